@@ -1,0 +1,62 @@
+// Components: what a game object carries. Lifecycle in engine order: wake (on creation if the
+// object is active, else on first activation), enable, start before the first per-frame step,
+// per-frame step, physics step, late step, disable, destroy.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Components that are not behaviours count as always enabled.
+    virtual bool enabled() const { return true; }
+    bool isActiveAndEnabled() const;
+    bool awoken() const { return awoken_; }
+
+protected:
+    Component() = default;
+
+    // Lifecycle hooks; called by the engine only.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Behaviour;
+    GameObject* gameObject_ = nullptr;
+    bool awoken_ = false;
+    bool destroying_ = false;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const override { return enabled_; }
+    void SetEnabled(bool v);
+
+private:
+    bool enabled_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name) { return Engine::Current().CreateGameObject(std::move(name)); }
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Debug::LogError("GameObject '" + name() + "': layer " + std::to_string(layer) + " is outside 0..31");
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    Engine::Current().OnComponentAttached(raw);
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    Transform* p = transform_.parent();
+    PropagateActive(p ? p->gameObject().activeInHierarchy() : true);
+}
+
+void GameObject::PropagateActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        Engine& e = Engine::Current();
+        // Index loop: a handler may add components to this object.
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->destroying_) continue;
+            if (now)
+                e.OnActivated(c);
+            else
+                e.OnDeactivated(c);
+            if (activeInHierarchy_ != now) return;  // a handler flipped it back; that call finished the job
+        }
+    }
+    std::vector<Transform*> kids = transform_.children();
+    for (Transform* ch : kids) ch->gameObject().PropagateActive(activeInHierarchy_);
+}
+
+void GameObject::MoveToScene(Scene* target) {
+    if (!target || target == scene_) return;
+    for (auto& slot : scene_->objects_)
+        if (slot.get() == this) {
+            target->objects_.push_back(std::move(slot));
+            break;
+        }
+    scene_ = target;
+    for (Transform* ch : transform_.children()) ch->gameObject().MoveToScene(target);
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    for (Scene* s : Engine::Current().loadedScenes())
+        for (GameObject* go : s->GetAllGameObjects())
+            if (go->activeInHierarchy() && !go->destroyPending() && go->name() == name) return go;
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    for (Scene* s : Engine::Current().loadedScenes())
+        for (GameObject* go : s->GetAllGameObjects())
+            if (go->activeInHierarchy() && !go->destroyPending() && go->CompareTag(tag)) return go;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (Scene* s : Engine::Current().loadedScenes())
+        for (GameObject* go : s->GetAllGameObjects())
+            if (go->activeInHierarchy() && !go->destroyPending() && go->CompareTag(tag)) out.push_back(go);
+    return out;
+}
+
+}  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Trace.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 
 namespace engine {
@@ -714,6 +715,8 @@ void Engine::ActivateScene(int index, LoadSceneMode mode) {
     building_ = prevBuilding;
     EndConstruction();
     for (auto& s : systems_) s->OnSceneLoaded(*scene);
+    Trace::Write("scene", {{"event", std::string("loaded")}, {"name", def.name}, {"index", std::int64_t{index}},
+                           {"mode", std::string(mode == LoadSceneMode::Single ? "single" : "additive")}});
     auto listeners = sceneLoaded_;
     for (auto& [id, fn] : listeners) Guard(nullptr, [&] { fn(*scene, mode); });
 }

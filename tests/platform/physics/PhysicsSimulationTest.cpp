@@ -271,11 +271,11 @@ TEST_F(PhysicsSimulationTest, DestroyedAndDisabledBodiesLeaveNothingDangling) {
     }
     GameObject* zone = Box("Zone", {20, 0, 0}, {2, 2, 2}, true);
     zone->AddComponent<Destroyer>();
-    GameObject* visitor = Box("Visitor", {20, 3, 0});
-    Body(visitor);
+    Ref<GameObject> visitor = Box("Visitor", {20, 3, 0});
+    Body(visitor.get());
     Advance(2.0);
     for (auto& c : crates) EXPECT_FALSE(c) << "the floor destroys what lands on it";
-    EXPECT_FALSE(Ref<GameObject>(visitor).get() && visitor->IsAlive());
+    EXPECT_FALSE(visitor) << "the zone destroys what enters it";
     EXPECT_EQ(PhysicsWorld::Get().trackedPairCount(), 0);
     EXPECT_EQ(PhysicsWorld::Get().bulletObjectCount(), 2);  // floor and zone
 

@@ -226,7 +226,7 @@ struct PhysicsWorld::Impl {
     static btTransform ShapePose(const Collider& c) {
         const Transform& t = c.transform();
         const ColliderShape s = c.shape();
-        Vector3 centre = s.kind == ShapeKind::Mesh ? Vector3{} : t.TransformPoint(s.center);
+        Vector3 centre = s.kind == ShapeKind::Mesh ? t.position() : t.TransformPoint(s.center);
         return Pose(centre, t.rotation());
     }
 

@@ -293,6 +293,8 @@ struct PhysicsWorld::Impl {
         if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         cp.object->setCollisionFlags(flags);
         cp.object->setActivationState(DISABLE_DEACTIVATION);
+        cp.object->setFriction(c.material().friction);
+        cp.object->setRestitution(c.material().bounciness);
         cp.object->setWorldTransform(ShapePose(c));
         cp.lastPos = c.transform().position();
         cp.lastRot = c.transform().rotation();
@@ -327,8 +329,15 @@ struct PhysicsWorld::Impl {
         }
         bp.motion = std::make_unique<btDefaultMotionState>(Pose(pos, rot));
         btRigidBody::btRigidBodyConstructionInfo info(mass, bp.motion.get(), bp.compound.get(), inertia);
+        // A body takes the surface of its first collider.
         info.m_friction = 0.6f;
         info.m_restitution = 0.0f;
+        for (auto& cp : colliders)
+            if (cp->body == &bp && cp->shape) {
+                info.m_friction = cp->collider->material().friction;
+                info.m_restitution = cp->collider->material().bounciness;
+                break;
+            }
         bp.body = std::make_unique<btRigidBody>(info);
         bp.body->setUserIndex(kBody);
         bp.body->setUserPointer(&bp);

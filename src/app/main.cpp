@@ -1,10 +1,77 @@
+// The game executable: headless on a manual clock, or windowed once the desktop front-end lands.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/GameOptions.h"
+#include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
+#include "scenes/GameScenes.h"
 
-int main() {
-    engine::Engine e;
-    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60.0);
-    std::puts("ok");
+namespace {
+
+// Console output of a run: warnings and errors always, everything with --verbose.
+class FilteredConsole final : public engine::LogSink {
+public:
+    explicit FilteredConsole(bool verbose) : verbose_(verbose) {}
+    void Write(const engine::LogEntry& e) override {
+        if (verbose_ || e.type != engine::LogType::Log) console_.Write(e);
+    }
+
+private:
+    bool verbose_;
+    engine::ConsoleLogSink console_;
+};
+
+int RunHeadless(const app::GameOptions& o) {
+    engine::EngineSettings settings;
+    settings.dataDir = o.dataDir;
+    engine::Engine eng(std::make_unique<engine::ManualClock>(), settings);
+    eng.SetBuildList(scenes::GameBuildList());
+    if (o.startScene.empty())
+        engine::SceneManager::LoadScene(0);
+    else if (eng.FindBuildIndex(o.startScene) < 0) {
+        engine::Debug::LogError("Scene '" + o.startScene + "' is not in the build list");
+        return 2;
+    } else
+        engine::SceneManager::LoadScene(o.startScene);
+    for (long f = 0; (o.frames == 0 || f < o.frames) && !eng.quitRequested(); ++f) eng.Step(o.frameSeconds);
+    engine::Debug::Log("Headless run ended after " + std::to_string(eng.frameCount()) + " frames in scene '" +
+                       engine::SceneManager::GetActiveScene()->name() + "'");
+    eng.Quit();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.errors.empty()) {
+        for (auto& e : parsed.errors) std::fprintf(stderr, "mischief: %s\n", e.c_str());
+        std::fputs(app::HelpText().c_str(), stderr);
+        return 2;
+    }
+    const app::GameOptions& o = parsed.options;
+    if (o.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    engine::GetLogger().AddSink(std::make_shared<FilteredConsole>(o.verbose));
+    if (!o.traceFile.empty()) {
+        auto file = std::make_shared<engine::JsonLinesFile>(o.traceFile);
+        if (!file->ok()) return 2;
+        engine::Trace::AddSink(file);
+        engine::GetLogger().AddSink(std::make_shared<engine::TraceLogSink>());
+    }
+    bool headless = o.headless;
+    if (!headless) {
+        // The windowed front-end is not part of this build yet.
+        engine::Debug::LogWarning("No windowed front-end in this build; running headless");
+        headless = true;
+    }
+    return RunHeadless(o);
 }

@@ -49,6 +49,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto v = value("--trace")) o.traceFile = *v;
         } else if (a == "--config") {
             if (auto v = value("--config")) o.configDir = *v;
+        } else if (a == "--scenario") {
+            if (auto v = value("--scenario")) {
+                o.scenario = *v;
+                o.headless = true;
+            }
         } else if (a == "--scene") {
             if (auto v = value("--scene")) o.startScene = *v;
         } else {
@@ -66,6 +71,7 @@ std::string HelpText() {
            "                    (default $XDG_DATA_HOME/mischief or ~/.local/share/mischief)\n"
            "  --trace FILE      write a JSON-lines trace of logs, scene loads, ad calls and analytics events\n"
            "  --config DIR      build and simulation settings folder (default ./config)\n"
+           "  --scenario FILE   run a scenario file headless; exit 0 when every expectation holds, 1 otherwise\n"
            "  --scene NAME      start in this scene instead of the splash\n"
            "  --verbose         echo every log line, not only warnings and errors\n"
            "  --help            this text\n";

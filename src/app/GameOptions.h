@@ -16,6 +16,7 @@ struct GameOptions {
     std::filesystem::path dataDir;    // preference store and analytics files
     std::filesystem::path traceFile;  // JSON-lines trace; empty = none
     std::filesystem::path configDir;  // build and simulation settings
+    std::filesystem::path scenario;   // run this scenario headless and exit 0 only if it holds
     std::string startScene;           // scene name to start in; empty = build index 0
     bool verbose = false;             // echo every log line to the console, not only warnings and errors
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/GameOptions.h"
+#include "app/ScenarioRunner.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
@@ -31,6 +32,13 @@ int RunHeadless(const app::GameOptions& o) {
     settings.dataDir = o.dataDir;
     engine::Engine eng(std::make_unique<engine::ManualClock>(), settings);
     eng.SetBuildList(scenes::GameBuildList());
+    if (!o.scenario.empty()) {
+        app::ScenarioRunner runner;
+        app::ScenarioResult r = runner.RunFile(o.scenario, eng);
+        eng.Quit();
+        std::printf("scenario %s: %d steps, %d failures\n", o.scenario.c_str(), r.steps, r.failures);
+        return r.ok() ? 0 : 1;
+    }
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
     else if (eng.FindBuildIndex(o.startScene) < 0) {

@@ -1,0 +1,20 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace engine {
+
+bool Button::IsInteractable() const {
+    return interactable && IsAlive() && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+}
+
+bool Button::Click() {
+    if (!IsInteractable()) return false;
+    onClick.Invoke();
+    return true;
+}
+
+void Button::OnPointerClick(PointerEventData& /*eventData*/) { Click(); }
+
+}  // namespace engine

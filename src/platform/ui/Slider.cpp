@@ -1,0 +1,44 @@
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Debug.h"
+
+namespace engine {
+
+float Slider::Clamp(float v) const {
+    float lo = std::min(min_, max_), hi = std::max(min_, max_);
+    v = std::clamp(v, lo, hi);
+    return whole_ ? std::round(v) : v;
+}
+
+void Slider::Set(float v, bool notify) {
+    if (std::isnan(v)) {
+        Debug::LogError("Slider '" + name() + "': a NaN value was refused");
+        return;
+    }
+    float c = Clamp(v);
+    if (c == value_) return;
+    value_ = c;
+    if (notify) onValueChanged.Invoke(value_);
+}
+
+void Slider::SetMinValue(float v) {
+    min_ = v;
+    Set(value_, true);
+}
+
+void Slider::SetMaxValue(float v) {
+    max_ = v;
+    Set(value_, true);
+}
+
+void Slider::SetWholeNumbers(bool v) {
+    whole_ = v;
+    Set(value_, true);
+}
+
+float Slider::normalizedValue() const { return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_); }
+
+}  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/MonoBehaviour.h"
+#include "platform/core/Object.h"
 #include "platform/tween/AnimationCurve.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -98,10 +99,11 @@ private:
     float FrameTime() const;
     void ShowText(const std::string& s);
 
-    engine::Text* _uiText = nullptr;
-    engine::TMP_Text* _richText = nullptr;
-    engine::CanvasGroup* _canvasGroup = nullptr;
-    engine::Image* _image = nullptr;
+    // Safe references: the element's other components may go first when it is destroyed.
+    engine::Ref<engine::Text> _uiText;
+    engine::Ref<engine::TMP_Text> _richText;
+    engine::Ref<engine::CanvasGroup> _canvasGroup;
+    engine::Ref<engine::Image> _image;
     engine::Vector3 _initialPosition, _initialScale{1, 1, 1};
     engine::Quaternion _initialRotation;
     float _initialAlpha = 0.0f;

@@ -1,10 +1,116 @@
+// The game executable: headless on a manual clock, or windowed once the desktop front-end lands.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/GameOptions.h"
+#include "app/ScenarioRunner.h"
+#include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
+#include "scenes/GameScenes.h"
 
-int main() {
-    engine::Engine e;
-    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60.0);
-    std::puts("ok");
+#ifdef MISCHIEF_HAS_DESKTOP
+#include "app/desktop/DesktopFrontEnd.h"
+#endif
+
+namespace {
+
+// Console output of a run: warnings and errors always, everything with --verbose.
+class FilteredConsole final : public engine::LogSink {
+public:
+    explicit FilteredConsole(bool verbose) : verbose_(verbose) {}
+    void Write(const engine::LogEntry& e) override {
+        if (verbose_ || e.type != engine::LogType::Log) console_.Write(e);
+    }
+
+private:
+    bool verbose_;
+    engine::ConsoleLogSink console_;
+};
+
+int RunHeadless(const app::GameOptions& o) {
+    engine::EngineSettings settings;
+    settings.dataDir = o.dataDir;
+    engine::Engine eng(std::make_unique<engine::ManualClock>(), settings);
+    eng.SetBuildList(scenes::GameBuildList());
+    if (!o.scenario.empty()) {
+        app::ScenarioRunner runner;
+        app::ScenarioResult r = runner.RunFile(o.scenario, eng);
+        eng.Quit();
+        std::printf("scenario %s: %d steps, %d failures\n", o.scenario.c_str(), r.steps, r.failures);
+        return r.ok() ? 0 : 1;
+    }
+    if (o.startScene.empty())
+        engine::SceneManager::LoadScene(0);
+    else if (eng.FindBuildIndex(o.startScene) < 0) {
+        engine::Debug::LogError("Scene '" + o.startScene + "' is not in the build list");
+        return 2;
+    } else
+        engine::SceneManager::LoadScene(o.startScene);
+    for (long f = 0; (o.frames == 0 || f < o.frames) && !eng.quitRequested(); ++f) eng.Step(o.frameSeconds);
+    engine::Debug::Log("Headless run ended after " + std::to_string(eng.frameCount()) + " frames in scene '" +
+                       engine::SceneManager::GetActiveScene()->name() + "'");
+    eng.Quit();
     return 0;
+}
+
+int RunWindowed(const app::GameOptions& o) {
+#ifdef MISCHIEF_HAS_DESKTOP
+    engine::EngineSettings settings;
+    settings.dataDir = o.dataDir;
+    engine::Engine eng(std::make_unique<engine::SystemClock>(), settings);
+    eng.SetBuildList(scenes::GameBuildList());
+    engine::SceneManager::LoadScene(o.startScene.empty() ? std::string("Splash") : o.startScene);
+    app::DesktopSettings ds;
+    ds.frames = o.windowFrames;
+    ds.screenshot = o.screenshot;
+    int rc = app::RunDesktop(eng, ds, nullptr);
+    eng.Quit();
+    return rc;
+#else
+    (void)o;
+    return -1;
+#endif
+}
+
+bool CanRunWindowed() {
+#ifdef MISCHIEF_HAS_DESKTOP
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return ((d && *d) || (w && *w)) && app::DesktopAvailable();
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.errors.empty()) {
+        for (auto& e : parsed.errors) std::fprintf(stderr, "mischief: %s\n", e.c_str());
+        std::fputs(app::HelpText().c_str(), stderr);
+        return 2;
+    }
+    const app::GameOptions& o = parsed.options;
+    if (o.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    engine::GetLogger().AddSink(std::make_shared<FilteredConsole>(o.verbose));
+    if (!o.traceFile.empty()) {
+        auto file = std::make_shared<engine::JsonLinesFile>(o.traceFile);
+        if (!file->ok()) return 2;
+        engine::Trace::AddSink(file);
+        engine::GetLogger().AddSink(std::make_shared<engine::TraceLogSink>());
+    }
+    if (!o.headless) {
+        if (CanRunWindowed()) return RunWindowed(o);
+        engine::Debug::LogWarning("No display for a window; running headless (use --headless to say so)");
+    }
+    return RunHeadless(o);
 }

@@ -8,7 +8,6 @@ namespace engine {
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
-bool Component::isActiveAndEnabled() const { return enabled() && gameObject_->activeInHierarchy() && !destroying_; }
 
 void Behaviour::SetEnabled(bool v) {
     if (enabled_ == v) return;

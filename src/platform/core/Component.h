@@ -28,7 +28,7 @@ public:
     T* GetComponentInParent() const;
 
     // Components that are not behaviours count as always enabled.
-    virtual bool enabled() const { return true; }
+    bool enabled() const { return enabled_; }
     bool isActiveAndEnabled() const;
     bool awoken() const { return awoken_; }
 
@@ -48,15 +48,12 @@ private:
     GameObject* gameObject_ = nullptr;
     bool awoken_ = false;
     bool destroying_ = false;
+    bool enabled_ = true;  // only a behaviour can clear it
 };
 
 class Behaviour : public Component {
 public:
-    bool enabled() const override { return enabled_; }
     void SetEnabled(bool v);
-
-private:
-    bool enabled_ = true;
 };
 
 }  // namespace engine

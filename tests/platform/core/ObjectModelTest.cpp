@@ -1,0 +1,251 @@
+// Objects, components, lifecycle order, transforms, look-ups, references and handles.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/StaticHandle.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Probe : public MonoBehaviour {
+public:
+    std::string label = "p";
+    int setting = 0;
+    int settingSeenAtAwake = -1;
+
+protected:
+    void Note(const char* what) {
+        if (g_events) g_events->push_back(label + "." + what);
+    }
+    void Awake() override {
+        settingSeenAtAwake = setting;
+        Note("Awake");
+    }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+class ObjectModelTest : public EngineTest {
+protected:
+    ObjectModelTest() { g_events = &events; }
+    ~ObjectModelTest() override { g_events = nullptr; }
+    std::vector<std::string> events;
+};
+
+TEST_F(ObjectModelTest, LifecycleRunsInEngineOrder) {
+    Probe* p = GameObject::Create("a")->AddComponent<Probe>();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    events.clear();
+    Step(0.02);  // exactly one physics step
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+    events.clear();
+    Destroy(&p->gameObject());
+    EXPECT_TRUE(events.empty()) << "destroy waits for the end of the frame";
+    Step(0.01);
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(ObjectModelTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject* go = GameObject::Create("a");
+    go->SetActive(false);
+    go->AddComponent<Probe>();
+    EXPECT_TRUE(events.empty());
+    go->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+TEST_F(ObjectModelTest, ConstructionScopeDefersWakeSoSettingsAreSeen) {
+    Probe* p;
+    {
+        ConstructionScope scope;
+        p = GameObject::Create("a")->AddComponent<Probe>();
+        p->setting = 42;
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_EQ(p->settingSeenAtAwake, 42);
+}
+
+TEST_F(ObjectModelTest, ActiveInHierarchyFollowsParentsAndNotifies) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    child->transform().SetParent(&parent->transform());
+    Probe* p = child->AddComponent<Probe>();
+    p->label = "c";
+    events.clear();
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable"}));
+    parent->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    // Disabling the component alone stops its steps but not its object.
+    p->SetEnabled(false);
+    events.clear();
+    Step();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ObjectModelTest, WorldTransformComposesThroughParents) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    parent->transform().SetLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("child");
+    child->transform().SetParent(&parent->transform(), false);
+    child->transform().SetLocalPosition({0, 0, 1});
+    Vector3 w = child->transform().position();
+    EXPECT_NEAR(w.x, 12, 1e-4);
+    EXPECT_NEAR(w.z, 0, 1e-4);
+    // Re-parenting with world position kept.
+    child->transform().SetParent(nullptr, true);
+    EXPECT_NEAR(child->transform().position().x, 12, 1e-4);
+    EXPECT_NEAR(child->transform().lossyScale().x, 2, 1e-4);
+    Vector3 e = Quaternion::Euler(10, 20, 30).eulerAngles();
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+TEST_F(ObjectModelTest, LookUpsHonourInactiveFlag) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->transform().SetParent(&root->transform());
+    Probe* p = hidden->AddComponent<Probe>();
+    hidden->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Probe>(true), p);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Probe>(true), p);
+    EXPECT_EQ(FindObjectsOfType<Probe>(true).size(), 1u);
+    EXPECT_EQ(root->transform().Find("hidden"), &hidden->transform());
+    EXPECT_EQ(root->transform().Find("nothing/here"), nullptr);
+    EXPECT_EQ(GameObject::Find("hidden"), nullptr);
+    EXPECT_EQ(GameObject::Find("root"), root);
+    EXPECT_EQ(log->entries.size(), 0u) << "a look-up that finds nothing is an answer, not an error";
+}
+
+TEST_F(ObjectModelTest, ReferenceToDestroyedComponentReadsEmpty) {
+    GameObject* go = GameObject::Create("a");
+    Probe* p = go->AddComponent<Probe>();
+    Ref<Probe> ref(p);
+    Ref<GameObject> objRef(go);
+    Destroy(p);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_TRUE(objRef);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+}
+
+TEST_F(ObjectModelTest, DestroyingParentDestroysChildren) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    child->transform().SetParent(&parent->transform());
+    Ref<GameObject> c(child);
+    Destroy(parent);
+    Step();
+    EXPECT_FALSE(c);
+}
+
+TEST_F(ObjectModelTest, DelayedDestroyRunsOnGameTime) {
+    Ref<GameObject> go(GameObject::Create("a"));
+    Destroy(go.get(), 1.0f);
+    Advance(0.9, 0.1);
+    EXPECT_TRUE(go);
+    Advance(0.2, 0.1);
+    EXPECT_FALSE(go);
+}
+
+TEST_F(ObjectModelTest, InstantiateBuildsTemplateAndPlacesIt) {
+    Prefab box = [] {
+        GameObject* go = GameObject::Create("Box");
+        Probe* p = go->AddComponent<Probe>();
+        p->setting = 7;
+        return go;
+    };
+    GameObject* a = Instantiate(box, {1, 2, 3});
+    GameObject* b = Instantiate(box);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->transform().position(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(a->GetComponent<Probe>()->settingSeenAtAwake, 7);
+    EXPECT_EQ(Instantiate(Prefab{}), nullptr);
+    EXPECT_EQ(log->Count(LogType::Error, "template is empty"), 1);
+}
+
+// The three handle forms.
+class Newest : public MonoBehaviour {
+public:
+    static StaticHandle<Newest> instance;
+
+protected:
+    void Awake() override { instance.RegisterNewestWins(this); }
+};
+StaticHandle<Newest> Newest::instance;
+
+class Made : public MonoBehaviour {
+public:
+    static StaticHandle<Made> _instance;
+    static Made* Instance() { return _instance.GetOrCreate("Made"); }
+
+protected:
+    void Awake() override { _instance.Register(this); }
+};
+StaticHandle<Made> Made::_instance;
+
+TEST_F(ObjectModelTest, NewestWinsHandleDestroysTheOlderObject) {
+    GameObject* first = GameObject::Create("first");
+    first->AddComponent<Newest>();
+    Ref<GameObject> firstRef(first);
+    Newest* second = GameObject::Create("second")->AddComponent<Newest>();
+    EXPECT_EQ(Newest::instance.Get(), second);
+    Step();
+    EXPECT_FALSE(firstRef);
+    // A second instance on the same object keeps the object.
+    Newest* third = second->gameObject().AddComponent<Newest>();
+    Step();
+    EXPECT_EQ(Newest::instance.Get(), third);
+    EXPECT_TRUE(Ref<Newest>(second));
+}
+
+TEST_F(ObjectModelTest, FindOrMakeHandleCreatesNamedObjectOnce) {
+    Made* m = Made::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->gameObject().name(), "Made");
+    EXPECT_EQ(Made::Instance(), m);
+    Destroy(&m->gameObject());
+    Step();
+    EXPECT_FALSE(Made::_instance) << "a destroyed instance reads as absent";
+    EXPECT_NE(Made::Instance(), nullptr);
+}
+
+TEST_F(ObjectModelTest, LayerOutsideRangeIsRefused) {
+    GameObject* go = GameObject::Create("a");
+    go->SetLayer(40);
+    EXPECT_EQ(go->layer(), 0);
+    EXPECT_EQ(log->Count(LogType::Error, "layer 40"), 1);
+}
+
+TEST_F(ObjectModelTest, ExceptionInUpdateIsLoggedAndOthersStillRun) {
+    struct Thrower : MonoBehaviour {
+        void Update() override { throw std::runtime_error("update failed"); }
+    };
+    GameObject::Create("t")->AddComponent<Thrower>();
+    GameObject::Create("p")->AddComponent<Probe>();
+    events.clear();
+    Step();
+    EXPECT_EQ(log->Count(LogType::Exception, "update failed"), 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), "p.Update"), events.end());
+}
+
+}  // namespace

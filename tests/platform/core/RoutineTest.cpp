@@ -1,0 +1,207 @@
+// Routines and delayed calls on the manual clock.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+// Records the steps of a routine so a test can tell when each segment ran.
+class Runner : public MonoBehaviour {
+public:
+    std::vector<std::string> steps;
+
+    Routine Waits(float seconds, bool realtime) {
+        steps.push_back("begin");
+        if (realtime)
+            co_await WaitForSecondsRealtime{seconds};
+        else
+            co_await WaitForSeconds{seconds};
+        steps.push_back("end");
+    }
+    Routine Cached(const WaitForSeconds& w, std::string tag) {
+        co_await w;
+        steps.push_back(tag + "@" + std::to_string(static_cast<int>(Time::time() * 10 + 0.5)));
+    }
+    Routine Child() {
+        steps.push_back("child begin");
+        co_await NextFrame{};
+        steps.push_back("child end");
+    }
+    Routine Parent() {
+        steps.push_back("parent begin");
+        co_await Child();
+        steps.push_back("parent end");
+    }
+    Routine Forever() {
+        for (;;) {
+            steps.push_back("tick");
+            co_await NextFrame{};
+        }
+    }
+    Routine Throws() {
+        co_await NextFrame{};
+        throw std::runtime_error("boom in routine");
+    }
+    void Ping() { steps.push_back("ping@" + std::to_string(static_cast<int>(Time::time() * 10 + 0.5))); }
+
+protected:
+    void Awake() override { RegisterMethod("Ping", &Runner::Ping); }
+};
+
+class RoutineTest : public EngineTest {
+protected:
+    Runner* MakeRunner() { return GameObject::Create("runner")->AddComponent<Runner>(); }
+};
+
+TEST_F(RoutineTest, FirstSegmentRunsInsideStartCall) {
+    Runner* r = MakeRunner();
+    r->StartCoroutine(r->Waits(1, false));
+    ASSERT_EQ(r->steps, (std::vector<std::string>{"begin"}));
+}
+
+TEST_F(RoutineTest, GameTimeWaitStandsStillAtScaleZeroRealTimeDoesNot) {
+    Runner* game = MakeRunner();
+    Runner* real = MakeRunner();
+    Time::SetTimeScale(0);
+    game->StartCoroutine(game->Waits(1, false));
+    real->StartCoroutine(real->Waits(1, true));
+    Advance(1.5);
+    EXPECT_EQ(game->steps.size(), 1u);
+    EXPECT_EQ(real->steps.size(), 2u);
+    Time::SetTimeScale(1);
+    Advance(1.1);
+    EXPECT_EQ(game->steps.size(), 2u);
+}
+
+TEST_F(RoutineTest, OneCachedWaitWakesTwoRoutinesEachAtItsOwnTime) {
+    Runner* r = MakeRunner();
+    const WaitForSeconds shared{1.0f};
+    r->StartCoroutine(r->Cached(shared, "a"));
+    Advance(0.5, 0.1);
+    r->StartCoroutine(r->Cached(shared, "b"));
+    Advance(2.0, 0.1);
+    ASSERT_EQ(r->steps.size(), 2u);
+    EXPECT_EQ(r->steps[0], "a@10");
+    EXPECT_EQ(r->steps[1], "b@15");
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsFirstSegmentAndParentContinuesAfterIt) {
+    Runner* r = MakeRunner();
+    r->StartCoroutine(r->Parent());
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"parent begin", "child begin"}));
+    Step();
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"parent begin", "child begin", "child end", "parent end"}));
+}
+
+TEST_F(RoutineTest, RoutineEndsWhenObjectDeactivatedOrDestroyed) {
+    struct Case {
+        const char* name;
+        void (*end)(Runner*);
+    };
+    const Case cases[] = {
+        {"deactivated", [](Runner* r) { r->gameObject().SetActive(false); }},
+        {"destroyed", [](Runner* r) { Destroy(&r->gameObject()); }},
+        {"stopped all", [](Runner* r) { r->StopAllCoroutines(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runner* r = MakeRunner();
+        Ref<Runner> ref(r);
+        r->StartCoroutine(r->Forever());
+        Step();
+        c.end(r);
+        std::size_t ticks = ref ? r->steps.size() : 0;
+        Advance(0.1);
+        if (ref) {
+            EXPECT_EQ(r->steps.size(), ticks);
+            // Reactivating does not bring a stopped routine back.
+            r->gameObject().SetActive(true);
+            Advance(0.1);
+            EXPECT_EQ(r->steps.size(), ticks);
+        }
+        EXPECT_EQ(E().routineCount(), 0u);
+    }
+}
+
+TEST_F(RoutineTest, StopOneLeavesTheOther) {
+    Runner* r = MakeRunner();
+    Coroutine a = r->StartCoroutine(r->Forever());
+    r->StartCoroutine(r->Waits(0.05f, false));
+    r->StopCoroutine(a);
+    Advance(0.2);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"tick", "begin", "end"}));
+}
+
+TEST_F(RoutineTest, StartOnInactiveObjectIsRefusedWithError) {
+    Runner* r = MakeRunner();
+    r->gameObject().SetActive(false);
+    Coroutine c = r->StartCoroutine(r->Waits(1, false));
+    EXPECT_FALSE(c);
+    EXPECT_TRUE(r->steps.empty());
+    EXPECT_EQ(log->Count(LogType::Error, "inactive"), 1);
+}
+
+TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndEndsIt) {
+    Runner* r = MakeRunner();
+    r->StartCoroutine(r->Throws());
+    Advance(0.1);
+    EXPECT_EQ(log->Count(LogType::Exception, "boom in routine"), 1);
+    EXPECT_EQ(E().routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, InvalidWaitDurationsLogAndWaitOneFrame) {
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        Runner* r = MakeRunner();
+        r->StartCoroutine(r->Waits(bad, false));
+        Step();
+        EXPECT_EQ(r->steps.size(), 2u) << bad;
+    }
+    EXPECT_EQ(log->Count(LogType::Error, "WaitForSeconds: invalid duration"), 2);
+}
+
+TEST_F(RoutineTest, InvokeByNameFiresOnceOnGameTimeAndCanBeCancelled) {
+    Runner* r = MakeRunner();
+    r->Invoke("Ping", 2);
+    EXPECT_TRUE(r->IsInvoking("Ping"));
+    Advance(1.9, 0.1);
+    EXPECT_TRUE(r->steps.empty());
+    Advance(1.0, 0.1);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"ping@20"}));
+    EXPECT_FALSE(r->IsInvoking("Ping"));
+
+    r->Invoke("Ping", 1);
+    r->CancelInvoke("Ping");
+    Advance(2.0, 0.1);
+    EXPECT_EQ(r->steps.size(), 1u);
+
+    // Game time: frozen time does not fire it.
+    r->Invoke("Ping", 0.5f);
+    Time::SetTimeScale(0);
+    Advance(2.0, 0.1);
+    EXPECT_EQ(r->steps.size(), 1u);
+}
+
+TEST_F(RoutineTest, InvokeOfUnknownNameIsAnErrorLine) {
+    Runner* r = MakeRunner();
+    r->Invoke("NoSuchMethod", 0);
+    Advance(0.1);
+    EXPECT_EQ(log->Count(LogType::Error, "NoSuchMethod"), 1);
+}
+
+TEST_F(RoutineTest, TimeScaleRefusesNegativeAndNaN) {
+    Time::SetTimeScale(0.5f);
+    Time::SetTimeScale(-1);
+    Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(log->Count(LogType::Error, "timeScale"), 2);
+    Step(0.1);
+    EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6);
+}
+
+}  // namespace

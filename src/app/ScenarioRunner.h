@@ -3,7 +3,7 @@
 // expectations on objects, texts, saved values, log lines and trace entries.
 //
 // A scenario is JSON:
-//   {"name": "...", "scene": "Splash", "frameSeconds": 0.0166,
+//   {"name": "...", "scene": "_splash", "frameSeconds": 0.0166,
 //    "steps": [ {"wait": 2.5}, {"waitReal": 1}, {"frames": 3}, {"pause": true},
 //               {"expect": {"object": "MainMenuRoot", "active": true}},
 //               {"expect": {"scene": "_main_menu"}},

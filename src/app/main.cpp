@@ -65,7 +65,14 @@ int RunWindowed(const app::GameOptions& o) {
     settings.dataDir = o.dataDir;
     engine::Engine eng(std::make_unique<engine::SystemClock>(), settings);
     eng.SetBuildList(scenes::GameBuildList());
-    engine::SceneManager::LoadScene(o.startScene.empty() ? std::string("Splash") : o.startScene);
+    if (!o.startScene.empty() && eng.FindBuildIndex(o.startScene) < 0) {
+        engine::Debug::LogError("Scene '" + o.startScene + "' is not in the build list");
+        return 2;
+    }
+    if (o.startScene.empty())
+        engine::SceneManager::LoadScene(0);
+    else
+        engine::SceneManager::LoadScene(o.startScene);
     engine::Application::UseSystemBrowser();
     app::DesktopSettings ds;
     ds.frames = o.windowFrames;

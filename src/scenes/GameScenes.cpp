@@ -1,16 +1,16 @@
 #include "scenes/GameScenes.h"
 
 #include "platform/core/GameObject.h"
+#include "scenes/FlowScenes.h"
 
 namespace scenes {
 
 std::vector<engine::SceneDefinition> GameBuildList() {
-    // Placeholders until each scene's content lands: each holds one named root so a run can
-    // tell which scene is up.
+    // The play scene is a placeholder until its content lands: one named root.
     auto placeholder = [](const char* root) { return [root](engine::Scene&) { engine::GameObject::Create(root); }; };
     return {
-        {"Splash", placeholder("SplashRoot")},
-        {"_main_menu", placeholder("MainMenuRoot")},
+        {"_splash", BuildSplash},
+        {"_main_menu", BuildMainMenu},
         {"GamePlay", placeholder("GamePlayRoot")},
     };
 }

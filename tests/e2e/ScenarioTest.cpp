@@ -32,7 +32,7 @@ TEST_F(ScenarioTest, EveryScenarioFileHolds) {
 }
 
 TEST_F(ScenarioTest, FailedExpectationsAndBadStepsAreCountedNotThrown) {
-    app::ScenarioResult r = runner.RunText(R"({"scene":"Splash","steps":[
+    app::ScenarioResult r = runner.RunText(R"({"scene":"_splash","steps":[
         {"expect":{"scene":"GamePlay"}},
         {"expect":{"object":"NoSuchThing"}},
         {"teleport": 3},

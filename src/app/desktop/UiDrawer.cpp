@@ -58,7 +58,10 @@ void UiDrawer::DrawTree(GameObject& go, int depth) {
         if (auto* t = go.GetComponent<TMP_Text>(); t && t->enabled() && !t->text().empty())
             ImGui::TextWrapped("%s", StripMarkup(t->text()).c_str());
     }
-    if (auto* s = go.GetComponent<Slider>(); s && s->enabled()) {
+    if (auto* s = go.GetComponent<Slider>(); s && s->enabled() && !s->interactable) {
+        // A slider the player cannot move is a progress bar.
+        ImGui::ProgressBar(s->normalizedValue(), ImVec2(-1, 0));
+    } else if (s && s->enabled()) {
         float v = s->value();
         ImGui::BeginDisabled(!s->interactable);
         if (ImGui::SliderFloat(go.name().c_str(), &v, s->minValue(), s->maxValue())) s->SetValue(v);

@@ -1,0 +1,17 @@
+// The splash and main-menu scenes, and the sound rig every scene carries.
+#pragma once
+
+#include "platform/core/Scene.h"
+
+namespace scenes {
+
+// The sound player with its music, alert and effects sources, and the scene's clip library,
+// all with the sounds made in code.
+engine::GameObject* MakeSoundRig();
+
+// Index 0: the persistent services come up, the bar fills over 3 s and the menu opens at 99 %.
+void BuildSplash(engine::Scene& scene);
+// Index 1: play, settings (sound toggle, volumes, quality) and the loading bar in front of play.
+void BuildMainMenu(engine::Scene& scene);
+
+}  // namespace scenes

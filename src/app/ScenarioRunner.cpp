@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 #include "platform/app/Application.h"
 #include "platform/app/SystemInfo.h"
+#include "platform/character/CharacterInput.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "platform/ui/EventSystem.h"
 
@@ -130,6 +131,23 @@ ScenarioRunner::ScenarioRunner() : impl_(std::make_unique<Impl>()) {
         if (!j.is_string()) return "click takes the name of a button's object";
         return engine::EventSystem::ClickByName(j.get<std::string>()) ? "" : "no clickable button '" + j.get<std::string>() + "'";
     });
+    // Movement and look axes of the player's input, held until changed: [x, y] each -1..1.
+    auto axes = [](bool look) {
+        return [look](const std::string& v, engine::Engine&) -> std::string {
+            json j = json::parse(v, nullptr, false);
+            if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return "takes [x, y]";
+            auto* input = engine::FindObjectOfType<engine::CharacterInput>();
+            if (!input) return "no player input in the scene";
+            engine::Vector2 a{j[0].get<float>(), j[1].get<float>()};
+            if (look)
+                input->SetLookInput(a);
+            else
+                input->SetMoveInput(a);
+            return "";
+        };
+    };
+    RegisterStep("move", axes(false));
+    RegisterStep("look", axes(true));
     RegisterStep("reachability", [](const std::string& v, engine::Engine&) -> std::string {
         json j = json::parse(v, nullptr, false);
         static const std::map<std::string, engine::NetworkReachability> kinds{

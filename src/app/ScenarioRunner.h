@@ -10,7 +10,9 @@
 //               {"expect": {"pref": "Cash", "int": 50}},
 //               {"expect": {"log": "Mission Started"}},
 //               {"expect": {"trace": "scene", "field": "name", "equals": "GamePlay"}} ]}
-// Further step kinds are registered by the layers that own them (UI clicks, input, simulators).
+// Built-in step kinds besides those: {"click": "ButtonObjectName"}, {"move": [x, y]},
+// {"look": [x, y]}, {"reachability": "none" | "carrier" | "wifi"}, {"focus": false}.
+// Further kinds are registered with RegisterStep.
 #pragma once
 
 #include <filesystem>

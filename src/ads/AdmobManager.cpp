@@ -22,6 +22,10 @@ AdmobManager* AdmobManager::Instance() { return _instance.GetOrCreate("AdmobMana
 
 void AdmobManager::Awake() {
     _instance.RegisterNewestWins(this);
+    // Unit identifiers come from the build settings unless the scene sets them.
+    const AdmobUnits& units = ServiceHub::Get().build().admob.units;
+    if (admobAppOpenID.empty()) admobAppOpenID = units.appOpen;
+    AdmobAppOpenAfterInterId() = units.appOpenAfterInter;
     DontDestroyOnLoad(&gameObject());
 }
 

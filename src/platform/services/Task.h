@@ -40,16 +40,16 @@ public:
     // Main thread. `fn` gets this task once it has ended.
     void ContinueWithOnMainThread(std::function<void(Task<T>)> fn) const {
         if (!s_) return;
-        Task self = *this;
-        std::function<void()> run = [self, fn = std::move(fn)] { fn(self); };
         std::unique_lock<std::mutex> lock(s_->m);
         if (s_->status == TaskStatus::Pending) {
-            s_->continuations.push_back(std::move(run));
+            // Kept without the task itself, so a task that never ends frees its continuations.
+            s_->continuations.push_back(std::move(fn));
             return;
         }
         auto post = s_->post.lock();
         lock.unlock();
-        if (post) (*post)(std::move(run));
+        Task self = *this;
+        if (post) (*post)([self, fn = std::move(fn)] { fn(self); });
     }
 
 private:
@@ -60,7 +60,7 @@ private:
         TaskStatus status = TaskStatus::Pending;
         T result{};
         std::string error;
-        std::vector<std::function<void()>> continuations;
+        std::vector<std::function<void(Task<T>)>> continuations;
         std::weak_ptr<MainThreadPost> post;
     };
     template <class F>
@@ -87,7 +87,7 @@ public:
 private:
     void Finish(TaskStatus st, T value, std::string why) {
         auto& s = *task_.s_;
-        std::vector<std::function<void()>> conts;
+        std::vector<std::function<void(Task<T>)>> conts;
         std::shared_ptr<MainThreadPost> post;
         {
             std::lock_guard<std::mutex> lock(s.m);
@@ -99,7 +99,8 @@ private:
             post = s.post.lock();
         }
         if (!post) return;
-        for (auto& c : conts) (*post)(std::move(c));
+        Task<T> task = task_;
+        for (auto& c : conts) (*post)([task, c = std::move(c)] { c(task); });
     }
     Task<T> task_;
 };

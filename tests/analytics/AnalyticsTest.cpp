@@ -6,6 +6,7 @@
 #include "analytics/GameAnalyticsEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PlayerPrefsStore.h"
+#include "platform/services/GameAnalyticsSdk.h"
 #include "platform/services/ServiceTestSupport.h"
 
 using namespace engine;
@@ -75,6 +76,26 @@ TEST_F(AnalyticsTest, ProgressionEventGatesOnlyItsFirebaseHalf) {
     auto p = hub().analytics().Find("gameanalytics", "progression");
     EXPECT_EQ(std::get<std::int64_t>(p[0].params[0].value), 2);
     EXPECT_EQ(std::get<std::int64_t>(p[1].params[0].value), 6) << "an id outside the statuses is passed on";
+}
+
+// A binding installed in place of a simulator receives the calls; the game code is unchanged.
+TEST_F(AnalyticsTest, InstalledBindingReplacesTheSimulator) {
+    struct Recorder final : GameAnalyticsSdk {
+        void Initialize() override {}
+        bool initialized() const override { return true; }
+        void NewDesignEvent(const std::string& e) override { designs.push_back(e); }
+        void NewProgressionEvent(GAProgressionStatus, const std::string&) override {}
+        void NewProgressionEvent(GAProgressionStatus, const std::string&, int) override {}
+        void NewAdEvent(GAAdAction, GAAdType, const std::string&, const std::string&) override {}
+        std::vector<std::string> designs;
+    };
+    auto recorder = std::make_shared<Recorder>();
+    ServiceBindings b;
+    b.gameAnalytics = recorder;
+    hub().InstallBindings(b);
+    Manager()->CustomBtnEvent("Play");
+    EXPECT_EQ(recorder->designs, (std::vector<std::string>{"GD_BTN_Play"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"firebase:log_event:GD_BTN_Play"}));
 }
 
 TEST_F(AnalyticsTest, ProgressionNames) {

@@ -26,7 +26,10 @@ ServiceHub::ServiceHub() {
     StartThreads();
 }
 
-ServiceHub::~ServiceHub() { StopAll(); }
+ServiceHub::~ServiceHub() {
+    StopAll();
+    bindings_ = {};
+}
 
 ServiceHub& ServiceHub::Get() {
     Engine& e = Engine::Current();
@@ -65,13 +68,15 @@ void ServiceHub::BuildServices() {
     max_ = std::make_unique<SimulatedMax>(*this, sim_.max, sim_.seed);
 }
 
-FirebaseApp& ServiceHub::firebaseApp() { return *firebase_; }
-FirebaseAnalytics& ServiceHub::firebaseAnalytics() { return *firebase_; }
-FirebaseRemoteConfig& ServiceHub::remoteConfig() { return *firebase_; }
-GameAnalyticsSdk& ServiceHub::gameAnalytics() { return *gameAnalytics_; }
-SolarEngineSdk& ServiceHub::solarEngine() { return *solar_; }
-AdmobSdk& ServiceHub::admob() { return *admob_; }
-MaxSdk& ServiceHub::max() { return *max_; }
+FirebaseApp& ServiceHub::firebaseApp() { return bindings_.firebaseApp ? *bindings_.firebaseApp : *firebase_; }
+FirebaseAnalytics& ServiceHub::firebaseAnalytics() {
+    return bindings_.firebaseAnalytics ? *bindings_.firebaseAnalytics : *firebase_;
+}
+FirebaseRemoteConfig& ServiceHub::remoteConfig() { return bindings_.remoteConfig ? *bindings_.remoteConfig : *firebase_; }
+GameAnalyticsSdk& ServiceHub::gameAnalytics() { return bindings_.gameAnalytics ? *bindings_.gameAnalytics : *gameAnalytics_; }
+SolarEngineSdk& ServiceHub::solarEngine() { return bindings_.solarEngine ? *bindings_.solarEngine : *solar_; }
+AdmobSdk& ServiceHub::admob() { return bindings_.admob ? *bindings_.admob : *admob_; }
+MaxSdk& ServiceHub::max() { return bindings_.max ? *bindings_.max : *max_; }
 HttpClient& ServiceHub::http() { return *http_; }
 AnalyticsSink& ServiceHub::analytics() { return *analytics_; }
 

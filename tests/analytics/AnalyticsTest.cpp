@@ -64,7 +64,8 @@ TEST_F(AnalyticsTest, PrefixedEventsGoToBothServicesFirebaseFirst) {
 TEST_F(AnalyticsTest, ProgressionEventGatesOnlyItsFirebaseHalf) {
     auto* m = Manager();
     m->ProgressionEvent(2, 7);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"gameanalytics:progression:7", "gameanalytics:design:GD_LVL_Complete7"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"gameanalytics:progression:7", "gameanalytics:design:GD_LVL_Complete7"}));
 
     hub().analytics().ClearHistory();
     AnalyticsReadiness::FirebaseInitialized() = true;
@@ -115,7 +116,8 @@ TEST_F(AnalyticsTest, LevelReporterCountsFromOneOnTheFirstRun) {
     g->OnLevelRestart();
     auto p = hub().analytics().Find("gameanalytics", "progression");
     ASSERT_EQ(p.size(), 4u);
-    const std::pair<const char*, int> expected[] = {{"lvl Start", 1}, {"lvl Completed", 2}, {"lvl Fail", 3}, {"Restart btn", 0}};
+    const std::pair<const char*, int> expected[] = {
+        {"lvl Start", 1}, {"lvl Completed", 2}, {"lvl Fail", 3}, {"Restart btn", 0}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(p[i].name, expected[i].first);
         EXPECT_EQ(std::get<std::int64_t>(p[i].params[0].value), expected[i].second);

@@ -25,16 +25,22 @@ class Task {
 public:
     Task() = default;
 
-    TaskStatus Status() const { return Locked([](const State& s) { return s.status; }); }
+    TaskStatus Status() const {
+        return Locked([](const State& s) { return s.status; });
+    }
     // True once the task has ended, whichever way.
     bool IsCompleted() const { return Status() != TaskStatus::Pending; }
     bool IsCompletedSuccessfully() const { return Status() == TaskStatus::Completed; }
     bool IsFaulted() const { return Status() == TaskStatus::Faulted; }
     bool IsCanceled() const { return Status() == TaskStatus::Canceled; }
     // The value of a completed task (a default value otherwise).
-    T Result() const { return Locked([](const State& s) { return s.result; }); }
+    T Result() const {
+        return Locked([](const State& s) { return s.result; });
+    }
     // Why a faulted task failed.
-    std::string Exception() const { return Locked([](const State& s) { return s.error; }); }
+    std::string Exception() const {
+        return Locked([](const State& s) { return s.error; });
+    }
     explicit operator bool() const { return static_cast<bool>(s_); }
 
     // Main thread. `fn` gets this task once it has ended.

@@ -168,7 +168,7 @@ std::shared_ptr<HttpRequest> HttpRequest::SendHead(const std::string& url, doubl
     auto op = std::make_shared<HttpRequest>();
     op->s_ = std::make_shared<Shared>();
     ServiceHub& hub = ServiceHub::Get();
-    HttpClient* http = &hub.http();
+    std::shared_ptr<HttpClient> http = hub.httpShared();
     std::shared_ptr<Shared> s = op->s_;
     hub.RunDetachedWork([s, http, url, timeoutSeconds](const std::atomic<bool>& stop) {
         HttpResult r = http->Head(url, timeoutSeconds, &stop);

@@ -99,8 +99,15 @@ AnalyticsSink& ServiceHub::analytics() {
     return *analytics_;
 }
 
+std::shared_ptr<HttpClient> ServiceHub::httpShared() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return http_;
+}
+
 void ServiceHub::SetHttpClient(std::unique_ptr<HttpClient> client) {
-    if (client) http_ = std::move(client);
+    if (!client) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    http_ = std::move(client);
 }
 
 void ServiceHub::StartThreads() {

@@ -73,6 +73,8 @@ public:
     AdmobSdk& admob();
     MaxSdk& max();
     HttpClient& http();
+    // The client shared with a request in flight, which keeps it even if it is replaced.
+    std::shared_ptr<HttpClient> httpShared() const;
     AnalyticsSink& analytics();
     // The simulators behind the interfaces (scripting and inspection in tests and scenarios).
     SimulatedFirebase& firebaseSimulator() { return *firebase_; }
@@ -143,7 +145,7 @@ private:
 
     // The services use the queues and threads above; StopAll() joins every thread before any
     // of these goes away.
-    std::unique_ptr<HttpClient> http_;
+    std::shared_ptr<HttpClient> http_;
     std::unique_ptr<AnalyticsSink> analytics_;
     std::unique_ptr<SimulatedFirebase> firebase_;
     std::unique_ptr<SimulatedGameAnalytics> gameAnalytics_;

@@ -142,7 +142,7 @@ Task<> SimulatedFirebase::FetchAsync(double cacheExpirationSeconds) {
         std::string url = endpoint_;
         double timeout = timeout_;
         std::size_t maxBytes = maxBytes_;
-        HttpClient* http = &hub_.http();
+        std::shared_ptr<HttpClient> http = hub_.httpShared();
         hub_.RunDetachedWork([this, tcs, now, url, timeout, maxBytes, http](const std::atomic<bool>& stop) {
             HttpResult r = http->Get(url, timeout, maxBytes, &stop);
             if (stop) return;

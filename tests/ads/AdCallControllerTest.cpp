@@ -3,6 +3,7 @@
 
 #include "ads/AdsTestSupport.h"
 #include "ads/LoadingAdScreen.h"
+#include "platform/services/Network.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 
 using namespace engine;
@@ -90,6 +91,34 @@ TEST_F(AdCallControllerTest, RewardedRequestGoesThroughTheLoadingScreen) {
     EXPECT_NE(std::find(fb.begin(), fb.end(), "ad_call_video"), fb.end());
 }
 
+TEST_F(AdCallControllerTest, InterstitialRequestsRespectNetworkGateAndLatch) {
+    Facade::Instance();
+    Facade::FirebaseInitialized() = true;
+    firebase().ActivateValues({{"InterAllow", "true"},
+                               {"AdmobInterAllow", "true"},
+                               {"MaxInterAllow", "true"},
+                               {"IsAdsEnabled", "true"},
+                               {"IsShufflingInter", "false"}});
+    auto calls = [&] {
+        auto n = Names("gameanalytics");
+        return std::count(n.begin(), n.end(), "ad_call_inter");
+    };
+    Network::SetInternetReachability(NetworkReachability::NotReachable);
+    Facade::ShowInter();
+    EXPECT_EQ(calls(), 0);
+    Network::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    Facade::ShowInter();
+    Facade::ShowInter();  // within the 2 s latch
+    EXPECT_EQ(calls(), 1);
+    Advance(2.1);
+    Facade::ShowInter();
+    EXPECT_EQ(calls(), 2);
+    firebase().ActivateValues({{"InterAllow", "false"}});
+    Advance(2.1);
+    Facade::ShowInter();
+    EXPECT_EQ(calls(), 2) << "refused by the remote switch";
+}
+
 TEST_F(AdCallControllerTest, AnalyticsOperationsFollowTheirGates) {
     Facade* f = Facade::Instance();
     // Not initialised: only the ungated halves go out.
@@ -109,8 +138,9 @@ TEST_F(AdCallControllerTest, AnalyticsOperationsFollowTheirGates) {
     Facade::FirebaseRegisterEvent("Admob_Inter_Loaded");
     f->AdsEvent("reward_completed");
     for (int id : {1, 2, 3, 4, 5}) f->CustomEvent(id);
-    EXPECT_EQ(Names("firebase"), (std::vector<std::string>{"Game_Level_Win", "", "Admob_Inter_Loaded", "ad_reward_completed",
-                                                           "Map_Start", "Map_Win", "Map_Lose", "Map_Tie"}));
+    EXPECT_EQ(Names("firebase"),
+              (std::vector<std::string>{"Game_Level_Win", "", "Admob_Inter_Loaded", "ad_reward_completed", "Map_Start",
+                                        "Map_Win", "Map_Lose", "Map_Tie"}));
     auto progression = hub().analytics().Find("gameanalytics", "progression");
     ASSERT_EQ(progression.size(), 5u);
     EXPECT_EQ(std::get<std::int64_t>(progression[4].params[0].value), 5) << "an unknown status is passed on";

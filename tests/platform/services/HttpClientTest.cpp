@@ -22,7 +22,8 @@ TEST(HttpClient, FailuresAreValuesWithAReason) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         r.set_content("{}", "application/json");
     });
-    LocalEndpoint big([](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(5000, 'x'), "text/plain"); });
+    LocalEndpoint big(
+        [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(5000, 'x'), "text/plain"); });
     LocalEndpoint missing([](const httplib::Request&, httplib::Response& r) { r.status = 404; });
     auto http = MakeCurlHttpClient();
 
@@ -60,6 +61,17 @@ TEST(HttpClient, TruncatedAnswerFails) {
     HttpResult r = MakeCurlHttpClient()->Get(cut.url(), 5, 1024);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
+}
+
+class HttpRequestTest : public testing_support::ServicesTest {};
+
+TEST_F(HttpRequestTest, HeadProbeRunsOffTheMainThreadAndReportsItsOutcome) {
+    LocalEndpoint ep([](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+    auto up = HttpRequest::SendHead(ep.url("/"), 5);
+    auto down = HttpRequest::SendHead("http://127.0.0.1:1/", 5);
+    ASSERT_TRUE(StepUntil([&] { return up->done() && down->done(); }));
+    EXPECT_TRUE(up->result().ok);
+    EXPECT_FALSE(down->result().ok);
 }
 
 }  // namespace

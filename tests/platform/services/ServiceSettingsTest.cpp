@@ -6,8 +6,8 @@
 
 #include "platform/services/MaxSdk.h"
 #include "platform/services/ServiceSettings.h"
-#include "platform/services/SolarEngineSdk.h"
 #include "platform/services/ServiceTestSupport.h"
+#include "platform/services/SolarEngineSdk.h"
 
 using namespace engine;
 
@@ -66,6 +66,19 @@ TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
             if (auto* text = std::get_if<std::string>(&p.value)) {
                 EXPECT_NE(*text, b.solarEngineAppKey);
             }
+}
+
+}  // namespace
+
+namespace {
+
+class DefaultHubTest : public testing_support::EngineTest {};
+
+TEST_F(DefaultHubTest, FirstUseReadsTheConfigFolder) {
+    engine::ServiceHub& hub = engine::ServiceHub::Get();
+    EXPECT_EQ(log->Count(engine::LogType::Error), 0) << log->Dump();
+    EXPECT_EQ(hub.simulation().seed, 20261223u);
+    EXPECT_EQ(hub.simulation().max.networks.size(), 3u);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     GameOptions& o = r.options;
     o.dataDir = DefaultDataDir();
-    o.configDir = "config";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* name) -> std::optional<std::string> {
@@ -75,7 +74,8 @@ std::string HelpText() {
            "  --data-dir DIR    where saved preferences and analytics files live\n"
            "                    (default $XDG_DATA_HOME/mischief or ~/.local/share/mischief)\n"
            "  --trace FILE      write a JSON-lines trace of logs, scene loads, ad calls and analytics events\n"
-           "  --config DIR      build and simulation settings folder (default ./config)\n"
+           "  --config DIR      build and simulation settings folder\n"
+           "                    (default $MISCHIEF_CONFIG_DIR, else ./config, else the source tree's config/)\n"
            "  --scenario FILE   run a scenario file headless; exit 0 when every expectation holds, 1 otherwise\n"
            "  --scene NAME      start in this scene instead of the splash\n"
            "  --window-frames N windowed: close after N frames (0 = when the window is closed)\n"

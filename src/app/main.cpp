@@ -36,6 +36,7 @@ private:
 int RunHeadless(const app::GameOptions& o) {
     engine::EngineSettings settings;
     settings.dataDir = o.dataDir;
+    settings.configDir = o.configDir;
     engine::Engine eng(std::make_unique<engine::ManualClock>(), settings);
     eng.SetBuildList(scenes::GameBuildList());
     if (!o.scenario.empty()) {
@@ -63,6 +64,7 @@ int RunWindowed(const app::GameOptions& o) {
 #ifdef MISCHIEF_HAS_DESKTOP
     engine::EngineSettings settings;
     settings.dataDir = o.dataDir;
+    settings.configDir = o.configDir;
     engine::Engine eng(std::make_unique<engine::SystemClock>(), settings);
     eng.SetBuildList(scenes::GameBuildList());
     if (!o.startScene.empty() && eng.FindBuildIndex(o.startScene) < 0) {

@@ -1,5 +1,9 @@
 #include "scenes/FlowScenes.h"
 
+#include "ads/AdCallController.h"
+#include "analytics/BrimAnalyticsEventManager.h"
+#include "analytics/GameAnalyticsEvents.h"
+#include "analytics/SolarScript.h"
 #include "game_flow/ClipsContainer.h"
 #include "game_flow/GameConstants.h"
 #include "game_flow/GameSettingsHandler.h"
@@ -62,6 +66,12 @@ void BuildSplash(Scene&) {
     PlayerPrefsHolder::Instance();
     BrimCode::MethodDispatcher::MainThreadDispatcher::Instance();
     GameObject::Create("EnableDisableDebugsLogs")->AddComponent<EnableDisableDebugsLogs>();
+    // The ad facade starts the remote switches and the networks; the analytics and attribution
+    // components report from then on.
+    GameObject::Create("AdCallController")->AddComponent<BrimCode::AdsManager::AdCallController>();
+    GameObject::Create("GameAnalyticsEvents")->AddComponent<GameAnalyticsEvents>();
+    GameObject::Create("BrimAnalyticsEventManager")->AddComponent<BrimCode::Analytics::BrimAnalyticsEventManager>();
+    GameObject::Create("SolarScript")->AddComponent<BrimCode::SolarEnginAnalytic::SolarScript>();
     MakeMenuCamera();
     MakeSoundRig();
 

@@ -40,6 +40,7 @@ public:
 
 struct EngineSettings {
     std::filesystem::path dataDir;  // preference store folder; empty keeps preferences in memory
+    std::filesystem::path configDir;  // build and simulation settings; empty: the default search
     int asyncLoadFrames = 4;        // frames an asynchronous load takes to reach 0.9
     float fixedDeltaTime = 0.02f;   // seconds of game time per physics step
     float maximumDeltaTime = 1.0f / 3.0f;

@@ -1,5 +1,7 @@
 #include "platform/services/ServiceSettings.h"
 
+#include "platform/core/Engine.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -200,6 +202,7 @@ SimulationSettings LoadSimulationSettings(const std::filesystem::path& file) {
 }
 
 std::filesystem::path DefaultConfigDir() {
+    if (Engine* e = Engine::TryCurrent(); e && !e->settings().configDir.empty()) return e->settings().configDir;
     if (const char* d = std::getenv("MISCHIEF_CONFIG_DIR"); d && *d) return d;
     std::error_code ec;
     if (std::filesystem::is_directory("config", ec)) return "config";

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+Scene::Scene(std::string name, int buildIndex, int handle)
+    : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
+Scene::~Scene() = default;
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)

@@ -19,7 +19,9 @@ struct SceneDefinition {
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex, int handle) : name_(std::move(name)), buildIndex_(buildIndex), handle_(handle) {}
+    // Out of line: the objects' type is complete only there, so this header stands on its own.
+    Scene(std::string name, int buildIndex, int handle);
+    ~Scene();
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     int handle() const { return handle_; }

@@ -1,0 +1,25 @@
+// Process-wide constants of the game flow: scene names and the main menu's panel memory.
+#pragma once
+
+#include "game_flow/PanelName.h"
+
+struct GameConstants {
+    // Panel memory of the main menu; kept for the whole run, across scene loads.
+    static inline PanelName LastOpened = PanelName::MainMenu;
+    static inline PanelName CurrentOpen = PanelName::MainMenu;
+
+    // Build list: index 0 the splash, 1 the main menu, 2 the play scene.
+    static constexpr int SplashSceneIndex = 0;
+    static constexpr int MenuSceneIndex = 1;
+    static constexpr int GamePlaySceneIndex = 2;
+
+    static constexpr const char* GamePlayScene = "GamePlay";
+    static constexpr const char* MenuScene = "_main_menu";
+    static constexpr const char* Splash = "_splash";
+    static constexpr const char* MainManu = "_MainManu";
+    static constexpr const char* TutorialScene = "_tutorial_gameplay";
+    static constexpr const char* GamePlayOpenWorldScene = "_gameplay_openworld";
+    static constexpr const char* GamePlayMallScene = "_gameplay_Mall";
+    static constexpr const char* RoofTopEnvironment = "_roof_top_environment";
+    static constexpr const char* BarEnvironment = "_bar_environment";
+};

@@ -1,0 +1,79 @@
+// The physics world of an engine: a Bullet world behind this interface, created on first use
+// (Engine::GetOrAddSystem<PhysicsWorld>()). It steps with the engine's fixed step on game
+// time, so at time scale 0 nothing moves and no notification is sent. After each step it
+// writes dynamic bodies' transforms and sends trigger and contact notifications, in the order
+// exits, then enters and stays, to the MonoBehaviours on both objects (and on each side's
+// body object when that is another object).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The world of the running engine, made on first use.
+    static PhysicsWorld& Get();
+
+    void FixedStep(float dt) override;
+
+    // Queries (see Physics.h for the contracts).
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q);
+    bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, int layerMask,
+                    QueryTriggerInteraction q);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                         QueryTriggerInteraction q);
+    void SyncTransforms();
+
+    // Layers and the collision matrix.
+    int NameToLayer(std::string_view name);
+    std::string LayerToName(int layer) const;
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    void IgnoreCollision(Collider* a, Collider* b, bool ignore);
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(const Vector3& g);
+    bool queriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool v) { queriesHitTriggers_ = v; }
+
+    // Counters for tests and benchmarks.
+    int bulletObjectCount() const;
+    int trackedPairCount() const;
+
+    // Entry points for the components.
+    void Attach(Collider* c);
+    void Detach(Collider* c);
+    void ShapeChanged(Collider* c);
+    void Attach(Rigidbody* rb);
+    void Detach(Rigidbody* rb);
+    void BodyChanged(Rigidbody* rb);
+    void ApplyVelocity(Rigidbody* rb);
+    Vector3 BodyVelocity(const Rigidbody* rb) const;
+    Vector3 BodyAngularVelocity(const Rigidbody* rb) const;
+
+    // Bullet-side state, defined in the source file only.
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    std::array<std::string, 32> layerNames_;
+    std::array<unsigned, 32> ignoreMatrix_{};  // bit b of row a: layers a and b pass through
+    Vector3 gravity_{0, -9.81f, 0};
+    bool queriesHitTriggers_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Screen.h"
+
+namespace engine {
+
+void Camera::SetFieldOfView(float degrees) { fieldOfView_ = Mathf::Clamp(degrees, 1.0f, 179.0f); }
+
+float Camera::aspect() const {
+    if (aspect_ > 0) return aspect_;
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
+
+void Camera::SetAspect(float a) { aspect_ = a > 0 ? a : 0; }
+
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
+
+Camera* Camera::main() {
+    for (Camera* c : FindObjectsOfType<Camera>())
+        if (c->CompareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
+    return {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z};
+}
+
+Ray Camera::ViewportPointToRay(const Vector3& v) const {
+    const float t = std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+    Vector3 local{(v.x * 2 - 1) * t * aspect(), (v.y * 2 - 1) * t, 1.0f};
+    const Quaternion rot = transform().rotation();
+    Vector3 dir = (rot * local).normalized();
+    // The ray starts on the near plane, as the usual engine's does.
+    return Ray(transform().position() + rot * (local * near_), dir);
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    const float t = std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+    Vector3 local = Quaternion::Inverse(transform().rotation()) * (world - transform().position());
+    if (std::fabs(local.z) < 1e-6f) local.z = local.z < 0 ? -1e-6f : 1e-6f;
+    float x = local.x / (local.z * t * aspect());
+    float y = local.y / (local.z * t);
+    return {(x + 1) * 0.5f, (y + 1) * 0.5f, local.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    Vector3 v = WorldToViewportPoint(world);
+    return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
+    const float t = std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
+    Vector3 local{(v.x * 2 - 1) * t * aspect() * v.z, (v.y * 2 - 1) * t * v.z, v.z};
+    return transform().position() + transform().rotation() * local;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// What draws an object, as data: a switch, a material and where it is in the world.
+// The shared material may be used by many renderers; material() gives this renderer its own
+// copy on first access (named "<name> (Instance)") and uses it from then on.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+
+namespace engine {
+
+class Renderer : public Behaviour {
+public:
+    const std::shared_ptr<Material>& sharedMaterial() const { return shared_; }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own material; made from the shared one (or a default) on first access.
+    Material& material();
+    void SetMaterial(std::shared_ptr<Material> m);
+    bool hasInstanceMaterial() const { return instanced_; }
+    // World-space box around what is drawn.
+    virtual Bounds bounds() const = 0;
+
+protected:
+    Renderer() = default;
+
+private:
+    std::shared_ptr<Material> shared_;
+    bool instanced_ = false;
+};
+
+}  // namespace engine

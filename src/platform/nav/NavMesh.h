@@ -1,0 +1,48 @@
+// The navigation mesh as game code sees it: point projection and path computation over the mesh
+// baked from the loaded scenes' static geometry (see NavMeshSource), and a rebake on request.
+// Queries before any bake fail (one warning until a mesh exists).
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/Math.h"
+#include "platform/nav/NavMeshBuildSettings.h"
+#include "platform/nav/NavMeshPath.h"
+
+namespace engine {
+
+struct NavMeshHit {
+    Vector3 position;                  // the point on the mesh
+    Vector3 normal;                    // the mesh's up direction there
+    float distance = Mathf::Infinity;  // metres from the queried point
+    int mask = 0;                      // area mask of the polygon hit (1 << area)
+    bool hit = false;
+};
+
+namespace NavMesh {
+
+inline constexpr int AllAreas = -1;
+
+// The nearest point of the mesh within maxDistance metres of sourcePosition, on polygons whose
+// area is in areaMask. False (hit cleared) when there is none.
+bool SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask);
+
+// Fills `path` with the corners from source to target over areas in areaMask. True for a
+// complete or partial path; false (status PathInvalid, no corners) when either end is farther
+// than the build settings' query box from the mesh.
+bool CalculatePath(const Vector3& sourcePosition, const Vector3& targetPosition, int areaMask, NavMeshPath& path);
+
+// Bakes again at once from the static geometry of the loaded scenes. False when nothing could
+// be baked (no geometry, or the bake failed; the log says which).
+bool Rebuild();
+
+const NavMeshBuildSettings& GetBuildSettings();
+// Takes effect at the next bake. Values out of range are clamped with a warning.
+void SetBuildSettings(const NavMeshBuildSettings& settings);
+
+// "Walkable" 0, "Not Walkable" 1, "Jump" 2; -1 for any other name.
+int GetAreaFromName(std::string_view name);
+
+}  // namespace NavMesh
+
+}  // namespace engine

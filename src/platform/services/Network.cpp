@@ -1,0 +1,18 @@
+#include "platform/services/Network.h"
+
+#include "platform/services/ServiceHub.h"
+
+namespace engine {
+
+namespace {
+struct DeviceNetwork {
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+};
+}  // namespace
+
+namespace Network {
+NetworkReachability internetReachability() { return PerRun<DeviceNetwork>().reachability; }
+void SetInternetReachability(NetworkReachability r) { PerRun<DeviceNetwork>().reachability = r; }
+}  // namespace Network
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "gameplay/CatAI.h"
+
+void CatAI::Awake() { Instance.Register(this); }

@@ -1,0 +1,3 @@
+#include "gameplay/PathDrawer.h"
+
+void PathDrawer::Awake() { instance.Register(this); }

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/core/GameObject.h"
@@ -15,6 +16,11 @@ Collider::~Collider() {
 void Collider::SetIsTrigger(bool v) {
     if (isTrigger_ == v) return;
     isTrigger_ = v;
+    ShapeChanged();
+}
+
+void Collider::SetMaterial(const PhysicMaterial& m) {
+    material_ = {std::max(0.0f, m.friction), Mathf::Clamp01(m.bounciness)};
     ShapeChanged();
 }
 

@@ -28,6 +28,13 @@ struct ColliderShape {
     const std::vector<Vector3>* vertices = nullptr;  // mesh: triangle list, three per triangle
 };
 
+// Surface response of a collider. Two touching surfaces combine by multiplying frictions and
+// taking the larger bounciness.
+struct PhysicMaterial {
+    float friction = 0.6f;    // 0 = ice
+    float bounciness = 0.0f;  // 0..1
+};
+
 class Collider : public Behaviour {
 public:
     ~Collider() override;
@@ -35,6 +42,8 @@ public:
     // A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and blocks nothing.
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool v);
+    const PhysicMaterial& material() const { return material_; }
+    void SetMaterial(const PhysicMaterial& m);
     // World-space box around the collider as its transform stands now.
     Bounds bounds() const;
     // The Rigidbody on this object or its nearest ancestor, or null.
@@ -54,6 +63,7 @@ protected:
 private:
     friend class PhysicsWorld;
     bool isTrigger_ = false;
+    PhysicMaterial material_;
     PhysicsWorld* world_ = nullptr;
     ColliderProxy* proxy_ = nullptr;
 };

@@ -122,7 +122,9 @@ struct PhysicsWorld::Impl {
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex) {
         if (o->getUserIndex() == kStandalone) return static_cast<ColliderProxy*>(o->getUserPointer())->collider;
         if (o->getUserIndex() != kBody) return nullptr;
-        auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape->isCompound()) return static_cast<Collider*>(shape->getUserPointer());
+        auto* compound = static_cast<const btCompoundShape*>(shape);
         if (compound->getNumChildShapes() == 0) return nullptr;
         if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) childIndex = 0;
         return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
@@ -293,6 +295,8 @@ struct PhysicsWorld::Impl {
         if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         cp.object->setCollisionFlags(flags);
         cp.object->setActivationState(DISABLE_DEACTIVATION);
+        cp.object->setFriction(c.material().friction);
+        cp.object->setRestitution(c.material().bounciness);
         cp.object->setWorldTransform(ShapePose(c));
         cp.lastPos = c.transform().position();
         cp.lastRot = c.transform().rotation();
@@ -318,17 +322,34 @@ struct PhysicsWorld::Impl {
             btTransform local = Pose(invRot * (centre - pos), invRot * ct.rotation());
             bp.compound->addChildShape(local, cp->shape.get());
         }
+        // One convex shape sitting at the body's origin is used as it is: Bullet then takes
+        // its direct (faster) collision paths instead of the compound ones.
+        btCollisionShape* bodyShape = bp.compound.get();
+        if (bp.compound->getNumChildShapes() == 1) {
+            const btTransform& local = bp.compound->getChildTransform(0);
+            btCollisionShape* only = bp.compound->getChildShape(0);
+            if (only->isConvex() && local.getOrigin().length2() < 1e-12f &&
+                local.getRotation().angle(btQuaternion::getIdentity()) < 1e-6f)
+                bodyShape = only;
+        }
         const bool kinematic = rb.isKinematic();
         const float mass = kinematic ? 0.0f : rb.mass_;
         btVector3 inertia(0, 0, 0);
         if (!kinematic) {
-            if (bp.compound->getNumChildShapes() > 0) bp.compound->calculateLocalInertia(mass, inertia);
+            if (bp.compound->getNumChildShapes() > 0) bodyShape->calculateLocalInertia(mass, inertia);
             if (inertia.length2() <= 0) inertia = btVector3(mass, mass, mass) * 0.4f;
         }
         bp.motion = std::make_unique<btDefaultMotionState>(Pose(pos, rot));
-        btRigidBody::btRigidBodyConstructionInfo info(mass, bp.motion.get(), bp.compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, bp.motion.get(), bodyShape, inertia);
+        // A body takes the surface of its first collider.
         info.m_friction = 0.6f;
         info.m_restitution = 0.0f;
+        for (auto& cp : colliders)
+            if (cp->body == &bp && cp->shape) {
+                info.m_friction = cp->collider->material().friction;
+                info.m_restitution = cp->collider->material().bounciness;
+                break;
+            }
         bp.body = std::make_unique<btRigidBody>(info);
         bp.body->setUserIndex(kBody);
         bp.body->setUserPointer(&bp);
@@ -526,38 +547,42 @@ struct PhysicsWorld::Impl {
     }
 
     // ------------------------------------------------------------ notifications
+    // One manifold holds the points of one collider pair (compound children get a manifold
+    // each), so the pair is looked up once per manifold.
     void CollectPairs(std::map<Key, PairState>& now) {
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            PairState* ps = nullptr;
+            bool firstIs0 = true;
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() > kTouchSlop) continue;
-                Collider* c0 = ColliderOf(o0, pt.m_index0);
-                Collider* c1 = ColliderOf(o1, pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                Key key = MakeKey(c0, c1);
-                auto [it, fresh] = now.try_emplace(key);
-                PairState& ps = it->second;
-                if (fresh) {
-                    ps.a = const_cast<Collider*>(key.first);
-                    ps.b = const_cast<Collider*>(key.second);
-                    ps.trigger = c0->isTrigger() || c1->isTrigger();
+                if (!ps) {
+                    Collider* c0 = ColliderOf(o0, pt.m_index0);
+                    Collider* c1 = ColliderOf(o1, pt.m_index1);
+                    if (!c0 || !c1 || c0 == c1) break;
+                    Key key = MakeKey(c0, c1);
+                    auto [it, fresh] = now.try_emplace(key);
+                    ps = &it->second;
+                    if (fresh) {
+                        ps->a = const_cast<Collider*>(key.first);
+                        ps->b = const_cast<Collider*>(key.second);
+                        ps->trigger = c0->isTrigger() || c1->isTrigger();
+                    }
+                    firstIs0 = key.first == c0;
+                    if (ps->trigger) break;
                 }
-                if (ps.trigger) continue;
                 ContactPoint cp;
-                Vector3 onA = FromBt(pt.getPositionWorldOnA());
-                Vector3 onB = FromBt(pt.getPositionWorldOnB());
-                cp.point = (onA + onB) * 0.5f;
+                cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
                 Vector3 nB = FromBt(pt.m_normalWorldOnB);  // from body1 towards body0
-                bool firstIs0 = key.first == c0;
                 cp.normal = firstIs0 ? nB : -nB;
                 cp.separation = pt.getDistance();
-                cp.thisCollider = firstIs0 ? c0 : c1;
-                cp.otherCollider = firstIs0 ? c1 : c0;
-                ps.contacts.push_back(cp);
+                cp.thisCollider = ps->a.get();
+                cp.otherCollider = ps->b.get();
+                ps->contacts.push_back(cp);
             }
         }
     }
@@ -571,7 +596,8 @@ struct PhysicsWorld::Impl {
     enum class Phase { Enter, Stay, Exit };
     struct Event {
         Phase phase;
-        PairState pair;
+        Key key;
+        Ref<Collider> a, b;  // exits only: the pair is no longer in `pairs`
     };
 
     static void Receivers(Collider* c, std::vector<Ref<MonoBehaviour>>& out) {
@@ -581,20 +607,33 @@ struct PhysicsWorld::Impl {
                 if (auto* mb = dynamic_cast<MonoBehaviour*>(comp.get()); mb && mb->awoken()) out.emplace_back(mb);
         };
         add(c->gameObject());
-        if (Rigidbody* rb = c->attachedRigidbody(); rb && &rb->gameObject() != &c->gameObject()) add(rb->gameObject());
+        Rigidbody* rb = c->proxy_ ? c->proxy_->attachedRb.get() : nullptr;
+        if (rb && &rb->gameObject() != &c->gameObject()) add(rb->gameObject());
     }
 
     static bool Live(Collider* c) { return c && c->proxy_ && c->isActiveAndEnabled(); }
 
     void Send(const Event& e) {
+        static const std::vector<ContactPoint> kNoContacts;
+        const PairState* live = nullptr;
+        if (e.phase != Phase::Exit) {
+            // Looked up afresh: an earlier handler may have switched off one of the two.
+            auto it = pairs.find(e.key);
+            if (it == pairs.end()) return;
+            live = &it->second;
+        } else if (!e.a || !e.b) {
+            return;
+        }
+        const bool trigger = live ? live->trigger : (e.a->isTrigger() || e.b->isTrigger());
         std::vector<Ref<MonoBehaviour>> targets;
-        Ref<Collider> sides[2] = {e.pair.a, e.pair.b};
+        Ref<Collider> sides[2] = {live ? live->a : e.a, live ? live->b : e.b};
         for (int s = 0; s < 2; ++s) {
             Collider* self = sides[s].get();
             Collider* other = sides[1 - s].get();
             if (!Live(self) || !Live(other)) return;
             Receivers(self, targets);
-            if (e.pair.trigger) {
+            if (targets.empty()) continue;
+            if (trigger) {
                 for (auto& r : targets) {
                     if (!r || !Live(sides[s].get()) || !Live(sides[1 - s].get())) continue;
                     if (e.phase == Phase::Enter) r->SendTriggerEnter(*other);
@@ -603,7 +642,7 @@ struct PhysicsWorld::Impl {
                 }
                 continue;
             }
-            std::vector<ContactPoint> contacts = e.pair.contacts;
+            std::vector<ContactPoint> contacts = live ? live->contacts : kNoContacts;
             if (s == 1)
                 for (auto& c : contacts) {
                     c.normal = -c.normal;
@@ -626,11 +665,9 @@ struct PhysicsWorld::Impl {
         for (auto& [key, ps] : pairs) {
             if (now.count(key)) continue;
             if (!Live(ps.a.get()) || !Live(ps.b.get())) continue;
-            PairState gone = ps;
-            gone.contacts.clear();
-            events.push_back({Phase::Exit, std::move(gone)});
+            events.push_back({Phase::Exit, key, ps.a, ps.b});
         }
-        for (auto& [key, ps] : now) events.push_back({pairs.count(key) ? Phase::Stay : Phase::Enter, ps});
+        for (auto& [key, ps] : now) events.push_back({pairs.count(key) ? Phase::Stay : Phase::Enter, key, {}, {}});
         pairs = std::move(now);
         for (const Event& e : events) Send(e);
     }

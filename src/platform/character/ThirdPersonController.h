@@ -1,0 +1,42 @@
+// Walks a character by driving a dynamic capsule body from its CharacterInput, relative to the
+// view camera: forward on the stick is away from the camera, flattened to the ground. The
+// character turns to face where it walks. With the movement lock on it stands (it still falls);
+// switched off, it leaves the body alone.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/core/MonoBehaviour.h"
+
+namespace engine {
+
+class Camera;
+class CharacterInput;
+class Rigidbody;
+
+class ThirdPersonController final : public MonoBehaviour {
+public:
+    float walkSpeed = 2.5f;     // metres per second
+    float sprintSpeed = 5.0f;   // metres per second
+    float turnSpeed = 540.0f;   // degrees per second
+    float jumpSpeed = 4.5f;     // metres per second, upward
+    float groundProbe = 0.2f;   // metres below the feet that still count as standing
+    Ref<Camera> viewCamera;     // null: the main camera
+
+    bool movementLocked() const { return movementLocked_; }
+    void SetMovementLocked(bool locked) { movementLocked_ = locked; }
+    bool isGrounded() const;
+    // The world direction the controller walks in this step (unit, or zero).
+    Vector3 moveDirection() const { return moveDirection_; }
+
+protected:
+    // Adds a capsule (0.3 m radius, 1.8 m tall, feet at the origin) and a body with frozen
+    // rotation when the object has none.
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    bool movementLocked_ = false;
+    Vector3 moveDirection_;
+};
+
+}  // namespace engine

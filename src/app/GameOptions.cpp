@@ -34,7 +34,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
-        if (a == "--help" || a == "-h") {
+        if (a == "--screenshot") {
+            if (auto v = value("--screenshot")) o.screenshot = *v;
+        } else if (a == "--window-frames") {
+            if (auto v = value("--window-frames"); v && !ParseLong(*v, o.windowFrames))
+                r.errors.push_back("--window-frames takes a whole number of frames, not '" + *v + "'");
+        } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
@@ -73,6 +78,8 @@ std::string HelpText() {
            "  --config DIR      build and simulation settings folder (default ./config)\n"
            "  --scenario FILE   run a scenario file headless; exit 0 when every expectation holds, 1 otherwise\n"
            "  --scene NAME      start in this scene instead of the splash\n"
+           "  --window-frames N windowed: close after N frames (0 = when the window is closed)\n"
+           "  --screenshot FILE windowed: save the last frame as a PNG\n"
            "  --verbose         echo every log line, not only warnings and errors\n"
            "  --help            this text\n";
 }

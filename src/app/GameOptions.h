@@ -18,7 +18,9 @@ struct GameOptions {
     std::filesystem::path configDir;  // build and simulation settings
     std::filesystem::path scenario;   // run this scenario headless and exit 0 only if it holds
     std::string startScene;           // scene name to start in; empty = build index 0
-    bool verbose = false;             // echo every log line to the console, not only warnings and errors
+    bool verbose = false;
+    long windowFrames = 0;            // windowed: frames before closing (0 = until closed)
+    std::filesystem::path screenshot; // windowed: PNG of the last frame             // echo every log line to the console, not only warnings and errors
 };
 
 struct ParseResult {

@@ -8,7 +8,10 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
+#include "platform/app/Application.h"
+#include "platform/app/SystemInfo.h"
 #include "platform/prefs/PlayerPrefsStore.h"
+#include "platform/ui/EventSystem.h"
 
 namespace app {
 
@@ -121,7 +124,23 @@ struct ScenarioRunner::Impl {
     }
 };
 
-ScenarioRunner::ScenarioRunner() : impl_(std::make_unique<Impl>()) {}
+ScenarioRunner::ScenarioRunner() : impl_(std::make_unique<Impl>()) {
+    RegisterStep("click", [](const std::string& v, engine::Engine&) -> std::string {
+        json j = json::parse(v, nullptr, false);
+        if (!j.is_string()) return "click takes the name of a button's object";
+        return engine::EventSystem::ClickByName(j.get<std::string>()) ? "" : "no clickable button '" + j.get<std::string>() + "'";
+    });
+    RegisterStep("reachability", [](const std::string& v, engine::Engine&) -> std::string {
+        json j = json::parse(v, nullptr, false);
+        static const std::map<std::string, engine::NetworkReachability> kinds{
+            {"none", engine::NetworkReachability::NotReachable},
+            {"carrier", engine::NetworkReachability::ReachableViaCarrierDataNetwork},
+            {"wifi", engine::NetworkReachability::ReachableViaLocalAreaNetwork}};
+        if (!j.is_string() || !kinds.count(j.get<std::string>())) return "reachability is one of none, carrier, wifi";
+        engine::Application::SetInternetReachability(kinds.at(j.get<std::string>()));
+        return "";
+    });
+}
 ScenarioRunner::~ScenarioRunner() = default;
 
 void ScenarioRunner::RegisterStep(const std::string& key, StepHandler h) { impl_->handlers[key] = std::move(h); }

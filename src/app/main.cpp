@@ -12,6 +12,10 @@
 #include "platform/core/Trace.h"
 #include "scenes/GameScenes.h"
 
+#ifdef MISCHIEF_HAS_DESKTOP
+#include "app/desktop/DesktopFrontEnd.h"
+#endif
+
 namespace {
 
 // Console output of a run: warnings and errors always, everything with --verbose.
@@ -53,6 +57,35 @@ int RunHeadless(const app::GameOptions& o) {
     return 0;
 }
 
+int RunWindowed(const app::GameOptions& o) {
+#ifdef MISCHIEF_HAS_DESKTOP
+    engine::EngineSettings settings;
+    settings.dataDir = o.dataDir;
+    engine::Engine eng(std::make_unique<engine::SystemClock>(), settings);
+    eng.SetBuildList(scenes::GameBuildList());
+    engine::SceneManager::LoadScene(o.startScene.empty() ? std::string("Splash") : o.startScene);
+    app::DesktopSettings ds;
+    ds.frames = o.windowFrames;
+    ds.screenshot = o.screenshot;
+    int rc = app::RunDesktop(eng, ds, nullptr);
+    eng.Quit();
+    return rc;
+#else
+    (void)o;
+    return -1;
+#endif
+}
+
+bool CanRunWindowed() {
+#ifdef MISCHIEF_HAS_DESKTOP
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return ((d && *d) || (w && *w)) && app::DesktopAvailable();
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,11 +108,9 @@ int main(int argc, char** argv) {
         engine::Trace::AddSink(file);
         engine::GetLogger().AddSink(std::make_shared<engine::TraceLogSink>());
     }
-    bool headless = o.headless;
-    if (!headless) {
-        // The windowed front-end is not part of this build yet.
-        engine::Debug::LogWarning("No windowed front-end in this build; running headless");
-        headless = true;
+    if (!o.headless) {
+        if (CanRunWindowed()) return RunWindowed(o);
+        engine::Debug::LogWarning("No display for a window; running headless (use --headless to say so)");
     }
     return RunHeadless(o);
 }

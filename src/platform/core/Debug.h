@@ -41,7 +41,7 @@ public:
 class Logger {
 public:
     Logger();
-    // Unity-like rule: exceptions always pass; others pass when type <= filterLogType.
+    // Exceptions always pass; other kinds pass when at or below filterLogType.
     LogType filterLogType() const { return filter_; }
     void SetFilterLogType(LogType t) { filter_ = t; }
     bool logEnabled() const { return enabled_; }

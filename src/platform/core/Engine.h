@@ -236,25 +236,20 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         for (GameObject* go : s->GetAllGameObjects()) {
             if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
             for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) {
-                    if (!includeInactive && !c->enabled()) continue;
-                    out.push_back(t);
-                }
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
     return out;
 }
 
 // First match among the loaded objects, or null (no log: finding nothing is an answer).
+// Inactive objects count only when asked for; a disabled component on an active object counts.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (Scene* s : Engine::Current().loadedScenes())
         for (GameObject* go : s->GetAllGameObjects()) {
             if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
             for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) {
-                    if (!includeInactive && !c->enabled()) continue;
-                    return t;
-                }
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
     return nullptr;
 }

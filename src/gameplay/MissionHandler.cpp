@@ -8,7 +8,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 
-using engine::Debug;
+namespace Debug = engine::Debug;
 
 namespace {
 

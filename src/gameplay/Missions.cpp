@@ -12,7 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
-using engine::Debug;
+namespace Debug = engine::Debug;
 
 namespace {
 

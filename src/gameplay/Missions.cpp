@@ -39,7 +39,12 @@ void Missions::Start() {
     }
 }
 
-void Missions::Update() { text(); }
+void Missions::Update() {
+    // A mission the handler has removed (restart, a newer mission) is gone at the end of this
+    // frame; one more step would report its failure again and freeze the game behind the panel.
+    if (gameObject().destroyPending()) return;
+    text();
+}
 
 void Missions::text() {
     timer -= engine::Time::deltaTime();
@@ -124,7 +129,8 @@ engine::Routine Missions::HintRoutine() {
 }
 
 void Missions::OnDestroy() {
-    SetMissionFlag(false);
+    // A mission replaced by a newer one leaves the flag to the newcomer.
+    if (instance.Get() == this) SetMissionFlag(false);
     if (pickedObject) engine::Destroy(pickedObject.get());
 }
 

@@ -147,7 +147,6 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     rig.pathDrawer = GameObject::Create("PathDrawer");
     rig.pathDrawer->AddComponent<engine::LineRenderer>();
     rig.pathDrawer->AddComponent<PathDrawer>();
-    rig.pathDrawer->SetActive(false);
 
     PlayerGrabRaycast* g = rig.grab = rig.player->AddComponent<PlayerGrabRaycast>();
     g->handPoint = rig.hand;

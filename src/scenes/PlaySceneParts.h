@@ -51,7 +51,9 @@ struct PlayerRig {
     engine::Camera* camera = nullptr;      // tagged "MainCamera", driven by `follow`
     engine::FollowCamera* follow = nullptr;
     engine::Animator* anim = nullptr;      // "IsSmoking", "Drink", "Throw"
-    engine::GameObject* pathDrawer = nullptr;  // host of the route line, hidden
+    // Host of the route line. Left shown so the line wakes with the scene (a hidden object never
+    // wakes); hide it once the scene is up. Without a target it draws nothing.
+    engine::GameObject* pathDrawer = nullptr;
     PlayerGrabRaycast* grab = nullptr;
 };
 // The player at `position` facing +z, its grab bound to the screen's buttons, objects on the

@@ -11,6 +11,15 @@ using engine::Vector3;
 namespace gameplay_test {
 
 PlaySceneTest::PlaySceneTest() {
+    BuildScene();
+    rig.pathDrawer->SetActive(false);
+    Step();
+    Advance(0.5);  // the player settles on the floor; the camera takes its play values
+}
+
+void PlaySceneTest::BuildScene() {
+    // As a scene load does: every object exists and is set up before any of them wakes.
+    engine::ConstructionScope scope;
     scenes::MakeRoom({12, 3, 12});
     screen = scenes::MakePlayScreen();
     rig = scenes::MakePlayer(screen, {0, 0, 0});
@@ -43,8 +52,6 @@ PlaySceneTest::PlaySceneTest() {
     tv.type = Missions::MissionType::BreakTV;
     tv.spawnPoint = {1, 0, 1};
     handler = scenes::MakeMissionHandler(screen, rig.player, {{kCarryText, carry}, {kBreakText, smash}, {kTvText, tv}});
-    Step();
-    Advance(0.5);  // the player settles on the floor; the camera takes its play values
 }
 
 void PlaySceneTest::Click(const std::string& button) {

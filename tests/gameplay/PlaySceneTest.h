@@ -26,6 +26,7 @@ namespace gameplay_test {
 class PlaySceneTest : public testing_support::EngineTest {
 protected:
     PlaySceneTest();
+    void BuildScene();
 
     // Offer texts, in list order.
     static constexpr const char* kCarryText = "Carry the vase to the box";

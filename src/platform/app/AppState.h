@@ -21,6 +21,8 @@ public:
     std::vector<std::string> qualityNames{"Very Low", "Low", "Med", "High"};
     int qualityLevel = 2;
     int sleepTimeout = -2;  // SleepTimeout::SystemSetting
+    int screenWidth = 1280;  // pixels; the desktop front-end sets the window's size
+    int screenHeight = 720;  // pixels
     // Receives every accepted web address. Empty: record it and log it (headless runs).
     std::function<void(const std::string&)> urlOpener;
     std::vector<std::string> openedUrls;  // accepted addresses, in order

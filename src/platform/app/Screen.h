@@ -1,4 +1,5 @@
-// The screen model: only what the game sets.
+// The screen model: what the game sets, and the size the cameras draw to (1280 x 720 pixels in
+// headless runs).
 #pragma once
 
 namespace engine {
@@ -13,6 +14,11 @@ public:
     // Seconds before the screen dims, or one of the SleepTimeout values.
     static int sleepTimeout();
     static void SetSleepTimeout(int v);
+    // Pixels.
+    static int width();
+    static int height();
+    // Sizes below 1 pixel are refused with an error line.
+    static void SetResolution(int width, int height);
 };
 
 }  // namespace engine

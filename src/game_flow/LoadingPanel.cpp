@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Debug.h"
 #include "platform/tween/Tweens.h"
 
 void LoadingPanel::Awake() {
@@ -24,6 +25,13 @@ void LoadingPanel::OnDestroy() {
 }
 
 void LoadingPanel::Loading(SceneToLoad scene) {
+    // A held load blocks every load queued after it, so a second target while one is pending
+    // would never arrive: the panel is already on its way out, and says so.
+    if (_preloadOp && !_preloadOp->isDone() && scene != sceneToLoadInternal) {
+        engine::Debug::LogWarning("LoadingPanel: already loading " + SceneToLoadName(sceneToLoadInternal) +
+                                  "; the request for " + SceneToLoadName(scene) + " is ignored");
+        return;
+    }
     sceneToLoadInternal = scene;
     Activate();
 }
@@ -53,6 +61,7 @@ void LoadingPanel::StartBar() {
 }
 
 void LoadingPanel::StartPreload() {
+    if (_preloadOp && !_preloadOp->isDone()) return;  // the same scene is already on its way
     // An unknown scene is refused (and logged) by the scene manager; the bar still runs.
     _preloadOp = engine::SceneManager::LoadSceneAsync(SceneToLoadName(sceneToLoadInternal), engine::LoadSceneMode::Single);
     if (_preloadOp) _preloadOp->SetAllowSceneActivation(false);

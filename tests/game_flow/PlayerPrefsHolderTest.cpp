@@ -67,6 +67,7 @@ TEST_F(PlayerPrefsHolderTest, OnlyTheChangedCurrencyIsAnnounced) {
                 EXPECT_EQ(seen->front(), 120);
             }
     }
+    ClearNotices();
     P::SetCash(-30);  // stored unchanged: callers check balances
     EXPECT_EQ(P::Cash(), -30);
 }
@@ -157,13 +158,13 @@ TEST_F(PlayerPrefsHolderTest, UnlockPropIsOnDiskAtOnce) {
 }
 
 TEST_F(PlayerPrefsHolderTest, InstanceIsCreatedOnceAndTheNewestWins) {
-    PlayerPrefsHolder* first = P::Instance();
+    Ref<PlayerPrefsHolder> first = P::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject().name(), "PlayerPrefsHolder");
-    EXPECT_EQ(P::Instance(), first);
+    EXPECT_EQ(P::Instance(), first.get());
     auto* second = GameObject::Create("other")->AddComponent<PlayerPrefsHolder>();
     Step();
     EXPECT_EQ(P::Instance(), second);
-    EXPECT_FALSE(first->IsAlive());
+    EXPECT_FALSE(first);  // the older host was destroyed
     EXPECT_EQ(second->gameObject().scene(), E().persistentScene());
 }

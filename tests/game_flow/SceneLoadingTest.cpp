@@ -164,6 +164,22 @@ TEST_F(SceneLoadingTest, PanelRaisedByTheNoticeShowsAndLoadsTheScene) {
     EXPECT_FALSE(LoadingPanel::OnLoading.HasListeners());  // the destroyed panel left the notice
 }
 
+TEST_F(SceneLoadingTest, SecondRequestWhileLoadingNeitherStacksLoadsNorHangs) {
+    E().SetBuildList({{"Menu",
+                       [&](Scene&) { GameObject::Create("Loading")->AddComponent<LoadingPanel>(); }},
+                      Empty("BarEnvironment"), Empty("_GamePlayBird")});
+    SceneManager::LoadScene(0);
+    Step();
+    LoadingPanel::OnLoading.Invoke(SceneToLoad::BarEnvironment);
+    Step();
+    LoadingPanel::OnLoading.Invoke(SceneToLoad::BarEnvironment);  // same target: the bar restarts
+    LoadingPanel::OnLoading.Invoke(SceneToLoad::_GamePlayBird);   // another one: refused, said so
+    Advance(1.5);
+    EXPECT_EQ(LoadCount("BarEnvironment"), 1);
+    EXPECT_EQ(LoadCount("_GamePlayBird"), 0);
+    EXPECT_EQ(log->Count(LogType::Warning, "the request for _GamePlayBird is ignored"), 1);
+}
+
 class LoadingScriptTest : public SceneLoadingTest {
 protected:
     void OpenMenu() {

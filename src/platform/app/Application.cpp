@@ -72,9 +72,13 @@ void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
     AppState::Get().urlOpener = std::move(opener);
 }
 
+void Application::UseSystemBrowser() {
+    SetUrlOpener([](const std::string& url) { LaunchBrowser(url); });
+}
+
 const std::vector<std::string>& Application::openedUrls() { return AppState::Get().openedUrls; }
 
-NetworkReachability Application::internetReachability() { return AppState::Get().reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { AppState::Get().reachability = r; }
+NetworkReachability Application::internetReachability() { return Network::internetReachability(); }
+void Application::SetInternetReachability(NetworkReachability r) { Network::SetInternetReachability(r); }
 
 }  // namespace engine

@@ -24,6 +24,8 @@ public:
     // without a shell. Returns false (with an error line) when it cannot be started.
     static bool LaunchBrowser(const std::string& url);
     static void SetUrlOpener(std::function<void(const std::string&)> opener);
+    // Desktop runs: accepted addresses go to LaunchBrowser.
+    static void UseSystemBrowser();
     static const std::vector<std::string>& openedUrls();
     // Whether OpenURL would accept the address.
     static bool IsWebAddress(const std::string& url);

@@ -209,7 +209,7 @@ void NavMeshAgent::ComputePath(NavWorld& world) {
     hasPath_ = true;
     Corners c;
     c.n = corridor.findCorners(c.pts, c.flags, c.refs, kLookAhead, world.query(), &filter);
-    remainingDistance_ = Remaining(position_, c, corridor);
+    remainingDistance_ = Arrived(Remaining(position_, c, corridor));
 }
 
 void NavMeshAgent::Advance(NavWorld& world, float dt) {
@@ -238,6 +238,12 @@ void NavMeshAgent::Advance(NavWorld& world, float dt) {
         step = limit;
         currentSpeed_ = 0;
     }
+    // The last centimetre is covered at once: a quick deceleration must not strand the agent
+    // just short of the point where it counts as arrived.
+    if (!isStopped_ && toStop > 0 && toStop <= kArrive) {
+        step = toStop;
+        currentSpeed_ = 0;
+    }
 
     Vector3 heading = c.n > 0 ? (c[0] - position_).normalized() : Vector3::zero();
     float left = step;
@@ -254,7 +260,13 @@ void NavMeshAgent::Advance(NavWorld& world, float dt) {
     position_ = At(corridor.getPos());
     velocity_ = heading * currentSpeed_;
     desiredVelocity_ = (c.n > 0 ? (c[0] - position_).normalized() : heading) * desired;
-    remainingDistance_ = std::max(0.0f, remaining - step);
+    remainingDistance_ = Arrived(std::max(0.0f, remaining - step));
+}
+
+float NavMeshAgent::Arrived(float remaining) const {
+    // At the stopping point the game compares remainingDistance <= stoppingDistance; rounding
+    // must not leave that a hair short.
+    return remaining - stoppingDistance_ <= kArrive ? std::min(remaining, stoppingDistance_) : remaining;
 }
 
 void NavMeshAgent::Turn(float dt) {

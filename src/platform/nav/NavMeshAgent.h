@@ -83,6 +83,7 @@ private:
     void Advance(NavWorld& world, float dt);
     void Turn(float dt);
     void ClearMotion();
+    float Arrived(float remaining) const;
 
     std::unique_ptr<NavAgentCore> core_;
     float speed_ = 3.5f;

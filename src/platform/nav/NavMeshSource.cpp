@@ -4,6 +4,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/nav/NavMeshSystem.h"
 
 namespace engine {
 
@@ -43,6 +44,8 @@ void AppendBox(const Transform& t, const Vector3& center, const Vector3& size, s
 }
 
 }  // namespace
+
+void NavMeshSource::Awake() { NavMeshSystem::Get(); }
 
 bool NavMeshSource::AppendWorldTriangles(std::vector<Vector3>& out) const {
     const Transform& t = gameObject().transform();

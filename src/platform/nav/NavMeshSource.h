@@ -42,6 +42,11 @@ public:
     // surface facing up has cross(b - a, c - a) pointing up. Malformed mesh data is an error
     // line naming the object, and nothing is appended.
     bool AppendWorldTriangles(std::vector<Vector3>& out) const;
+
+protected:
+    // Brings up the navigation system, so that the scene this source is built into is baked when
+    // it finishes loading even if nothing else has asked for navigation yet.
+    void Awake() override;
 };
 
 }  // namespace engine

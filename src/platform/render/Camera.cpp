@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/app/Screen.h"
+#include "platform/render/Screen.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ int Camera::pixelHeight() const { return Screen::height(); }
 
 Camera* Camera::main() {
     for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return c;
+        if (c->enabled() && c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 

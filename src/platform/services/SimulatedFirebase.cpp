@@ -218,6 +218,7 @@ Task<bool> SimulatedFirebase::ActivateAsync() {
 
 ConfigValue SimulatedFirebase::GetValue(const std::string& key) const {
     std::lock_guard<std::mutex> lock(m_);
+    if (reads_.size() < 100000) reads_.push_back(key);
     if (auto it = active_.find(key); it != active_.end()) return {it->second, ValueSource::RemoteValue};
     if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, ValueSource::DefaultValue};
     return {};
@@ -231,6 +232,11 @@ ConfigInfo SimulatedFirebase::Info() const {
 void SimulatedFirebase::ScriptFetchOutcome(const std::string& outcome) {
     std::lock_guard<std::mutex> lock(m_);
     scripted_.push_back(outcome);
+}
+
+void SimulatedFirebase::ActivateValues(const std::map<std::string, std::string>& values) {
+    std::lock_guard<std::mutex> lock(m_);
+    active_ = values;
 }
 
 void SimulatedFirebase::SetDependencyStatus(DependencyStatus s) {
@@ -256,6 +262,20 @@ int SimulatedFirebase::serverRequests() const {
 bool SimulatedFirebase::collectionEnabled() const {
     std::lock_guard<std::mutex> lock(m_);
     return collection_;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::vector<std::string> SimulatedFirebase::valueReads() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return reads_;
+}
+
+void SimulatedFirebase::ClearValueReads() {
+    std::lock_guard<std::mutex> lock(m_);
+    reads_.clear();
 }
 
 }  // namespace engine

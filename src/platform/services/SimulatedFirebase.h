@@ -42,10 +42,15 @@ public:
     // Scripting: outcomes for the next fetches, before the configured ones.
     void ScriptFetchOutcome(const std::string& outcome);
     void SetDependencyStatus(DependencyStatus s);
+    // Makes these values the active set at once, as an activated fetch would (scenarios, tests).
+    void ActivateValues(const std::map<std::string, std::string>& values);
     int dependencyChecks() const;
     int fetches() const;
     int serverRequests() const;
     bool collectionEnabled() const;
+    // Keys read through GetValue, in order (shows which switches a decision consulted).
+    std::vector<std::string> valueReads() const;
+    void ClearValueReads();
 
 private:
     double Now() const;  // Unix seconds, main thread
@@ -73,6 +78,7 @@ private:
     int checks_ = 0;
     int fetches_ = 0;
     int requests_ = 0;
+    mutable std::vector<std::string> reads_;
 };
 
 }  // namespace engine

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -65,6 +71,7 @@ TEST_F(ApplicationTest, DeviceModelIsSettableAndFreshPerRun) {
     SystemInfo::SetSystemMemorySize(-1);
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    EXPECT_FALSE(Network::IsReachable());  // one device state, whichever side asks
     EXPECT_EQ(SystemInfo::systemMemorySize(), 3072);
     EXPECT_EQ(log->Count(LogType::Error, "negative memory size"), 1);
     EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);
@@ -80,4 +87,34 @@ TEST_F(ApplicationTest, QualityLevelOutsideTheListIsRefused) {
     QualitySettings::SetQualityLevel(-1);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
     EXPECT_EQ(log->Count(LogType::Error, "no quality level"), 2);
+}
+
+// The browser is started without a shell: a stand-in "xdg-open" on PATH receives the address as
+// one argument, byte for byte, shell characters and all.
+TEST_F(ApplicationTest, SystemBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
+    testing_support::TempDir dir;
+    auto out = dir.path() / "args.txt";
+    auto fake = dir.path() / "xdg-open";
+    {
+        std::ofstream f(fake);
+        f << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << (dir.path() / "args.tmp").string() << "\"\nmv \""
+          << (dir.path() / "args.tmp").string() << "\" \"" << out.string() << "\"\n";
+    }
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir.path().string() + ":" + oldPath).c_str(), 1);
+    const std::string url = "https://example.org/?q=$(touch%20pwned);echo&x='1'";
+    Application::UseSystemBrowser();
+    EXPECT_TRUE(Application::OpenURL(url));
+    setenv("PATH", oldPath.c_str(), 1);
+    // The helper runs on its own; give it a generous while to write its file.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::string count, arg;
+    std::getline(in, count);
+    std::getline(in, arg);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(arg, url);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
 }

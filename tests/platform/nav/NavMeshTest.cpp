@@ -78,7 +78,19 @@ TEST_F(NavMeshTest, AgentWalksAcrossAnOpenFloorAndStops) {
     Advance(6);
     EXPECT_NEAR(agent->transform().position().x, 5, 0.05f);
     EXPECT_NEAR(agent->velocity().magnitude(), 0, 1e-4f);
+    EXPECT_GT(agent->transform().forward().x, 0.99f) << "turned to face where it walked";
     EXPECT_TRUE(log->Contains("NavMesh: baked")) << log->Dump();
+}
+
+TEST_F(NavMeshTest, AgentWithoutRotationDrivingKeepsItsHeading) {
+    OpenFloor();
+    NavMeshAgent* agent = Agent({-5, 0, 0});
+    ASSERT_TRUE(NavMesh::Rebuild());
+    agent->SetUpdateRotation(false);
+    agent->SetDestination({5, 0, 0});
+    Advance(1);
+    EXPECT_GT(agent->transform().position().x, -3.0f);
+    EXPECT_GT(agent->transform().forward().z, 0.99f);
 }
 
 TEST_F(NavMeshTest, AgentWalksAroundAWallAndStopsWithinItsStoppingDistance) {
@@ -229,6 +241,45 @@ TEST_F(NavMeshTest, AgentCreatedBeforeTheBakeIsPlacedByIt) {
     EXPECT_TRUE(agent->isOnNavMesh());
 }
 
+// How the game tells arrival: no path pending and remainingDistance <= stoppingDistance. It must
+// come true on arrival whatever the agent's settings, and stay true while the agent waits there.
+struct ArrivalCase {
+    const char* name;
+    float acceleration;
+    float stoppingDistance;
+    bool autoBraking;
+};
+
+class NavMeshArrivalTest : public NavMeshTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(NavMeshArrivalTest, ArrivalIsSeenByTheRemainingDistanceCheck) {
+    const ArrivalCase& c = GetParam();
+    OpenFloor();
+    NavMeshAgent* agent = Agent({-5.3f, 0, 0.7f});
+    agent->SetAcceleration(c.acceleration);
+    agent->SetStoppingDistance(c.stoppingDistance);
+    agent->SetAutoBraking(c.autoBraking);
+    ASSERT_TRUE(NavMesh::Rebuild());
+    ASSERT_TRUE(agent->SetDestination({4.9f, 0, -1.3f}));
+    Advance(8);
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        ASSERT_FALSE(agent->pathPending());
+        ASSERT_LE(agent->remainingDistance(), agent->stoppingDistance()) << "frame " << i;
+        ASSERT_LT(agent->velocity().sqrMagnitude(), 0.01f);
+    }
+    EXPECT_LE(Flat(agent->transform().position(), {4.9f, 0, -1.3f}), c.stoppingDistance + 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NavMeshArrivalTest,
+                         ::testing::Values(ArrivalCase{"Defaults", 8, 0, true},
+                                           ArrivalCase{"CatChasing", 8, 1.2f, false},
+                                           ArrivalCase{"BrakingShortOfTheEnd", 8, 1.2f, true},
+                                           ArrivalCase{"SharpStop", 500, 0, true},
+                                           ArrivalCase{"SharpStopShortOfTheEnd", 500, 0.7f, true},
+                                           ArrivalCase{"SharpNoBraking", 500, 0, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---------------------------------------------------------------- projection
 
 struct SampleCase {
@@ -378,17 +429,20 @@ TEST_F(NavMeshTest, MalformedTriangleSourceIsLeftOutWithAnError) {
 }
 
 TEST_F(NavMeshTest, SceneLoadBakesItsStaticGeometry) {
-    E().SetBuildList({{"Yard", [this](Scene&) {
-                           OpenFloor();
-                           Agent({1, 0, 1}, "Walker");
-                       }}});
+    // Only static geometry in the scene: nothing else has asked for navigation before the load.
+    E().SetBuildList({{"Yard", [this](Scene&) { OpenFloor(); }}, {"Empty", nullptr}});
     SceneManager::LoadScene("Yard");
-    auto* agent = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
-    EXPECT_TRUE(NavMeshSystem::Get().hasMesh());
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({1, 0, 1}, hit, 0.2f, NavMesh::AllAreas));
+    NavMeshAgent* agent = Agent({1, 0, 1}, "Walker");
     EXPECT_TRUE(agent->isOnNavMesh());
     EXPECT_TRUE(agent->SetDestination({5, 0, 5}));
     Advance(3);
     EXPECT_NEAR(Flat(agent->transform().position(), {5, 0, 5}), 0, 0.05f);
+
+    SceneManager::LoadScene("Empty");
+    EXPECT_FALSE(NavMeshSystem::Get().hasMesh()) << "the yard's floor went with the yard";
+    EXPECT_FALSE(NavMesh::SamplePosition({1, 0, 1}, hit, 0.2f, NavMesh::AllAreas));
 }
 
 // ---------------------------------------------------------------- obstacles

@@ -8,7 +8,7 @@
 #include "platform/render/GeometryUtility.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "platform/app/Screen.h"
+#include "platform/render/Screen.h"
 #include "support/EngineTest.h"
 
 using namespace engine;

@@ -1,0 +1,99 @@
+// The ad facade: the one entry point through which gameplay and menus ask for ads, the owner of
+// the pending reward, and the owner of the remote-configuration start-up (dependency check,
+// analytics set-up, in-app defaults, fetch, activation and the diagnostic dump).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/MonoBehaviour.h"
+#include "platform/core/StaticHandle.h"
+#include "platform/services/Firebase.h"
+#include "platform/services/GameAnalyticsSdk.h"
+#include "platform/services/ServiceEvent.h"
+
+namespace BrimCode::AdsManager {
+
+class AdCallController : public engine::MonoBehaviour {
+public:
+    // Editor settings; the game never changes them at run time.
+    bool isAdsBlock = false;                  // master block of the non-rewarded ads
+    bool isOnlyAdmob = false;                 // serve everything through AdMob
+    engine::Prefab androidAdmobManagerPrefab;  // made at wake when set
+    engine::Prefab androidMaxManagerPrefab;    // made at wake when set
+    int versionCode = 0;                      // source of RemoteConfigOffset
+
+    // The registered facade, else the first found, else a new persistent "AdCallController".
+    static AdCallController* Instance();
+    static bool IsOnlyAdmob();
+    // Raised once the dependency check has reported the dependencies available; every switch
+    // read and every analytics call of the facade tests it first. Main thread only.
+    static bool& FirebaseInitialized();
+    // Hook that the app-open-after-interstitial component registers on.
+    static engine::ServiceEvent<>& CallAppOpenAfterInter();
+    static std::string RemoteConfigOffset();
+
+    // Requests of gameplay and menus. The reward action runs once, on the main thread, when a
+    // network manager reports the reward earned, and never otherwise.
+    static void ShowInter();
+    static void ShowShuffleMaxInterAdmobStatic();
+    static void ShowInterWithoutLoadingScreen();
+    static void ShowStaticInter();
+    static void ShowRewardedVideo(std::function<void()> result);
+    static void ShowShuffleRewardedVideoInter(std::function<void()> result);
+    static void ShowRewardedInter(std::function<void()> result);
+    // The network managers' report: value true when the reward was earned.
+    static void ActionVideo(bool value);
+    static void ShowBanner();
+    static void HideBanner();
+    static void DebugLogs(const std::string& logs);
+    static void FirebaseRegisterEvent(const std::string& name);
+    // True while a rewarded request's action waits for its reward (tests, diagnostics).
+    static bool HasPendingReward();
+
+    void EnableCallingVideoAd();
+    void FetchDataAsync();
+    void Event(const std::string& name);
+    void AdsEvent(const std::string& message);
+    void AdsEvent(engine::GAAdAction action, engine::GAAdType adType, const std::string& adsdk, const std::string& placement);
+    void CustomEvent(int progressionID);
+    void DesignEvent(const std::string& message);
+    void LevelEvents(int Id);
+
+    engine::DependencyStatus dependencyStatus() const { return _dependencyStatus; }
+    // Rounds of failed fetches since the last successful one (drives the restart delay).
+    int failedFetchRounds() const { return _failedFetchRounds; }
+    // Seconds of real time before the chain restarts after the given failed round (1, 2, ...):
+    // 2, 4, 8, ... capped at 300.
+    static float RestartDelayForRound(int round);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void FirebaseInit();
+    void OnDependencyCheck(engine::DependencyStatus status);
+    void InitFirebaseData();
+    void FetchComplete(const engine::Task<>& fetchTask);
+    void GetRemoteData();
+    void CheckInterNet();
+    void ScheduleChainRestart();
+    engine::Routine RestartChainAfter(float seconds);
+    engine::Routine StartRoutine();
+    engine::Routine LogRewardGrantedNextFrame();
+    bool TakeLatch();
+    void ThroughLoadingScreen(std::function<void()> networkCall);
+
+    static engine::StaticHandle<AdCallController> _instance;
+    engine::DependencyStatus _dependencyStatus = engine::DependencyStatus::UnavailableOther;
+    bool _isCalledAd = false;
+    bool _isStaticInterShow = false;
+    bool _isRewardedInterShuffle = false;
+    int _failedFetchRounds = 0;
+    bool _restartPending = false;
+};
+
+}  // namespace BrimCode::AdsManager

@@ -1,0 +1,15 @@
+#include "ads/AppOpenAfterInter.h"
+
+#include "platform/services/ServiceHub.h"
+
+namespace BrimCode::AdsManager {
+
+namespace {
+struct AfterInterShared {
+    bool isAppOpenCalled = false;
+};
+}  // namespace
+
+bool& AppOpenAfterInter::IsAppOpenCalled() { return engine::PerRun<AfterInterShared>().isAppOpenCalled; }
+
+}  // namespace BrimCode::AdsManager

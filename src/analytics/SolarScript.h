@@ -1,0 +1,45 @@
+// Install attribution and ad-revenue reports through the attribution service: starts it one
+// frame after the component starts, classifies the install source from the attribution result
+// ("mintegral", "organic" or the lower-cased channel) and stores it, and forwards every paid ad
+// impression as an impression and a "trackAdImpression" custom event.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/core/MonoBehaviour.h"
+#include "platform/services/SolarEngineSdk.h"
+
+namespace BrimCode::SolarEnginAnalytic {
+
+class SolarScript : public engine::MonoBehaviour {
+public:
+    std::string appKey;         // build setting; filled from the build settings when empty
+    bool logEnabled = false;    // the service's logging switch
+    bool isDebugModel = false;  // the service's debug mode
+    bool isGdprArea = false;    // not passed: the configuration always reports outside the GDPR area
+
+    engine::Routine Wait();
+    void Initilize_Solar_SDK();
+    void OnInitCallback(int code);
+
+    // The attribution result. The service calls it on its own thread; the handling (logs and the
+    // preference store) happens on the main thread.
+    static void AttributionCallback(int code, const std::optional<engine::SEAttribution>& attribution);
+    static void ReportImpression(const engine::ImpressionAttributes& impressionAttributes);
+    static void ReportImpression(const std::string& adId, double paidValue);
+    static void ReportCustomEventWithData(const std::string& eventName, const engine::AnalyticsParameters& customEvents);
+    static void ReportCustomEvent(const std::string& eventName);
+
+    // The classification of a channel name: "mintegral", "organic" or the name in lower case.
+    static std::string ClassifyChannel(const std::string& channelName);
+
+protected:
+    void Start() override;
+
+private:
+    static void HandleAttribution(int code, const std::optional<engine::SEAttribution>& attribution);
+};
+
+}  // namespace BrimCode::SolarEnginAnalytic

@@ -1,0 +1,21 @@
+// Turns press and release on an element into scene-bound events; the string forms, bound in
+// scenes, open a web address.
+#pragma once
+
+#include <string>
+
+#include "platform/core/MonoBehaviour.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/UnityEvent.h"
+
+class OnPointerUpDown : public engine::MonoBehaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+public:
+    engine::UnityEvent<> onPointerDown;
+    engine::UnityEvent<> onPointerUp;
+
+    void OnPointerDown(engine::PointerEventData& eventData) override;
+    void OnPointerUp(engine::PointerEventData& eventData) override;
+    // Open `value` in the browser (http and https only).
+    void OnPointerDown(const std::string& value);
+    void OnPointerUp(const std::string& value);
+};

@@ -1,0 +1,111 @@
+// The analytics fan-out: the event manager's names and halves, the level reporter's counter.
+#include <gtest/gtest.h>
+
+#include "analytics/AnalyticsReadiness.h"
+#include "analytics/BrimAnalyticsEventManager.h"
+#include "analytics/GameAnalyticsEvents.h"
+#include "platform/core/GameObject.h"
+#include "platform/prefs/PlayerPrefsStore.h"
+#include "platform/services/ServiceTestSupport.h"
+
+using namespace engine;
+using BrimCode::Analytics::AnalyticsReadiness;
+using BrimCode::Analytics::BrimAnalyticsEventManager;
+
+namespace {
+
+class AnalyticsTest : public testing_support::ServicesTest {
+protected:
+    BrimAnalyticsEventManager* Manager() {
+        GameObject::Create("BrimAnalyticsEventManager")->AddComponent<BrimAnalyticsEventManager>();
+        return BrimAnalyticsEventManager::Instance();
+    }
+    // "service:call:name" of every record, in order.
+    std::vector<std::string> Calls() {
+        std::vector<std::string> out;
+        for (auto& r : hub().analytics().records()) out.push_back(r.service + ":" + r.call + ":" + r.name);
+        return out;
+    }
+};
+
+TEST_F(AnalyticsTest, ManagerIsAbsentUntilOneRegisters) {
+    EXPECT_EQ(BrimAnalyticsEventManager::Instance(), nullptr);
+    auto* m = Manager();
+    ASSERT_NE(m, nullptr);
+    auto* newer = Manager();
+    Step();
+    EXPECT_EQ(BrimAnalyticsEventManager::Instance(), newer);
+    EXPECT_FALSE(m->IsAlive()) << "the earlier manager is destroyed";
+}
+
+TEST_F(AnalyticsTest, PrefixedEventsGoToBothServicesFirebaseFirst) {
+    auto* m = Manager();
+    struct Row {
+        void (BrimAnalyticsEventManager::*op)(const std::string&);
+        const char* placement;
+        const char* name;
+    };
+    const Row rows[] = {
+        {&BrimAnalyticsEventManager::VideoEvent, "rewarded_ad_show", "ADS_REWARDED_rewarded_ad_show"},
+        {&BrimAnalyticsEventManager::InterstitialEvent, "Max Inter Called", "ADS_INTER_Max Inter Called"},
+        {&BrimAnalyticsEventManager::CustomScreenEvent, "Shop", "GD_SCREEN_Shop"},
+        {&BrimAnalyticsEventManager::CustomBtnEvent, "Play", "GD_BTN_Play"},
+    };
+    ASSERT_FALSE(AnalyticsReadiness::FirebaseInitialized());  // these halves are not gated
+    for (const auto& r : rows) {
+        hub().analytics().ClearHistory();
+        (m->*r.op)(r.placement);
+        EXPECT_EQ(Calls(), (std::vector<std::string>{std::string("firebase:log_event:") + r.name,
+                                                     std::string("gameanalytics:design:") + r.name}));
+    }
+}
+
+TEST_F(AnalyticsTest, ProgressionEventGatesOnlyItsFirebaseHalf) {
+    auto* m = Manager();
+    m->ProgressionEvent(2, 7);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"gameanalytics:progression:7", "gameanalytics:design:GD_LVL_Complete7"}));
+
+    hub().analytics().ClearHistory();
+    AnalyticsReadiness::FirebaseInitialized() = true;
+    m->ProgressionEvent(2, 7);
+    m->ProgressionEvent(6, 12);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"firebase:log_event:GD_LVL_Complete7", "gameanalytics:progression:7",
+                                                 "gameanalytics:design:GD_LVL_Complete7", "firebase:log_event:12",
+                                                 "gameanalytics:progression:12", "gameanalytics:design:12"}));
+    auto p = hub().analytics().Find("gameanalytics", "progression");
+    EXPECT_EQ(std::get<std::int64_t>(p[0].params[0].value), 2);
+    EXPECT_EQ(std::get<std::int64_t>(p[1].params[0].value), 6) << "an id outside the statuses is passed on";
+}
+
+TEST_F(AnalyticsTest, ProgressionNames) {
+    const char* names[] = {"", "GD_LVL_Start", "GD_LVL_Complete", "GD_LVL_Fail", "GD_LVL_Tie", "GD_LVL_Retry", ""};
+    for (int id = 0; id <= 6; ++id) EXPECT_EQ(BrimAnalyticsEventManager::ProgressionName(id), names[id]) << id;
+}
+
+TEST_F(AnalyticsTest, LevelReporterCountsFromOneOnTheFirstRun) {
+    ASSERT_EQ(PlayerPrefs::GetInt("Mission"), 0);
+    GameAnalyticsEvents* g = GameAnalyticsEvents::Instance();
+    EXPECT_EQ(PlayerPrefs::GetInt("Mission"), 1);
+    EXPECT_EQ(g->gameLevel(), 1);
+    g->OnLevelStarted();
+    g->OnLevelComplete();
+    EXPECT_EQ(PlayerPrefs::GetInt("Mission"), 2);
+    g->OnLevelFail();
+    g->OnLevelRestart();
+    auto p = hub().analytics().Find("gameanalytics", "progression");
+    ASSERT_EQ(p.size(), 4u);
+    const std::pair<const char*, int> expected[] = {{"lvl Start", 1}, {"lvl Completed", 2}, {"lvl Fail", 3}, {"Restart btn", 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(p[i].name, expected[i].first);
+        EXPECT_EQ(std::get<std::int64_t>(p[i].params[0].value), expected[i].second);
+        EXPECT_EQ(std::get<std::int64_t>(p[i].params[1].value), 1) << "this run keeps reporting the level it read";
+    }
+}
+
+TEST_F(AnalyticsTest, LevelReporterReadsAStoredLevel) {
+    PlayerPrefs::SetInt("Mission", 5);
+    EXPECT_EQ(GameAnalyticsEvents::Instance()->gameLevel(), 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("Mission"), 5);
+}
+
+}  // namespace

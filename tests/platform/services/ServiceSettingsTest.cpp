@@ -1,0 +1,71 @@
+// Build and simulation settings: the repository's files parse, bad files are refused with a line
+// naming them, and no key reaches the log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/services/MaxSdk.h"
+#include "platform/services/ServiceSettings.h"
+#include "platform/services/SolarEngineSdk.h"
+#include "platform/services/ServiceTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+const std::filesystem::path kConfig = std::filesystem::path(__FILE__).parent_path() / "../../../config";
+
+class ServiceSettingsTest : public testing_support::EngineTest {};
+
+TEST_F(ServiceSettingsTest, RepositoryFilesParse) {
+    BuildSettings b = LoadBuildSettings(kConfig / "build_settings.json");
+    SimulationSettings s = LoadSimulationSettings(kConfig / "simulation.json");
+    EXPECT_EQ(log->Count(LogType::Error), 0) << log->Dump();
+    EXPECT_FALSE(b.max.sdkKey.empty());
+    EXPECT_EQ(b.admob.testDevices.size(), 4u);
+    EXPECT_EQ(b.probeTimeoutSeconds, 5);
+    EXPECT_FALSE(b.web.remoteConfigEndpoint.empty());
+    ASSERT_EQ(s.max.networks.size(), 3u);
+    EXPECT_EQ(s.max.networks[0].name, "Google AdMob");
+    EXPECT_EQ(s.max.networks[2].name, "Mintegral");
+    EXPECT_EQ(s.firebase.dependencyStatus, "Available");
+}
+
+TEST_F(ServiceSettingsTest, BadFilesAreNamedAndDefaultsApply) {
+    testing_support::TempDir dir;
+    std::string err;
+    EXPECT_FALSE(ParseBuildSettings(R"({"max":{"sdkKey":42}})", &err));
+    EXPECT_NE(err.find("sdkKey"), std::string::npos);
+    EXPECT_FALSE(ParseSimulationSettings("{oops", &err));
+    SimulationSettings s = LoadSimulationSettings(dir.path() / "missing.json");
+    EXPECT_EQ(s.seed, 1u);
+    EXPECT_EQ(log->Count(LogType::Error, "missing.json"), 1);
+}
+
+TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
+    BuildSettings b;
+    b.max.sdkKey = "SECRET_MAX_KEY_1234567890";
+    b.solarEngineAppKey = "feedfacecafebeef";
+    b.web.remoteConfigEndpoint = "http://127.0.0.1:1/remote-config";  // fails, and logs why
+    SimulationSettings s = testing_support::FastSimulation();
+    E().GetOrAddSystem<ServiceHub>()->Configure(b, s);
+    ServiceHub& hub = ServiceHub::Get();
+    hub.max().SetSdkKey(b.max.sdkKey);
+    hub.solarEngine().PreInitSeSDK(b.solarEngineAppKey);
+    hub.solarEngine().Initialize(b.solarEngineAppKey, {});
+    hub.remoteConfig().FetchAsync(0);
+    for (int i = 0; i < 600 && log->Count(LogType::Error, "fetch failed") == 0; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_EQ(log->Count(LogType::Error, "fetch failed"), 1) << log->Dump();
+    EXPECT_FALSE(log->Contains(b.max.sdkKey));
+    EXPECT_FALSE(log->Contains(b.solarEngineAppKey));
+    for (auto& r : hub.analytics().records())
+        for (auto& p : r.params)
+            if (auto* text = std::get_if<std::string>(&p.value)) {
+                EXPECT_NE(*text, b.solarEngineAppKey);
+            }
+}
+
+}  // namespace

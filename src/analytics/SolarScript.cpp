@@ -51,7 +51,13 @@ void SolarScript::Initilize_Solar_SDK() {
     SEConfig config;
     config.isDebugModel = isDebugModel;
     config.logEnabled = logEnabled;
-    config.attributionCallback = &SolarScript::AttributionCallback;
+    // The result arrives on the service's thread, possibly after this run has ended.
+    std::weak_ptr<const void> run = CurrentRunToken();
+    config.attributionCallback = [run](int code, const std::optional<SEAttribution>& attribution) {
+        MainThreadDispatcher::ExecuteOnMainThread([run, code, attribution] {
+            if (!run.expired()) HandleAttribution(code, attribution);
+        });
+    };
     Ref<SolarScript> self(this);
     config.initCompletedCallback = [self](int code) {
         MainThreadDispatcher::ExecuteOnMainThread([self, code] {

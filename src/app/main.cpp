@@ -14,6 +14,8 @@
 
 #ifdef MISCHIEF_HAS_DESKTOP
 #include "app/desktop/DesktopFrontEnd.h"
+#include "platform/app/Application.h"
+#include "platform/character/CharacterInput.h"
 #endif
 
 namespace {
@@ -64,10 +66,18 @@ int RunWindowed(const app::GameOptions& o) {
     engine::Engine eng(std::make_unique<engine::SystemClock>(), settings);
     eng.SetBuildList(scenes::GameBuildList());
     engine::SceneManager::LoadScene(o.startScene.empty() ? std::string("Splash") : o.startScene);
+    engine::Application::UseSystemBrowser();
     app::DesktopSettings ds;
     ds.frames = o.windowFrames;
     ds.screenshot = o.screenshot;
-    int rc = app::RunDesktop(eng, ds, nullptr);
+    // Keyboard and mouse drive the player's character, whichever one the scene holds.
+    int rc = app::RunDesktop(eng, ds, [](const app::DesktopInput& in) {
+        auto* input = engine::FindObjectOfType<engine::CharacterInput>();
+        if (!input) return;
+        input->SetMoveInput({in.moveX, in.moveY});
+        input->SetLookInput({in.lookX * 0.1f, -in.lookY * 0.1f});
+        input->SetJump(in.jump);
+    });
     eng.Quit();
     return rc;
 #else

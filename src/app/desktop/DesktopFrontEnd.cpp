@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/desktop/UiDrawer.h"
+#include "app/desktop/WorldDrawer.h"
+#include "platform/app/Screen.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 
@@ -79,6 +81,7 @@ int RunDesktop(engine::Engine& e, const DesktopSettings& s, const std::function<
     ImGui_ImplOpenGL3_Init("#version 330");
 
     UiDrawer ui;
+    WorldDrawer world;
     bool running = true;
     long frame = 0;
     while (running && !e.quitRequested() && (s.frames == 0 || frame < s.frames)) {
@@ -99,15 +102,17 @@ int RunDesktop(engine::Engine& e, const DesktopSettings& s, const std::function<
             }
             if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.button == SDL_BUTTON_LEFT && !uiHasMouse) clicked = true;
         }
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(win, &w, &h);
+        engine::Screen::SetResolution(std::max(w, 1), std::max(h, 1));
         bool uiHasKeys = ImGui::GetIO().WantCaptureKeyboard;
         if (feed) feed(uiHasKeys ? DesktopInput{} : ReadInput(lookX, lookY, clicked));
         e.Frame();
 
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(win, &w, &h);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        world.Draw(static_cast<float>(w), static_cast<float>(h));
         ui.Draw(static_cast<float>(w), static_cast<float>(h));
         ImGui::Render();
         glViewport(0, 0, w, h);

@@ -1,13 +1,12 @@
 // Per-run state of the application model, kept on the engine so that every engine (every test,
-// every run) starts from the same device: reachable over the local network, 8 GB of memory,
-// quality level 2, the screen's own sleep setting, and web addresses recorded, not opened.
+// every run) starts from the same device: 8 GB of memory, quality level 2, the screen's own
+// sleep setting, and web addresses recorded, not opened. (Reachability lives with Network.)
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/app/NetworkReachability.h"
 #include "platform/core/Engine.h"
 
 namespace engine {
@@ -16,7 +15,6 @@ class AppState final : public EngineSystem {
 public:
     static AppState& Get() { return *Engine::Current().GetOrAddSystem<AppState>(); }
 
-    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     int systemMemoryMB = 8192;
     std::vector<std::string> qualityNames{"Very Low", "Low", "Med", "High"};
     int qualityLevel = 2;

@@ -78,7 +78,7 @@ void Application::UseSystemBrowser() {
 
 const std::vector<std::string>& Application::openedUrls() { return AppState::Get().openedUrls; }
 
-NetworkReachability Application::internetReachability() { return AppState::Get().reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { AppState::Get().reachability = r; }
+NetworkReachability Application::internetReachability() { return Network::internetReachability(); }
+void Application::SetInternetReachability(NetworkReachability r) { Network::SetInternetReachability(r); }
 
 }  // namespace engine

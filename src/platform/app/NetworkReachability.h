@@ -1,8 +1,5 @@
+// How the device reaches the internet: one enumeration and one per-run state for the whole
+// platform, kept with the network model (Application and Network read and set the same value).
 #pragma once
 
-namespace engine {
-
-// How the device reaches the internet, as the platform reports it (no probe is made).
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
-
-}  // namespace engine
+#include "platform/services/Network.h"

@@ -11,7 +11,7 @@ struct NavMeshBuildSettings {
     float agentClimb = 0.4f;     // highest step an agent walks up or down
     float agentSlope = 45.0f;    // steepest walkable slope
     float cellSize = 0.15f;      // horizontal voxel size; smaller is finer and slower to bake
-    float cellHeight = 0.1f;     // vertical voxel size
+    float cellHeight = 0.05f;    // vertical voxel size; the mesh lies up to this far above the geometry
     int tileSize = 48;           // voxels per tile side; carving rebakes only the tiles it touches
     float minRegionArea = 2.0f;  // square metres; smaller islands are dropped
     // Box searched around a point when it is placed on the mesh (agents, path ends).

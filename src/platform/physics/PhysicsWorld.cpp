@@ -245,8 +245,11 @@ struct PhysicsWorld::Impl {
     // Takes a body out of the world and drops its Bullet objects, keeping its velocity.
     void UnhookBody(BodyProxy& bp) {
         if (bp.body) {
-            bp.rb->velocity_ = FromBt(bp.body->getLinearVelocity());
-            bp.rb->angularVelocity_ = FromBt(bp.body->getAngularVelocity());
+            // Once marked changed, the component's own values are the newer ones.
+            if (!bp.dirty) {
+                bp.rb->velocity_ = FromBt(bp.body->getLinearVelocity());
+                bp.rb->angularVelocity_ = FromBt(bp.body->getAngularVelocity());
+            }
             world.removeRigidBody(bp.body.get());
         }
         bp.body.reset();

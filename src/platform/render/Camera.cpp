@@ -20,7 +20,7 @@ int Camera::pixelHeight() const { return Screen::height(); }
 
 Camera* Camera::main() {
     for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->CompareTag("MainCamera")) return c;
+        if (c->enabled() && c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 

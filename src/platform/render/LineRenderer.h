@@ -20,6 +20,8 @@ public:
 
     float startWidth = 1.0f;  // metres
     float endWidth = 1.0f;    // metres
+    // One width along the whole line.
+    void SetWidth(float metres) { startWidth = endWidth = metres; }
     bool useWorldSpace = true;
     bool loop = false;
 

@@ -4,12 +4,12 @@
 
 #include "platform/core/Debug.h"
 
-namespace engine::Screen {
+namespace engine {
 
-int width() { return Engine::Current().GetOrAddSystem<ScreenModel>()->width; }
-int height() { return Engine::Current().GetOrAddSystem<ScreenModel>()->height; }
+int Screen::width() { return Engine::Current().GetOrAddSystem<ScreenModel>()->width; }
+int Screen::height() { return Engine::Current().GetOrAddSystem<ScreenModel>()->height; }
 
-void SetResolution(int w, int h) {
+void Screen::SetResolution(int w, int h) {
     if (w < 1 || h < 1) {
         Debug::LogError("Screen.SetResolution: " + std::to_string(w) + " x " + std::to_string(h) + " is not a size");
         return;
@@ -19,4 +19,4 @@ void SetResolution(int w, int h) {
     s->height = h;
 }
 
-}  // namespace engine::Screen
+}  // namespace engine

@@ -1,7 +1,7 @@
-// The screen the cameras draw to, in pixels. Headless runs keep the default 1280 x 720; the
-// desktop front-end sets the window's size.
+// The size of the screen the cameras draw to; read and set it through Screen.
 #pragma once
 
+#include "platform/app/Screen.h"
 #include "platform/core/Engine.h"
 
 namespace engine {
@@ -12,12 +12,5 @@ public:
     int width = 1280;  // pixels
     int height = 720;  // pixels
 };
-
-namespace Screen {
-int width();
-int height();
-// Sizes below 1 pixel are refused with an error line.
-void SetResolution(int width, int height);
-}  // namespace Screen
 
 }  // namespace engine

@@ -228,4 +228,12 @@ void ServiceHub::Update() {
     ReapFinishedWork();
 }
 
+namespace {
+struct RunMarker {
+    std::shared_ptr<const int> marker = std::make_shared<const int>(0);
+};
+}  // namespace
+
+std::weak_ptr<const void> CurrentRunToken() { return PerRun<RunMarker>().marker; }
+
 }  // namespace engine

@@ -149,4 +149,8 @@ T& PerRun() {
     return Engine::Current().GetOrAddSystem<Holder>()->value;
 }
 
+// Names the current run (main thread). Work queued for later, on queues that outlive a run, tests
+// that its run still exists before it touches run state: `if (token.expired()) return;`.
+std::weak_ptr<const void> CurrentRunToken();
+
 }  // namespace engine

@@ -71,6 +71,7 @@ TEST_F(ApplicationTest, DeviceModelIsSettableAndFreshPerRun) {
     SystemInfo::SetSystemMemorySize(-1);
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    EXPECT_FALSE(Network::IsReachable());  // one device state, whichever side asks
     EXPECT_EQ(SystemInfo::systemMemorySize(), 3072);
     EXPECT_EQ(log->Count(LogType::Error, "negative memory size"), 1);
     EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);

@@ -78,7 +78,19 @@ TEST_F(NavMeshTest, AgentWalksAcrossAnOpenFloorAndStops) {
     Advance(6);
     EXPECT_NEAR(agent->transform().position().x, 5, 0.05f);
     EXPECT_NEAR(agent->velocity().magnitude(), 0, 1e-4f);
+    EXPECT_GT(agent->transform().forward().x, 0.99f) << "turned to face where it walked";
     EXPECT_TRUE(log->Contains("NavMesh: baked")) << log->Dump();
+}
+
+TEST_F(NavMeshTest, AgentWithoutRotationDrivingKeepsItsHeading) {
+    OpenFloor();
+    NavMeshAgent* agent = Agent({-5, 0, 0});
+    ASSERT_TRUE(NavMesh::Rebuild());
+    agent->SetUpdateRotation(false);
+    agent->SetDestination({5, 0, 0});
+    Advance(1);
+    EXPECT_GT(agent->transform().position().x, -3.0f);
+    EXPECT_GT(agent->transform().forward().z, 0.99f);
 }
 
 TEST_F(NavMeshTest, AgentWalksAroundAWallAndStopsWithinItsStoppingDistance) {

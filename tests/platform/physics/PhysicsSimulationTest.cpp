@@ -299,6 +299,41 @@ TEST_F(PhysicsSimulationTest, DestroyedAndDisabledBodiesLeaveNothingDangling) {
     EXPECT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, 5));
 }
 
+// What a carry-and-throw does to a body: kinematic in the hand with its collider off, then
+// loose again with an impulse in the same frame.
+TEST_F(PhysicsSimulationTest, HeldBodyFollowsTheHandThenFliesWithTheThrowImpulse) {
+    Floor();
+    GameObject* hand = GameObject::Create("Hand");
+    hand->transform().SetPosition({0, 1.5f, 0});
+    GameObject* cup = Box("Cup", {3, 0.5f, 0}, {0.2f, 0.2f, 0.2f});
+    Rigidbody* rb = Body(cup);
+    Advance(0.5);
+    rb->SetUseGravity(false);
+    rb->SetIsKinematic(true);
+    cup->GetComponent<Collider>()->SetEnabled(false);
+    cup->transform().SetParent(&hand->transform(), false);
+    cup->transform().SetLocalPosition({});
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 3.45f));  // its collider is off
+    hand->transform().SetPosition({1, 1.5f, 0});
+    Advance(0.5);
+    EXPECT_NEAR(cup->transform().position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(cup->transform().position().y, 1.5f, 1e-4f);
+
+    rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    cup->transform().SetParent(nullptr);
+    cup->transform().SetPosition({1, 1.5f, 0.5f});
+    rb->SetUseGravity(true);
+    rb->SetIsKinematic(false);
+    rb->SetVelocity({});
+    rb->SetAngularVelocity({});
+    rb->AddForce(Vector3{0, 0.2f, 1}.normalized() * 15.0f, ForceMode::Impulse);
+    cup->GetComponent<Collider>()->SetEnabled(true);
+    EXPECT_NEAR(rb->velocity().z, 15.0f / std::sqrt(1.04f), 1e-3f);
+    Step(0.02);
+    EXPECT_GT(cup->transform().position().z, 0.7f);
+    EXPECT_GT(rb->velocity().z, 14.0f);
+}
+
 TEST_F(PhysicsSimulationTest, ChildCollidersMoveWithTheirBody) {
     Floor();
     GameObject* car = GameObject::Create("Car");

@@ -5,6 +5,7 @@
 
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
+#include "platform/services/MaxSdk.h"
 
 namespace BrimCode::AdsManager {
 
@@ -23,6 +24,8 @@ public:
     void ShowRewardedAd();
     void ShowBanner();
     void HideBanner();
+    // The revenue report of every format of the mediation network.
+    void OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::MaxAdInfo& impressionData);
 
 protected:
     void Awake() override;

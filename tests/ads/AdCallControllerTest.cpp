@@ -3,6 +3,7 @@
 
 #include "ads/AdsTestSupport.h"
 #include "ads/LoadingAdScreen.h"
+#include "platform/services/Network.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 
 using namespace engine;
@@ -88,6 +89,31 @@ TEST_F(AdCallControllerTest, RewardedRequestGoesThroughTheLoadingScreen) {
     EXPECT_FALSE(screen->overlayShown());
     auto fb = Names("firebase");
     EXPECT_NE(std::find(fb.begin(), fb.end(), "ad_call_video"), fb.end());
+}
+
+TEST_F(AdCallControllerTest, InterstitialRequestsRespectNetworkGateAndLatch) {
+    Facade::Instance();
+    Facade::FirebaseInitialized() = true;
+    firebase().ActivateValues({{"InterAllow", "true"}, {"AdmobInterAllow", "true"}, {"MaxInterAllow", "true"},
+                               {"IsAdsEnabled", "true"}, {"IsShufflingInter", "false"}});
+    auto calls = [&] {
+        auto n = Names("gameanalytics");
+        return std::count(n.begin(), n.end(), "ad_call_inter");
+    };
+    Network::SetInternetReachability(NetworkReachability::NotReachable);
+    Facade::ShowInter();
+    EXPECT_EQ(calls(), 0);
+    Network::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    Facade::ShowInter();
+    Facade::ShowInter();  // within the 2 s latch
+    EXPECT_EQ(calls(), 1);
+    Advance(2.1);
+    Facade::ShowInter();
+    EXPECT_EQ(calls(), 2);
+    firebase().ActivateValues({{"InterAllow", "false"}});
+    Advance(2.1);
+    Facade::ShowInter();
+    EXPECT_EQ(calls(), 2) << "refused by the remote switch";
 }
 
 TEST_F(AdCallControllerTest, AnalyticsOperationsFollowTheirGates) {

@@ -30,12 +30,12 @@ protected:
 
 TEST_F(AnalyticsTest, ManagerIsAbsentUntilOneRegisters) {
     EXPECT_EQ(BrimAnalyticsEventManager::Instance(), nullptr);
-    auto* m = Manager();
-    ASSERT_NE(m, nullptr);
+    Ref<BrimAnalyticsEventManager> first(Manager());
+    ASSERT_TRUE(first);
     auto* newer = Manager();
     Step();
     EXPECT_EQ(BrimAnalyticsEventManager::Instance(), newer);
-    EXPECT_FALSE(m->IsAlive()) << "the earlier manager is destroyed";
+    EXPECT_FALSE(first) << "the earlier manager is destroyed";
 }
 
 TEST_F(AnalyticsTest, PrefixedEventsGoToBothServicesFirebaseFirst) {

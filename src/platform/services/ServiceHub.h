@@ -47,7 +47,7 @@ public:
     ~ServiceHub() override;
 
     // The hub of the running engine; made on first use with the settings of the config folder
-    // (MISCHIEF_CONFIG_DIR, else ./config).
+    // (see DefaultConfigDir).
     static ServiceHub& Get();
     // Replaces the settings and rebuilds every simulator (workers of the old ones are joined).
     void Configure(BuildSettings build, SimulationSettings sim);

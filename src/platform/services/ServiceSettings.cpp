@@ -201,6 +201,11 @@ SimulationSettings LoadSimulationSettings(const std::filesystem::path& file) {
 
 std::filesystem::path DefaultConfigDir() {
     if (const char* d = std::getenv("MISCHIEF_CONFIG_DIR"); d && *d) return d;
+    std::error_code ec;
+    if (std::filesystem::is_directory("config", ec)) return "config";
+#ifdef MISCHIEF_SOURCE_CONFIG_DIR
+    if (std::filesystem::is_directory(MISCHIEF_SOURCE_CONFIG_DIR, ec)) return MISCHIEF_SOURCE_CONFIG_DIR;
+#endif
     return "config";
 }
 

@@ -118,7 +118,8 @@ BuildSettings LoadBuildSettings(const std::filesystem::path& file);
 SimulationSettings LoadSimulationSettings(const std::filesystem::path& file);
 std::optional<BuildSettings> ParseBuildSettings(const std::string& jsonText, std::string* error = nullptr);
 std::optional<SimulationSettings> ParseSimulationSettings(const std::string& jsonText, std::string* error = nullptr);
-// MISCHIEF_CONFIG_DIR when set, else ./config.
+// MISCHIEF_CONFIG_DIR when set, else ./config when it exists, else the source tree's config/
+// (development and test runs).
 std::filesystem::path DefaultConfigDir();
 
 }  // namespace engine

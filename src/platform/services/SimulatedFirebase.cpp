@@ -195,7 +195,6 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
     }
     // The log line first, then the task's continuation: both land on the main thread in order.
     if (!answer && !throttled) {
-        std::string url = endpoint_;
         hub_.PostMain([problem] { Debug::LogError("Remote config: fetch failed: " + problem + "; the current values stay"); });
     }
     tcs.SetResult({});

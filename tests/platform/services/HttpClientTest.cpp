@@ -62,4 +62,15 @@ TEST(HttpClient, TruncatedAnswerFails) {
     EXPECT_FALSE(r.error.empty());
 }
 
+class HttpRequestTest : public testing_support::ServicesTest {};
+
+TEST_F(HttpRequestTest, HeadProbeRunsOffTheMainThreadAndReportsItsOutcome) {
+    LocalEndpoint ep([](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+    auto up = HttpRequest::SendHead(ep.url("/"), 5);
+    auto down = HttpRequest::SendHead("http://127.0.0.1:1/", 5);
+    ASSERT_TRUE(StepUntil([&] { return up->done() && down->done(); }));
+    EXPECT_TRUE(up->result().ok);
+    EXPECT_FALSE(down->result().ok);
+}
+
 }  // namespace

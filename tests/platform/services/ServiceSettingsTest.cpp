@@ -69,3 +69,16 @@ TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+class DefaultHubTest : public testing_support::EngineTest {};
+
+TEST_F(DefaultHubTest, FirstUseReadsTheConfigFolder) {
+    engine::ServiceHub& hub = engine::ServiceHub::Get();
+    EXPECT_EQ(log->Count(engine::LogType::Error), 0) << log->Dump();
+    EXPECT_EQ(hub.simulation().seed, 20261223u);
+    EXPECT_EQ(hub.simulation().max.networks.size(), 3u);
+}
+
+}  // namespace

@@ -199,20 +199,17 @@ void PlayerGrabRaycast::ThrowObject() {
     const engine::Vector3 view = playerCamera ? playerCamera->transform().forward() : transform().forward();
     const engine::Vector3 hand = handPoint ? handPoint->transform().position() : obj.transform().position();
     obj.transform().SetPosition(hand + view * 0.5f);
-    Pickables* p = obj.GetComponent<Pickables>();
-    if (p) p->isThrown = true;  // before the body can touch anything
-    if (heldCol) heldCol->SetEnabled(true);
     if (heldRb) {
         heldRb->SetUseGravity(true);
         heldRb->SetIsKinematic(false);
-        // The body is rebuilt for its new kind before the kick: the physics layer would
-        // otherwise overwrite a velocity set on a body still waiting for its rebuild.
-        engine::Physics::SyncTransforms();
         heldRb->SetVelocity(engine::Vector3::zero());
         heldRb->SetAngularVelocity(engine::Vector3::zero());
         const engine::Vector3 direction = (view + engine::Vector3::up() * 0.2f).normalized();
         heldRb->AddForce(direction * throwForce, engine::ForceMode::Impulse);
     }
+    Pickables* p = obj.GetComponent<Pickables>();
+    if (p) p->isThrown = true;  // before the body can touch anything: the next physics step
+    if (heldCol) heldCol->SetEnabled(true);
     if (p) p->OnDrop();
     heldObject.reset();
     heldRb.reset();

@@ -74,7 +74,7 @@ void BM_PlaySceneFrame(benchmark::State& state) {
         scenes::PlayerRig rig = scenes::MakePlayer(screen, {0, 0, -18});
         scenes::MakeCat({5, 0, -18});
         scenes::MakeVehicleRig();
-        scenes::MissionSpec carry;
+        scenes::MissionSetup carry;
         MissionHandler* h = scenes::MakeMissionHandler(screen, rig.player, {{"Carry", carry}});
         h->missionCallDelay = 1e6f;  // the offer never comes during the run
         for (int i = 0; i < kResting; ++i) {

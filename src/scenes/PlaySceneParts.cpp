@@ -230,24 +230,24 @@ GameObject* MakeVehicleRig() {
     return rig;
 }
 
-engine::Prefab MissionPrefab(const MissionSpec& spec) {
-    return [spec]() -> GameObject* {
+engine::Prefab MissionPrefab(const MissionSetup& setup) {
+    return [setup]() -> GameObject* {
         GameObject* go = GameObject::Create("Mission");
         auto* box = go->AddComponent<engine::BoxCollider>();
         box->SetIsTrigger(true);
-        box->SetCenter(spec.dropPoint);
-        box->SetSize(spec.zoneSize);
+        box->SetCenter(setup.dropPoint);
+        box->SetSize(setup.zoneSize);
         auto* m = go->AddComponent<Missions>();
-        m->missionType = spec.type;
-        m->timer = spec.timer;
-        m->breakTarget = spec.breakTarget;
-        m->isdropMission = spec.isdropMission;
-        m->requiredTag = spec.requiredTag;
-        m->SpawnPoint = Child(go, "SpawnPoint", spec.spawnPoint);
-        m->firstTargetPoint = Child(go, "FirstTargetPoint", spec.pickPoint);
-        m->secondTargetPoint = Child(go, "SecondTargetPoint", spec.dropPoint);
-        if (spec.type == Missions::MissionType::PickAndDrop && spec.withItem) {
-            Pickables* item = MakePickable(PickableKind::Ordinary, spec.pickPoint, "MissionItem", spec.requiredTag);
+        m->missionType = setup.type;
+        m->timer = setup.timer;
+        m->breakTarget = setup.breakTarget;
+        m->isdropMission = setup.isdropMission;
+        m->requiredTag = setup.requiredTag;
+        m->SpawnPoint = Child(go, "SpawnPoint", setup.spawnPoint);
+        m->firstTargetPoint = Child(go, "FirstTargetPoint", setup.pickPoint);
+        m->secondTargetPoint = Child(go, "SecondTargetPoint", setup.dropPoint);
+        if (setup.type == Missions::MissionType::PickAndDrop && setup.withItem) {
+            Pickables* item = MakePickable(PickableKind::Ordinary, setup.pickPoint, "MissionItem", setup.requiredTag);
             item->transform().SetParent(&go->transform());
         }
         return go;
@@ -255,12 +255,12 @@ engine::Prefab MissionPrefab(const MissionSpec& spec) {
 }
 
 MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
-                                   const std::vector<std::pair<std::string, MissionSpec>>& missions) {
+                                   const std::vector<std::pair<std::string, MissionSetup>>& missions) {
     GameObject* go = GameObject::Create("MissionHandler");
     auto* h = go->AddComponent<MissionHandler>();
-    for (const auto& [text, spec] : missions) {
+    for (const auto& [text, setup] : missions) {
         h->missionTexts.push_back(text);
-        h->missionPrefabs.push_back(MissionPrefab(spec));
+        h->missionPrefabs.push_back(MissionPrefab(setup));
     }
     h->missionPopup = screen.missionPopup;
     h->missionTextUI = screen.missionText;

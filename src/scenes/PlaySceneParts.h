@@ -74,7 +74,7 @@ engine::GameObject* MakeVehicleRig();
 // A mission object template. The drop zone (a trigger box of `zoneSize`) sits at `dropPoint`,
 // which is also the second target point; the first target point is `pickPoint`, where a carry
 // mission's own object ("MissionItem", tagged `requiredTag`) waits unless `withItem` is false.
-struct MissionSpec {
+struct MissionSetup {
     Missions::MissionType type = Missions::MissionType::PickAndDrop;
     float timer = 120;  // seconds of game time
     int breakTarget = 3;
@@ -86,10 +86,10 @@ struct MissionSpec {
     engine::Vector3 zoneSize{2, 2, 2};
     bool withItem = true;
 };
-engine::Prefab MissionPrefab(const MissionSpec& spec);
+engine::Prefab MissionPrefab(const MissionSetup& setup);
 
 // The handler with one offer per mission, bound to the screen's panels, moving `player`.
 MissionHandler* MakeMissionHandler(const PlayScreen& screen, engine::GameObject* player,
-                                   const std::vector<std::pair<std::string, MissionSpec>>& missions);
+                                   const std::vector<std::pair<std::string, MissionSetup>>& missions);
 
 }  // namespace scenes

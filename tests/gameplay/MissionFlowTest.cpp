@@ -275,7 +275,7 @@ TEST_F(MissionFlowTest, HintShowsTheRouteToTheObjectForFiveSeconds) {
 }
 
 TEST_F(MissionFlowTest, MissingHandlerOrSpawnPointIsSkipped) {
-    scenes::MissionSpec lone = tv;
+    scenes::MissionSetup lone = tv;
     lone.timer = 1;
     GameObject* go = engine::Instantiate(scenes::MissionPrefab(lone));
     go->GetComponent<Missions>()->SpawnPoint.reset();

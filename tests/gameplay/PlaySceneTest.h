@@ -66,7 +66,7 @@ protected:
     Pickables* locked = nullptr;     // needs a rewarded video
     Pickables* plate = nullptr;      // breakable, four pieces
     Pickables* ball = nullptr;       // ordinary
-    scenes::MissionSpec carry, smash, tv;
+    scenes::MissionSetup carry, smash, tv;
 };
 
 }  // namespace gameplay_test

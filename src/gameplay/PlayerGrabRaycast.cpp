@@ -44,6 +44,9 @@ void PlayerGrabRaycast::Start() {
     const int player = PlayerLayer();
     engine::Physics::IgnoreLayerCollision(player, player, true);
     Invoke("SetCam", 0.5f);
+    // Said once here rather than skipped silently every frame.
+    if (!playerCamera) Debug::LogWarning("PlayerGrabRaycast: no playerCamera set; nothing can be aimed at");
+    if (!handPoint) Debug::LogWarning("PlayerGrabRaycast: no handPoint set; a grabbed object stays where it is");
 }
 
 void PlayerGrabRaycast::SetCam() {
@@ -124,9 +127,9 @@ void PlayerGrabRaycast::Grab() {
     if (handPoint) {
         obj.transform().SetPosition(handPoint->transform().position());
         obj.transform().SetParent(&handPoint->transform());
+        obj.transform().SetLocalPosition(engine::Vector3::zero());
+        obj.transform().SetLocalRotation(engine::Quaternion::identity());
     }
-    obj.transform().SetLocalPosition(engine::Vector3::zero());
-    obj.transform().SetLocalRotation(engine::Quaternion::identity());
 
     isHolding = true;
     if (mission) mission->PickObject(&obj);

@@ -154,24 +154,26 @@ TEST_F(MissionFlowTest, ObjectWithoutTheRequiredTagIsNotPickedNorDelivered) {
 
 TEST_F(MissionFlowTest, BreakMissionCompletesOnItsThirdBreakOnly) {
     AcceptMission(1);
-    Missions* m = LiveMission();
+    engine::Ref<Missions> m = LiveMission();
     // Three throws against the north wall, one of them breakable.
     for (Pickables* p : {ball, plate, vase}) {
         AimAndGrab(&p->gameObject());
-
         ASSERT_TRUE(rig.grab->isHolding) << p->gameObject().name();
         AimFrom(rig.hand->transform().position() + Vector3(0, 0.2f, -0.5f), {0, 1.5f, 6});
         Click("ThrowButton");
-        ASSERT_TRUE(StepUntil([&] { return !rig.grab->isHolding && !p->meshParent->enabled(); }, 3)) << p->gameObject().name();
+        ASSERT_TRUE(StepUntil([&] { return !rig.grab->isHolding && !p->meshParent->enabled(); }, 3))
+            << p->gameObject().name();
         if (p != vase) {
+            ASSERT_TRUE(m);
             EXPECT_FALSE(m->delivered);
             EXPECT_FALSE(Shown(screen.completePanel));
         }
     }
-    EXPECT_EQ(m->breakCount, 3);
+    // The third break completed the mission within its frame.
     EXPECT_TRUE(log->Contains("Object Broken: 3"));
-    Step();
+    EXPECT_FALSE(log->Contains("Object Broken: 4"));
     EXPECT_TRUE(Shown(screen.completePanel));
+    EXPECT_FALSE(m);
 }
 
 TEST_F(MissionFlowTest, BreaksAndTelevisionCountOnlyForTheirOwnKind) {

@@ -30,9 +30,13 @@ struct FacadeRunState {
     ServiceEvent<> callAppOpenAfterInter;
 };
 
-FacadeRunState& RunState() { return PerRun<FacadeRunState>(); }
+FacadeRunState& RunState() {
+    return PerRun<FacadeRunState>();
+}
 
-bool DebugOn() { return EnableDisableDebugsLogs::EnableDebugLogs(); }
+bool DebugOn() {
+    return EnableDisableDebugsLogs::EnableDebugLogs();
+}
 
 std::string FloatText(float v) {
     char buf[32];
@@ -40,20 +44,40 @@ std::string FloatText(float v) {
     return std::string(buf, r.ptr);
 }
 
-const char* BoolText(bool b) { return b ? "True" : "False"; }
+const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
 
 // The in-app defaults, registered with remote config once the dependencies are available.
 std::map<std::string, RemoteDefault> InAppDefaults() {
     return {
-        {"InterDelay", std::int64_t{10}},      {"EnablePubScale", true},           {"InterBreakTimeDelay", std::int64_t{35}},
-        {"IsAdBreakEnable", true},             {"EnableRewardBtn", true},          {"InternetCheckPopup", true},
-        {"IsRewardOnInter", false},            {"IsAdmobPaidEventAllow", true},    {"IsBannerPaidEventAllow", true},
-        {"IsBigBannerPaidEventAllow", true},   {"IsMenuInter1Show", true},         {"IsMenuInter2Show", true},
-        {"IsMenuInter3Show", true},            {"IsShufflingInter", false},        {"IsShuffleRewardVideoInter", false},
-        {"IsMaxRewardedAllow", true},          {"IsAdmobRewardedAllow", true},     {"IsAdmobRewardedInterAllow", true},
-        {"InterAllow", true},                  {"MaxInterAllow", true},            {"AdmobInterAllow", true},
-        {"BannerAllow", true},                 {"AdmobBannerAllow", true},         {"MaxBannerAllow", true},
-        {"BigBannerAllow", true},              {"AppOpenAllow", true},             {"AppOpenAfterInter", true},
+        {"InterDelay", std::int64_t{10}},
+        {"EnablePubScale", true},
+        {"InterBreakTimeDelay", std::int64_t{35}},
+        {"IsAdBreakEnable", true},
+        {"EnableRewardBtn", true},
+        {"InternetCheckPopup", true},
+        {"IsRewardOnInter", false},
+        {"IsAdmobPaidEventAllow", true},
+        {"IsBannerPaidEventAllow", true},
+        {"IsBigBannerPaidEventAllow", true},
+        {"IsMenuInter1Show", true},
+        {"IsMenuInter2Show", true},
+        {"IsMenuInter3Show", true},
+        {"IsShufflingInter", false},
+        {"IsShuffleRewardVideoInter", false},
+        {"IsMaxRewardedAllow", true},
+        {"IsAdmobRewardedAllow", true},
+        {"IsAdmobRewardedInterAllow", true},
+        {"InterAllow", true},
+        {"MaxInterAllow", true},
+        {"AdmobInterAllow", true},
+        {"BannerAllow", true},
+        {"AdmobBannerAllow", true},
+        {"MaxBannerAllow", true},
+        {"BigBannerAllow", true},
+        {"AppOpenAllow", true},
+        {"AppOpenAfterInter", true},
         {"IsAdsEnabled", true},
     };
 }
@@ -67,11 +91,21 @@ AdCallController* AdCallController::Instance() {
     return c;
 }
 
-bool AdCallController::IsOnlyAdmob() { return Instance()->isOnlyAdmob; }
-bool& AdCallController::FirebaseInitialized() { return AnalyticsReadiness::FirebaseInitialized(); }
-ServiceEvent<>& AdCallController::CallAppOpenAfterInter() { return RunState().callAppOpenAfterInter; }
-std::string AdCallController::RemoteConfigOffset() { return "_" + std::to_string(Instance()->versionCode); }
-bool AdCallController::HasPendingReward() { return static_cast<bool>(RunState().customActionVideo); }
+bool AdCallController::IsOnlyAdmob() {
+    return Instance()->isOnlyAdmob;
+}
+bool& AdCallController::FirebaseInitialized() {
+    return AnalyticsReadiness::FirebaseInitialized();
+}
+ServiceEvent<>& AdCallController::CallAppOpenAfterInter() {
+    return RunState().callAppOpenAfterInter;
+}
+std::string AdCallController::RemoteConfigOffset() {
+    return "_" + std::to_string(Instance()->versionCode);
+}
+bool AdCallController::HasPendingReward() {
+    return static_cast<bool>(RunState().customActionVideo);
+}
 
 void AdCallController::Awake() {
     _instance.RegisterNewestWins(this);
@@ -84,9 +118,13 @@ void AdCallController::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void AdCallController::OnDestroy() { _instance.Unregister(this); }
+void AdCallController::OnDestroy() {
+    _instance.Unregister(this);
+}
 
-void AdCallController::Start() { StartCoroutine(StartRoutine()); }
+void AdCallController::Start() {
+    StartCoroutine(StartRoutine());
+}
 
 Routine AdCallController::StartRoutine() {
     try {
@@ -110,7 +148,8 @@ void AdCallController::FirebaseInit() {
         [self](Task<DependencyStatus> task) {
             if (!self) return;
             // A check that did not complete has not found the dependencies available.
-            self->OnDependencyCheck(task.IsCompletedSuccessfully() ? task.Result() : DependencyStatus::UnavailableOther);
+            self->OnDependencyCheck(task.IsCompletedSuccessfully() ? task.Result()
+                                                                   : DependencyStatus::UnavailableOther);
         });
 }
 
@@ -151,9 +190,12 @@ void AdCallController::FetchDataAsync() {
 }
 
 void AdCallController::FetchComplete(const Task<>& fetchTask) {
-    if (fetchTask.IsCanceled()) Debug::Log("Fetch canceled.");
-    else if (fetchTask.IsFaulted()) Debug::Log("Fetch encountered an error.");
-    else if (fetchTask.IsCompleted()) Debug::Log("Fetch completed successfully!");
+    if (fetchTask.IsCanceled())
+        Debug::Log("Fetch canceled.");
+    else if (fetchTask.IsFaulted())
+        Debug::Log("Fetch encountered an error.");
+    else if (fetchTask.IsCompleted())
+        Debug::Log("Fetch completed successfully!");
     FirebaseRemoteConfig& rc = ServiceHub::Get().remoteConfig();
     ConfigInfo info = rc.Info();
     switch (info.lastFetchStatus) {
@@ -229,7 +271,9 @@ void AdCallController::GetRemoteData() {
     FirebaseRegisterEvent("Test_Firebase");
 }
 
-void AdCallController::CheckInterNet() { Event(Network::IsReachable() ? "Internet_Available" : "Internet_Notavailable"); }
+void AdCallController::CheckInterNet() {
+    Event(Network::IsReachable() ? "Internet_Available" : "Internet_Notavailable");
+}
 
 // ---------------------------------------------------------------- analytics
 
@@ -253,7 +297,8 @@ void AdCallController::AdsEvent(const std::string& message) {
     }
 }
 
-void AdCallController::AdsEvent(GAAdAction action, GAAdType adType, const std::string& adsdk, const std::string& placement) {
+void AdCallController::AdsEvent(GAAdAction action, GAAdType adType, const std::string& adsdk,
+                                const std::string& placement) {
     ServiceHub::Get().gameAnalytics().NewAdEvent(action, adType, adsdk, placement);
 }
 
@@ -262,7 +307,8 @@ void AdCallController::CustomEvent(int progressionID) {
     hub.gameAnalytics().NewProgressionEvent(static_cast<GAProgressionStatus>(progressionID), "Map_");
     if (!FirebaseInitialized()) return;
     static const char* const outcome[] = {"Start", "Win", "Lose", "Tie"};
-    if (progressionID >= 1 && progressionID <= 4) hub.firebaseAnalytics().LogEvent(std::string("Map_") + outcome[progressionID - 1]);
+    if (progressionID >= 1 && progressionID <= 4)
+        hub.firebaseAnalytics().LogEvent(std::string("Map_") + outcome[progressionID - 1]);
 }
 
 void AdCallController::DesignEvent(const std::string& message) {
@@ -277,7 +323,8 @@ void AdCallController::DesignEvent(const std::string& message) {
 
 void AdCallController::LevelEvents(int Id) {
     if (!FirebaseInitialized()) return;
-    static const char* const names[] = {"Game_Level_Start", "Game_Level_Fail", "Game_Level_Win", "Game_Level_Tie", "Retry"};
+    static const char* const names[] = {"Game_Level_Start", "Game_Level_Fail", "Game_Level_Win", "Game_Level_Tie",
+                                        "Retry"};
     const std::string name = (Id >= 1 && Id <= 5) ? names[Id - 1] : "";
     ServiceHub& hub = ServiceHub::Get();
     hub.firebaseAnalytics().LogEvent(name);
@@ -291,7 +338,9 @@ void AdCallController::DebugLogs(const std::string& logs) {
     if (DebugOn()) Debug::Log(" <color=yellow> <Debug-Logs> => </color> " + logs);
 }
 
-void AdCallController::EnableCallingVideoAd() { _isCalledAd = false; }
+void AdCallController::EnableCallingVideoAd() {
+    _isCalledAd = false;
+}
 
 // The re-entry latch: set for 2 s of game time after an accepted request.
 bool AdCallController::TakeLatch() {
@@ -302,8 +351,10 @@ bool AdCallController::TakeLatch() {
 }
 
 void AdCallController::ThroughLoadingScreen(std::function<void()> networkCall) {
-    if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->ShowLoadingAdScreen(std::move(networkCall), false);
-    else if (networkCall) networkCall();
+    if (LoadingAdScreen* screen = LoadingAdScreen::Instance())
+        screen->ShowLoadingAdScreen(std::move(networkCall), false);
+    else if (networkCall)
+        networkCall();
 }
 
 void AdCallController::ShowInter() {
@@ -348,7 +399,9 @@ void AdCallController::ShowInterWithoutLoadingScreen() {
         MaxAdsManager::ShowInterstitial();
         self->AdsEvent("call_inter");
     } else {
-        DebugLogs(" <color=black> <ADs-DebugLog>  CALL : ShowInterWithoutLoadingScreen : not to show blocked from firebase </color> >");
+        DebugLogs(
+            " <color=black> <ADs-DebugLog>  CALL : ShowInterWithoutLoadingScreen : not to show blocked from firebase "
+            "</color> >");
     }
 }
 
@@ -360,7 +413,8 @@ void AdCallController::ShowStaticInter() {
         self->ThroughLoadingScreen([] { AdmobManager::ShowStaticInterstitial(false); });
         self->AdsEvent("call_static_inter");
     } else {
-        DebugLogs(" <color=black> <ADs-DebugLog>  CALL : ShowStaticInter : not to show blocked from firebase </color> >");
+        DebugLogs(
+            " <color=black> <ADs-DebugLog>  CALL : ShowStaticInter : not to show blocked from firebase </color> >");
     }
 }
 

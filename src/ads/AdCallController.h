@@ -18,11 +18,11 @@ namespace BrimCode::AdsManager {
 class AdCallController : public engine::MonoBehaviour {
 public:
     // Editor settings; the game never changes them at run time.
-    bool isAdsBlock = false;                  // master block of the non-rewarded ads
-    bool isOnlyAdmob = false;                 // serve everything through AdMob
+    bool isAdsBlock = false;                   // master block of the non-rewarded ads
+    bool isOnlyAdmob = false;                  // serve everything through AdMob
     engine::Prefab androidAdmobManagerPrefab;  // made at wake when set
     engine::Prefab androidMaxManagerPrefab;    // made at wake when set
-    int versionCode = 0;                      // source of RemoteConfigOffset
+    int versionCode = 0;                       // source of RemoteConfigOffset
 
     // The registered facade, else the first found, else a new persistent "AdCallController".
     static AdCallController* Instance();
@@ -56,7 +56,8 @@ public:
     void FetchDataAsync();
     void Event(const std::string& name);
     void AdsEvent(const std::string& message);
-    void AdsEvent(engine::GAAdAction action, engine::GAAdType adType, const std::string& adsdk, const std::string& placement);
+    void AdsEvent(engine::GAAdAction action, engine::GAAdType adType, const std::string& adsdk,
+                  const std::string& placement);
     void CustomEvent(int progressionID);
     void DesignEvent(const std::string& message);
     void LevelEvents(int Id);

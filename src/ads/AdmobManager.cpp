@@ -21,10 +21,14 @@ struct AdmobShared {
     bool isBigRectBannerHideCall = false;
     std::string appOpenAfterInterId;
 };
-AdmobShared& Shared() { return PerRun<AdmobShared>(); }
+AdmobShared& Shared() {
+    return PerRun<AdmobShared>();
+}
 }  // namespace
 
-AdmobManager* AdmobManager::Instance() { return _instance.GetOrCreate("AdmobManager"); }
+AdmobManager* AdmobManager::Instance() {
+    return _instance.GetOrCreate("AdmobManager");
+}
 
 void AdmobManager::Awake() {
     _instance.RegisterNewestWins(this);
@@ -35,25 +39,47 @@ void AdmobManager::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void AdmobManager::OnDestroy() { _instance.Unregister(this); }
+void AdmobManager::OnDestroy() {
+    _instance.Unregister(this);
+}
 
-bool& AdmobManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
-bool& AdmobManager::IsSdkInitWithDelay() { return Shared().isSdkInitWithDelay; }
-bool& AdmobManager::IsBigRectBannerHideCall() { return Shared().isBigRectBannerHideCall; }
-std::string& AdmobManager::AdmobAppOpenAfterInterId() { return Shared().appOpenAfterInterId; }
+bool& AdmobManager::IsInterstialAdPresent() {
+    return Shared().isInterstialAdPresent;
+}
+bool& AdmobManager::IsSdkInitWithDelay() {
+    return Shared().isSdkInitWithDelay;
+}
+bool& AdmobManager::IsBigRectBannerHideCall() {
+    return Shared().isBigRectBannerHideCall;
+}
+std::string& AdmobManager::AdmobAppOpenAfterInterId() {
+    return Shared().appOpenAfterInterId;
+}
 
-bool AdmobManager::IsInterstitialReady() { return false; }
-bool AdmobManager::IsStaticInterstitialReady() { return false; }
-bool AdmobManager::IsRewardedInterstitialReady() { return false; }
-bool AdmobManager::IsAdmobRewardedVideoReady() { return false; }
+bool AdmobManager::IsInterstitialReady() {
+    return false;
+}
+bool AdmobManager::IsStaticInterstitialReady() {
+    return false;
+}
+bool AdmobManager::IsRewardedInterstitialReady() {
+    return false;
+}
+bool AdmobManager::IsAdmobRewardedVideoReady() {
+    return false;
+}
 void AdmobManager::ShowInterstitial(bool) {}
 void AdmobManager::ShowStaticInterstitial(bool) {}
 void AdmobManager::ShowRewardedInterstitial() {}
 void AdmobManager::ShowRewardedAdmob() {}
 void AdmobManager::ShowBanner() {}
 void AdmobManager::HideBanner() {}
-void AdmobManager::ShowBigRectbanner() { IsBigRectBannerHideCall() = false; }
-void AdmobManager::HideBigRectBanner() { IsBigRectBannerHideCall() = true; }
+void AdmobManager::ShowBigRectbanner() {
+    IsBigRectBannerHideCall() = false;
+}
+void AdmobManager::HideBigRectBanner() {
+    IsBigRectBannerHideCall() = true;
+}
 namespace {
 std::string DoubleText(double v) {
     char buf[32];

@@ -25,36 +25,88 @@ struct FullScreenAdClose {
 
 }  // namespace
 
-bool AdsStaticVariable::IsAllInterAllow() { return Switch("InterAllow", true); }
-bool AdsStaticVariable::IsAdmobInterAllow() { return Switch("AdmobInterAllow", true); }
-bool AdsStaticVariable::IsMaxInterAllow() { return Switch("MaxInterAllow", true); }
-bool AdsStaticVariable::IsAdsEnabled() { return Switch("IsAdsEnabled", true); }
+bool AdsStaticVariable::IsAllInterAllow() {
+    return Switch("InterAllow", true);
+}
+bool AdsStaticVariable::IsAdmobInterAllow() {
+    return Switch("AdmobInterAllow", true);
+}
+bool AdsStaticVariable::IsMaxInterAllow() {
+    return Switch("MaxInterAllow", true);
+}
+bool AdsStaticVariable::IsAdsEnabled() {
+    return Switch("IsAdsEnabled", true);
+}
 float AdsStaticVariable::InterBreakTimeDelay() {
     if (!AdCallController::FirebaseInitialized()) return 40.0f;
     return static_cast<float>(ServiceHub::Get().remoteConfig().GetValue("InterBreakTimeDelay").DoubleValue());
 }
-bool AdsStaticVariable::IsAdBreakEnable() { return Switch("IsAdBreakEnable", false); }
-bool AdsStaticVariable::InternetCheckPopup() { return Switch("InternetCheckPopup", true); }
-bool AdsStaticVariable::EnablePubScale() { return Switch("EnablePubScale", true); }
-bool AdsStaticVariable::IsEnableRewardBtn() { return Switch("EnableRewardBtn", true); }
-bool AdsStaticVariable::IsRewardOnInter() { return Switch("IsRewardOnInter", true); }
-bool AdsStaticVariable::IsAdmobPaidEventAllow() { return Switch("IsAdmobPaidEventAllow", true); }
-bool AdsStaticVariable::IsBannerPaidEventAllow() { return Switch("IsBannerPaidEventAllow", true); }
-bool AdsStaticVariable::IsBigBannerPaidEventAllow() { return Switch("IsBigBannerPaidEventAllow", true); }
-bool AdsStaticVariable::IsMenuInter1Show() { return Switch("IsMenuInter1Show", true); }
-bool AdsStaticVariable::IsMenuInter2Show() { return Switch("IsMenuInter2Show", true); }
-bool AdsStaticVariable::IsMenuInter3Show() { return Switch("IsMenuInter3Show", true); }
-bool AdsStaticVariable::IsShufflingInter() { return Switch("IsShufflingInter", true); }
-bool AdsStaticVariable::IsShufflingRewardedVideoInter() { return Switch("IsShuffleRewardVideoInter", true); }
-bool AdsStaticVariable::IsAppOpenAllow() { return Switch("AppOpenAllow", true); }
-bool AdsStaticVariable::IsAppOpenAfterInter() { return Switch("AppOpenAfterInter", true); }
-bool AdsStaticVariable::IsBigBannerAllow() { return Switch("BigBannerAllow", true); }
-bool AdsStaticVariable::IsBannerAllow() { return Switch("BannerAllow", true); }
-bool AdsStaticVariable::IsAdmobBannerAllow() { return Switch("AdmobBannerAllow", true); }
-bool AdsStaticVariable::IsMaxBannerAllow() { return Switch("MaxBannerAllow", true); }
-bool AdsStaticVariable::IsMaxRewardedAllow() { return Switch("IsMaxRewardedAllow", true); }
-bool AdsStaticVariable::IsAdmobRewardedAllow() { return Switch("IsAdmobRewardedAllow", true); }
-bool AdsStaticVariable::IsAdmobRewardedInterAllow() { return Switch("IsAdmobRewardedInterAllow", true); }
+bool AdsStaticVariable::IsAdBreakEnable() {
+    return Switch("IsAdBreakEnable", false);
+}
+bool AdsStaticVariable::InternetCheckPopup() {
+    return Switch("InternetCheckPopup", true);
+}
+bool AdsStaticVariable::EnablePubScale() {
+    return Switch("EnablePubScale", true);
+}
+bool AdsStaticVariable::IsEnableRewardBtn() {
+    return Switch("EnableRewardBtn", true);
+}
+bool AdsStaticVariable::IsRewardOnInter() {
+    return Switch("IsRewardOnInter", true);
+}
+bool AdsStaticVariable::IsAdmobPaidEventAllow() {
+    return Switch("IsAdmobPaidEventAllow", true);
+}
+bool AdsStaticVariable::IsBannerPaidEventAllow() {
+    return Switch("IsBannerPaidEventAllow", true);
+}
+bool AdsStaticVariable::IsBigBannerPaidEventAllow() {
+    return Switch("IsBigBannerPaidEventAllow", true);
+}
+bool AdsStaticVariable::IsMenuInter1Show() {
+    return Switch("IsMenuInter1Show", true);
+}
+bool AdsStaticVariable::IsMenuInter2Show() {
+    return Switch("IsMenuInter2Show", true);
+}
+bool AdsStaticVariable::IsMenuInter3Show() {
+    return Switch("IsMenuInter3Show", true);
+}
+bool AdsStaticVariable::IsShufflingInter() {
+    return Switch("IsShufflingInter", true);
+}
+bool AdsStaticVariable::IsShufflingRewardedVideoInter() {
+    return Switch("IsShuffleRewardVideoInter", true);
+}
+bool AdsStaticVariable::IsAppOpenAllow() {
+    return Switch("AppOpenAllow", true);
+}
+bool AdsStaticVariable::IsAppOpenAfterInter() {
+    return Switch("AppOpenAfterInter", true);
+}
+bool AdsStaticVariable::IsBigBannerAllow() {
+    return Switch("BigBannerAllow", true);
+}
+bool AdsStaticVariable::IsBannerAllow() {
+    return Switch("BannerAllow", true);
+}
+bool AdsStaticVariable::IsAdmobBannerAllow() {
+    return Switch("AdmobBannerAllow", true);
+}
+bool AdsStaticVariable::IsMaxBannerAllow() {
+    return Switch("MaxBannerAllow", true);
+}
+bool AdsStaticVariable::IsMaxRewardedAllow() {
+    return Switch("IsMaxRewardedAllow", true);
+}
+bool AdsStaticVariable::IsAdmobRewardedAllow() {
+    return Switch("IsAdmobRewardedAllow", true);
+}
+bool AdsStaticVariable::IsAdmobRewardedInterAllow() {
+    return Switch("IsAdmobRewardedInterAllow", true);
+}
 
 bool AdsStaticVariable::IsInterAllow() {
     if (!Network::IsReachable()) return false;
@@ -63,7 +115,9 @@ bool AdsStaticVariable::IsInterAllow() {
     return IsAdsEnabled();
 }
 
-bool AdsStaticVariable::IsAllAdsRemoved() { return PlayerPrefs::GetInt("RemoveAllAdsPurchased", 0) == 1; }
+bool AdsStaticVariable::IsAllAdsRemoved() {
+    return PlayerPrefs::GetInt("RemoveAllAdsPurchased", 0) == 1;
+}
 
 bool AdsStaticVariable::IsFullScreenAdsRemoved() {
     return AdCallController::Instance()->isAdsBlock || PlayerPrefs::GetInt("RemoveAdsPurchased", 0) == 1;
@@ -78,6 +132,8 @@ void AdsStaticVariable::PurchaseRemoveAdsSuccessful() {
     AdmobManager::HideBanner();
 }
 
-ServiceEvent<>& AdsStaticVariable::OnFullScreenAdClose() { return PerRun<FullScreenAdClose>().hook; }
+ServiceEvent<>& AdsStaticVariable::OnFullScreenAdClose() {
+    return PerRun<FullScreenAdClose>().hook;
+}
 
 }  // namespace BrimCode::AdsManager

@@ -10,6 +10,8 @@ struct AfterInterShared {
 };
 }  // namespace
 
-bool& AppOpenAfterInter::IsAppOpenCalled() { return engine::PerRun<AfterInterShared>().isAppOpenCalled; }
+bool& AppOpenAfterInter::IsAppOpenCalled() {
+    return engine::PerRun<AfterInterShared>().isAppOpenCalled;
+}
 
 }  // namespace BrimCode::AdsManager

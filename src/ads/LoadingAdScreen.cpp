@@ -7,14 +7,18 @@ using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
 StaticHandle<LoadingAdScreen> LoadingAdScreen::_instance;
 
-LoadingAdScreen* LoadingAdScreen::Instance() { return _instance.GetOrCreate("LoadingAdScreen"); }
+LoadingAdScreen* LoadingAdScreen::Instance() {
+    return _instance.GetOrCreate("LoadingAdScreen");
+}
 
 void LoadingAdScreen::Awake() {
     _instance.RegisterNewestWins(this);
     DontDestroyOnLoad(&gameObject());
 }
 
-void LoadingAdScreen::OnDestroy() { _instance.Unregister(this); }
+void LoadingAdScreen::OnDestroy() {
+    _instance.Unregister(this);
+}
 
 void LoadingAdScreen::ShowLoadingAdScreen(std::function<void()> callback, bool check) {
     _overlayShown = true;
@@ -27,7 +31,9 @@ Routine LoadingAdScreen::CallbackRoutine(std::function<void()> callback, bool ch
     if (!check) HideLoadingAdScreen();
 }
 
-void LoadingAdScreen::HideLoadingAdScreen() { _overlayShown = false; }
+void LoadingAdScreen::HideLoadingAdScreen() {
+    _overlayShown = false;
+}
 
 void LoadingAdScreen::AdNotAvaiableEnable() {
     _noticeShown = true;

@@ -19,16 +19,22 @@ struct MaxShared {
 };
 }  // namespace
 
-MaxAdsManager* MaxAdsManager::Instance() { return _instance.GetOrCreate("MaxAdsManager"); }
+MaxAdsManager* MaxAdsManager::Instance() {
+    return _instance.GetOrCreate("MaxAdsManager");
+}
 
 void MaxAdsManager::Awake() {
     _instance.RegisterNewestWins(this);
     DontDestroyOnLoad(&gameObject());
 }
 
-void MaxAdsManager::OnDestroy() { _instance.Unregister(this); }
+void MaxAdsManager::OnDestroy() {
+    _instance.Unregister(this);
+}
 
-bool& MaxAdsManager::IsInterstialAdPresent() { return PerRun<MaxShared>().isInterstialAdPresent; }
+bool& MaxAdsManager::IsInterstialAdPresent() {
+    return PerRun<MaxShared>().isInterstialAdPresent;
+}
 
 void MaxAdsManager::ShowInterstitial() {}
 void MaxAdsManager::ShowRewardedAd() {}

@@ -12,8 +12,14 @@ struct Readiness {
 };
 }  // namespace
 
-bool& AnalyticsReadiness::FirebaseInitialized() { return engine::PerRun<Readiness>().firebaseInitialized; }
-void AnalyticsReadiness::SetFacade(engine::MonoBehaviour* facade) { engine::PerRun<Readiness>().facade = facade; }
-bool AnalyticsReadiness::FacadeExists() { return static_cast<bool>(engine::PerRun<Readiness>().facade); }
+bool& AnalyticsReadiness::FirebaseInitialized() {
+    return engine::PerRun<Readiness>().firebaseInitialized;
+}
+void AnalyticsReadiness::SetFacade(engine::MonoBehaviour* facade) {
+    engine::PerRun<Readiness>().facade = facade;
+}
+bool AnalyticsReadiness::FacadeExists() {
+    return static_cast<bool>(engine::PerRun<Readiness>().facade);
+}
 
 }  // namespace BrimCode::Analytics

@@ -29,7 +29,9 @@ std::string Format1(std::string text, const std::string& value) {
 
 }  // namespace
 
-void SolarScript::Start() { StartCoroutine(Wait()); }
+void SolarScript::Start() {
+    StartCoroutine(Wait());
+}
 
 Routine SolarScript::Wait() {
     co_await NextFrame{};
@@ -102,9 +104,12 @@ void SolarScript::HandleAttribution(int code, const std::optional<SEAttribution>
         return;
     }
     std::string kind = ClassifyChannel(channel->second);
-    if (kind == "mintegral") Debug::Log("<color=green> <SolarEngin> Non-Organic User (Came from Mintegral)</color>");
-    else if (kind == "organic") Debug::Log("<color=yellow> <SolarEngin> Organic User</color>");
-    else Debug::Log("<color=gray> <SolarEngin> Other Source: " + kind + "</color>");
+    if (kind == "mintegral")
+        Debug::Log("<color=green> <SolarEngin> Non-Organic User (Came from Mintegral)</color>");
+    else if (kind == "organic")
+        Debug::Log("<color=yellow> <SolarEngin> Organic User</color>");
+    else
+        Debug::Log("<color=gray> <SolarEngin> Other Source: " + kind + "</color>");
     PlayerPrefs::SetString("GlobalConstant.UserTypeString", kind);
 }
 

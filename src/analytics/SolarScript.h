@@ -29,7 +29,8 @@ public:
     static void AttributionCallback(int code, const std::optional<engine::SEAttribution>& attribution);
     static void ReportImpression(const engine::ImpressionAttributes& impressionAttributes);
     static void ReportImpression(const std::string& adId, double paidValue);
-    static void ReportCustomEventWithData(const std::string& eventName, const engine::AnalyticsParameters& customEvents);
+    static void ReportCustomEventWithData(const std::string& eventName,
+                                          const engine::AnalyticsParameters& customEvents);
     static void ReportCustomEvent(const std::string& eventName);
 
     // The classification of a channel name: "mintegral", "organic" or the name in lower case.

@@ -94,8 +94,11 @@ TEST_F(AdCallControllerTest, RewardedRequestGoesThroughTheLoadingScreen) {
 TEST_F(AdCallControllerTest, InterstitialRequestsRespectNetworkGateAndLatch) {
     Facade::Instance();
     Facade::FirebaseInitialized() = true;
-    firebase().ActivateValues({{"InterAllow", "true"}, {"AdmobInterAllow", "true"}, {"MaxInterAllow", "true"},
-                               {"IsAdsEnabled", "true"}, {"IsShufflingInter", "false"}});
+    firebase().ActivateValues({{"InterAllow", "true"},
+                               {"AdmobInterAllow", "true"},
+                               {"MaxInterAllow", "true"},
+                               {"IsAdsEnabled", "true"},
+                               {"IsShufflingInter", "false"}});
     auto calls = [&] {
         auto n = Names("gameanalytics");
         return std::count(n.begin(), n.end(), "ad_call_inter");
@@ -135,8 +138,9 @@ TEST_F(AdCallControllerTest, AnalyticsOperationsFollowTheirGates) {
     Facade::FirebaseRegisterEvent("Admob_Inter_Loaded");
     f->AdsEvent("reward_completed");
     for (int id : {1, 2, 3, 4, 5}) f->CustomEvent(id);
-    EXPECT_EQ(Names("firebase"), (std::vector<std::string>{"Game_Level_Win", "", "Admob_Inter_Loaded", "ad_reward_completed",
-                                                           "Map_Start", "Map_Win", "Map_Lose", "Map_Tie"}));
+    EXPECT_EQ(Names("firebase"),
+              (std::vector<std::string>{"Game_Level_Win", "", "Admob_Inter_Loaded", "ad_reward_completed", "Map_Start",
+                                        "Map_Win", "Map_Lose", "Map_Tie"}));
     auto progression = hub().analytics().Find("gameanalytics", "progression");
     ASSERT_EQ(progression.size(), 5u);
     EXPECT_EQ(std::get<std::int64_t>(progression[4].params[0].value), 5) << "an unknown status is passed on";

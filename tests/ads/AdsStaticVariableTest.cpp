@@ -36,7 +36,8 @@ const SwitchRow kSwitches[] = {
     {"IsMenuInter2Show", &BrimCode::AdsManager::AdsStaticVariable::IsMenuInter2Show, true, true},
     {"IsMenuInter3Show", &BrimCode::AdsManager::AdsStaticVariable::IsMenuInter3Show, true, true},
     {"IsShufflingInter", &BrimCode::AdsManager::AdsStaticVariable::IsShufflingInter, true, false},
-    {"IsShufflingRewardedVideoInter", &BrimCode::AdsManager::AdsStaticVariable::IsShufflingRewardedVideoInter, true, false},
+    {"IsShufflingRewardedVideoInter", &BrimCode::AdsManager::AdsStaticVariable::IsShufflingRewardedVideoInter, true,
+     false},
     {"IsAppOpenAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAppOpenAllow, true, true},
     {"IsAppOpenAfterInter", &BrimCode::AdsManager::AdsStaticVariable::IsAppOpenAfterInter, true, true},
     {"IsBigBannerAllow", &BrimCode::AdsManager::AdsStaticVariable::IsBigBannerAllow, true, true},
@@ -110,14 +111,29 @@ TEST_F(AdsStaticVariableTest, InterAllowTestsItsFourConditionsInOrder) {
         {false, "true", "true", "true", "true", false, {}},
         {true, "false", "true", "true", "true", false, {"InterAllow"}},
         {true, "true", "false", "false", "true", false, {"InterAllow", "AdmobInterAllow", "MaxInterAllow"}},
-        {true, "true", "false", "true", "false", false, {"InterAllow", "AdmobInterAllow", "MaxInterAllow", "IsAdsEnabled"}},
+        {true,
+         "true",
+         "false",
+         "true",
+         "false",
+         false,
+         {"InterAllow", "AdmobInterAllow", "MaxInterAllow", "IsAdsEnabled"}},
         {true, "true", "true", "false", "true", true, {"InterAllow", "AdmobInterAllow", "IsAdsEnabled"}},
-        {true, "true", "false", "true", "true", true, {"InterAllow", "AdmobInterAllow", "MaxInterAllow", "IsAdsEnabled"}},
+        {true,
+         "true",
+         "false",
+         "true",
+         "true",
+         true,
+         {"InterAllow", "AdmobInterAllow", "MaxInterAllow", "IsAdsEnabled"}},
     };
     for (const auto& r : rows) {
         Network::SetInternetReachability(r.reachable ? NetworkReachability::ReachableViaCarrierDataNetwork
                                                      : NetworkReachability::NotReachable);
-        firebase().ActivateValues({{"InterAllow", r.inter}, {"AdmobInterAllow", r.admob}, {"MaxInterAllow", r.max}, {"IsAdsEnabled", r.enabled}});
+        firebase().ActivateValues({{"InterAllow", r.inter},
+                                   {"AdmobInterAllow", r.admob},
+                                   {"MaxInterAllow", r.max},
+                                   {"IsAdsEnabled", r.enabled}});
         firebase().ClearValueReads();
         EXPECT_EQ(Ads::IsInterAllow(), r.expected) << r.inter << r.admob << r.max << r.enabled;
         EXPECT_EQ(firebase().valueReads(), r.reads);

@@ -90,7 +90,8 @@ struct BadAnswer {
 TEST_F(RemoteConfigChainTest, BadAnswersFailTheFetchAndKeepTheDefaults) {
     using testing_support::JsonAnswer;
     const BadAnswer cases[] = {
-        {"wrong type", JsonAnswer(R"({"entries":{"IsAdBreakEnable":"banana","InterBreakTimeDelay":12.5}})"), 65536, 5, "is not a boolean"},
+        {"wrong type", JsonAnswer(R"({"entries":{"IsAdBreakEnable":"banana","InterBreakTimeDelay":12.5}})"), 65536, 5,
+         "is not a boolean"},
         {"malformed", JsonAnswer(R"({"entries":{"InterBreakTimeDelay":12.5,)"), 65536, 5, "not valid JSON"},
         {"truncated",
          [](const httplib::Request&, httplib::Response& r) {
@@ -103,7 +104,8 @@ TEST_F(RemoteConfigChainTest, BadAnswersFailTheFetchAndKeepTheDefaults) {
                  nullptr);
          },
          65536, 5, "fetch failed"},
-        {"oversized", JsonAnswer(R"({"entries":{"X":")" + std::string(5000, 'x') + "\"}}"), 1024, 5, "larger than 1024 bytes"},
+        {"oversized", JsonAnswer(R"({"entries":{"X":")" + std::string(5000, 'x') + "\"}}"), 1024, 5,
+         "larger than 1024 bytes"},
         {"time-out",
          [](const httplib::Request&, httplib::Response& r) {
              std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -126,7 +128,8 @@ TEST_F(RemoteConfigChainTest, BadAnswersFailTheFetchAndKeepTheDefaults) {
         SetDebugLogs(true);
         log->entries.clear();
         StartFacade();
-        ASSERT_TRUE(StepUntil([&] { return log->Contains("Fetch failed for unknown reason"); })) << c.what << log->Dump();
+        ASSERT_TRUE(StepUntil([&] { return log->Contains("Fetch failed for unknown reason"); }))
+            << c.what << log->Dump();
         EXPECT_EQ(log->Count(LogType::Error), 1) << c.what << log->Dump();
         EXPECT_EQ(log->Count(LogType::Error, c.reason), 1) << c.what << log->Dump();
         EXPECT_TRUE(Ads::IsAdBreakEnable()) << c.what;

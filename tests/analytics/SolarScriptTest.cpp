@@ -19,7 +19,8 @@ class SolarScriptTest : public testing_support::ServicesTest {
 protected:
     SolarScriptTest() {
         ConstructionScope scope;
-        GameObject::Create("EnableDisableDebugsLogs")->AddComponent<EnableDisableDebugsLogs>()->enableGameDebugLogs = true;
+        GameObject::Create("EnableDisableDebugsLogs")->AddComponent<EnableDisableDebugsLogs>()->enableGameDebugLogs =
+            true;
         BrimCode::MethodDispatcher::MainThreadDispatcher::Instance();
     }
     // The result as the service delivers it: on its own thread, handled at the next frames.
@@ -53,9 +54,9 @@ TEST_F(SolarScriptTest, StartsOneFrameLaterAndTimesTheAppStart) {
 
 TEST_F(SolarScriptTest, ChannelClassification) {
     const std::pair<const char*, const char*> rows[] = {
-        {"Mintegral", "mintegral"},          {"xxMINTEGRAL_int", "mintegral"}, {"mintegral organic", "mintegral"},
-        {"Organic", "organic"},              {"non-organic", "organic"},       {"INORGANIC traffic", "organic"},
-        {"Facebook Ads", "facebook ads"},    {"unknown", "unknown"},           {"", ""},
+        {"Mintegral", "mintegral"},       {"xxMINTEGRAL_int", "mintegral"}, {"mintegral organic", "mintegral"},
+        {"Organic", "organic"},           {"non-organic", "organic"},       {"INORGANIC traffic", "organic"},
+        {"Facebook Ads", "facebook ads"}, {"unknown", "unknown"},           {"", ""},
     };
     for (auto [channel, stored] : rows) {
         PlayerPrefs::DeleteAll();

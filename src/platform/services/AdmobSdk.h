@@ -75,7 +75,7 @@ public:
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 
 struct AdSize {
-    int width = 320;   // density-independent pixels; FullWidth for the whole screen
+    int width = 320;  // density-independent pixels; FullWidth for the whole screen
     int height = 50;
     bool adaptive = false;
     static constexpr int FullWidth = -1;
@@ -136,7 +136,8 @@ public:
     virtual void SetRaiseAdEventsOnMainThread(bool onMainThread) = 0;
     virtual void Load(AdFormat format, const std::string& unitId, const AdRequest& request,
                       std::function<void(std::shared_ptr<FullScreenAd>, std::optional<AdError>)> onLoaded) = 0;
-    virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) = 0;
+    virtual std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size,
+                                                         AdPosition position) = 0;
 
     // App-state notifier (foreground / background), raised on the main thread.
     ServiceEvent<AppState> AppStateChanged;
@@ -146,7 +147,8 @@ public:
                                std::function<void(std::optional<FormError>)> onUpdated) = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
     virtual bool IsConsentFormAvailable() const = 0;
-    virtual void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
+    virtual void LoadConsentForm(
+        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
 };
 
 }  // namespace engine

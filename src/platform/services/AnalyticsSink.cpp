@@ -12,7 +12,8 @@ AnalyticsSink::AnalyticsSink(std::filesystem::path file) : path_(std::move(file)
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);
     out_ = std::fopen(path_.c_str(), "a");
-    if (!out_) Debug::LogError("Analytics: cannot open " + path_.string() + " for writing; events go to the trace only");
+    if (!out_)
+        Debug::LogError("Analytics: cannot open " + path_.string() + " for writing; events go to the trace only");
 }
 
 AnalyticsSink::~AnalyticsSink() {

@@ -61,19 +61,23 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (t->stop && t->stop->load()) ? 1 : 0;
 }
 
-bool SchemeAllowed(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+bool SchemeAllowed(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
 
 class CurlHttpClient final : public HttpClient {
 public:
     HttpResult Head(const std::string& url, double timeoutSeconds, const std::atomic<bool>* stop) override {
         return Run(url, timeoutSeconds, 0, true, stop);
     }
-    HttpResult Get(const std::string& url, double timeoutSeconds, std::size_t maxBytes, const std::atomic<bool>* stop) override {
+    HttpResult Get(const std::string& url, double timeoutSeconds, std::size_t maxBytes,
+                   const std::atomic<bool>* stop) override {
         return Run(url, timeoutSeconds, maxBytes, false, stop);
     }
 
 private:
-    HttpResult Run(const std::string& url, double timeoutSeconds, std::size_t maxBytes, bool head, const std::atomic<bool>* stop) {
+    HttpResult Run(const std::string& url, double timeoutSeconds, std::size_t maxBytes, bool head,
+                   const std::atomic<bool>* stop) {
         HttpResult r;
         if (!SchemeAllowed(url)) {
             r.error = url.empty() ? "no address set" : "only http and https addresses are allowed";
@@ -140,7 +144,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpClient> MakeCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
+std::unique_ptr<HttpClient> MakeCurlHttpClient() {
+    return std::make_unique<CurlHttpClient>();
+}
 
 struct HttpRequest::Shared {
     mutable std::mutex m;
@@ -162,7 +168,7 @@ std::shared_ptr<HttpRequest> HttpRequest::SendHead(const std::string& url, doubl
     auto op = std::make_shared<HttpRequest>();
     op->s_ = std::make_shared<Shared>();
     ServiceHub& hub = ServiceHub::Get();
-    HttpClient* http = &hub.http();
+    std::shared_ptr<HttpClient> http = hub.httpShared();
     std::shared_ptr<Shared> s = op->s_;
     hub.RunDetachedWork([s, http, url, timeoutSeconds](const std::atomic<bool>& stop) {
         HttpResult r = http->Head(url, timeoutSeconds, &stop);

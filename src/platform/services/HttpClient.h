@@ -11,12 +11,12 @@
 namespace engine {
 
 struct HttpResult {
-    bool ok = false;        // a complete answer with a 2xx status
-    long status = 0;        // HTTP status, 0 when no answer arrived
-    bool timedOut = false;  // the time-out ended the request
-    bool tooLarge = false;  // the answer was longer than allowed; the rest was not read
-    std::string body;       // GET only
-    std::string error;      // why the request failed, empty on success
+    bool ok = false;              // a complete answer with a 2xx status
+    long status = 0;              // HTTP status, 0 when no answer arrived
+    bool timedOut = false;        // the time-out ended the request
+    bool tooLarge = false;        // the answer was longer than allowed; the rest was not read
+    std::string body;             // GET only
+    std::string error;            // why the request failed, empty on success
     long retryAfterSeconds = -1;  // the Retry-After header, when the server sent one
 };
 

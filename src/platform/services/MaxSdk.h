@@ -15,7 +15,7 @@ struct MaxAdInfo {
     std::string AdFormat;     // "INTER", "REWARDED", "BANNER"
     std::string NetworkName;  // the network that served the ad
     std::string Placement;
-    double Revenue = 0;       // US dollars
+    double Revenue = 0;  // US dollars
 };
 
 struct MaxErrorInfo {
@@ -33,7 +33,17 @@ struct MaxSdkConfiguration {
     bool IsSuccessfullyInitialized = false;
 };
 
-enum class MaxBannerPosition { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class MaxBannerPosition {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    Centered,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
 
 struct MaxColor {
     float r = 0, g = 0, b = 0, a = 1;
@@ -74,7 +84,8 @@ public:
     virtual void ShowRewardedAd(const std::string& unitId, const std::string& placement = "") = 0;
 
     virtual void CreateBanner(const std::string& unitId, MaxBannerPosition position) = 0;
-    virtual void SetBannerExtraParameter(const std::string& unitId, const std::string& key, const std::string& value) = 0;
+    virtual void SetBannerExtraParameter(const std::string& unitId, const std::string& key,
+                                         const std::string& value) = 0;
     virtual void SetBannerBackgroundColor(const std::string& unitId, MaxColor color) = 0;
     virtual void ShowBanner(const std::string& unitId) = 0;
     virtual void HideBanner(const std::string& unitId) = 0;

@@ -18,15 +18,20 @@ bool DepthWithin(std::string_view s, int limit) {
     bool inString = false, escaped = false;
     for (char c : s) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '{' || c == '[') {
             if (++depth > limit) return false;
-        } else if (c == '}' || c == ']') --depth;
+        } else if (c == '}' || c == ']')
+            --depth;
     }
     return true;
 }
@@ -36,7 +41,8 @@ bool Fail(std::string* error, std::string why) {
     return false;
 }
 
-bool ToText(const std::string& key, const nlohmann::json& v, RemoteValueKind kind, std::string& out, std::string* error) {
+bool ToText(const std::string& key, const nlohmann::json& v, RemoteValueKind kind, std::string& out,
+            std::string* error) {
     switch (kind) {
         case RemoteValueKind::Bool:
             if (v.is_boolean()) {
@@ -65,9 +71,12 @@ bool ToText(const std::string& key, const nlohmann::json& v, RemoteValueKind kin
             }
             return Fail(error, "\"" + key + "\" is not a number");
         case RemoteValueKind::String:
-            if (v.is_string()) out = v.get<std::string>();
-            else if (v.is_boolean() || v.is_number()) out = v.dump();
-            else return Fail(error, "\"" + key + "\" is not a plain value");
+            if (v.is_string())
+                out = v.get<std::string>();
+            else if (v.is_boolean() || v.is_number())
+                out = v.dump();
+            else
+                return Fail(error, "\"" + key + "\" is not a plain value");
             return true;
     }
     return false;

@@ -26,7 +26,10 @@ ServiceHub::ServiceHub() {
     StartThreads();
 }
 
-ServiceHub::~ServiceHub() { StopAll(); }
+ServiceHub::~ServiceHub() {
+    StopAll();
+    bindings_ = {};
+}
 
 ServiceHub& ServiceHub::Get() {
     Engine& e = Engine::Current();
@@ -37,7 +40,9 @@ ServiceHub& ServiceHub::Get() {
     return *h;
 }
 
-bool ServiceHub::IsMainThread() { return std::this_thread::get_id() == MainThreadId().load(); }
+bool ServiceHub::IsMainThread() {
+    return std::this_thread::get_id() == MainThreadId().load();
+}
 
 void ServiceHub::Configure(BuildSettings build, SimulationSettings sim) {
     StopAll();
@@ -56,7 +61,8 @@ void ServiceHub::BuildServices() {
     firebase_.reset();
     http_ = MakeCurlHttpClient();
     std::filesystem::path file;
-    if (Engine* e = Engine::TryCurrent(); e && !e->settings().dataDir.empty()) file = e->settings().dataDir / "analytics.jsonl";
+    if (Engine* e = Engine::TryCurrent(); e && !e->settings().dataDir.empty())
+        file = e->settings().dataDir / "analytics.jsonl";
     analytics_ = std::make_unique<AnalyticsSink>(file);
     firebase_ = std::make_unique<SimulatedFirebase>(*this, build_, sim_.firebase);
     gameAnalytics_ = std::make_unique<SimulatedGameAnalytics>(*this);
@@ -65,18 +71,43 @@ void ServiceHub::BuildServices() {
     max_ = std::make_unique<SimulatedMax>(*this, sim_.max, sim_.seed);
 }
 
-FirebaseApp& ServiceHub::firebaseApp() { return *firebase_; }
-FirebaseAnalytics& ServiceHub::firebaseAnalytics() { return *firebase_; }
-FirebaseRemoteConfig& ServiceHub::remoteConfig() { return *firebase_; }
-GameAnalyticsSdk& ServiceHub::gameAnalytics() { return *gameAnalytics_; }
-SolarEngineSdk& ServiceHub::solarEngine() { return *solar_; }
-AdmobSdk& ServiceHub::admob() { return *admob_; }
-MaxSdk& ServiceHub::max() { return *max_; }
-HttpClient& ServiceHub::http() { return *http_; }
-AnalyticsSink& ServiceHub::analytics() { return *analytics_; }
+FirebaseApp& ServiceHub::firebaseApp() {
+    return bindings_.firebaseApp ? *bindings_.firebaseApp : *firebase_;
+}
+FirebaseAnalytics& ServiceHub::firebaseAnalytics() {
+    return bindings_.firebaseAnalytics ? *bindings_.firebaseAnalytics : *firebase_;
+}
+FirebaseRemoteConfig& ServiceHub::remoteConfig() {
+    return bindings_.remoteConfig ? *bindings_.remoteConfig : *firebase_;
+}
+GameAnalyticsSdk& ServiceHub::gameAnalytics() {
+    return bindings_.gameAnalytics ? *bindings_.gameAnalytics : *gameAnalytics_;
+}
+SolarEngineSdk& ServiceHub::solarEngine() {
+    return bindings_.solarEngine ? *bindings_.solarEngine : *solar_;
+}
+AdmobSdk& ServiceHub::admob() {
+    return bindings_.admob ? *bindings_.admob : *admob_;
+}
+MaxSdk& ServiceHub::max() {
+    return bindings_.max ? *bindings_.max : *max_;
+}
+HttpClient& ServiceHub::http() {
+    return *http_;
+}
+AnalyticsSink& ServiceHub::analytics() {
+    return *analytics_;
+}
+
+std::shared_ptr<HttpClient> ServiceHub::httpShared() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return http_;
+}
 
 void ServiceHub::SetHttpClient(std::unique_ptr<HttpClient> client) {
-    if (client) http_ = std::move(client);
+    if (!client) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    http_ = std::move(client);
 }
 
 void ServiceHub::StartThreads() {
@@ -209,9 +240,8 @@ void ServiceHub::Update() {
         for (auto it = split; it != timed_.end(); ++it) due.push_back(std::move(*it));
         timed_.erase(split, timed_.end());
     }
-    std::stable_sort(due.begin(), due.end(), [](const Timed& a, const Timed& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (auto& fn : main) RunGuarded(fn);
     bool wake = false;
     for (auto& t : due) {
@@ -234,6 +264,8 @@ struct RunMarker {
 };
 }  // namespace
 
-std::weak_ptr<const void> CurrentRunToken() { return PerRun<RunMarker>().marker; }
+std::weak_ptr<const void> CurrentRunToken() {
+    return PerRun<RunMarker>().marker;
+}
 
 }  // namespace engine

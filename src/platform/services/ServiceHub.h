@@ -40,6 +40,17 @@ class SimulatedMax;
 
 // Where a simulated SDK raises a callback.
 
+// Real SDK bindings, where a build has them: each set entry replaces its simulator behind the
+// same interface, so no game component changes.
+struct ServiceBindings {
+    std::shared_ptr<FirebaseApp> firebaseApp;
+    std::shared_ptr<FirebaseAnalytics> firebaseAnalytics;
+    std::shared_ptr<FirebaseRemoteConfig> remoteConfig;
+    std::shared_ptr<GameAnalyticsSdk> gameAnalytics;
+    std::shared_ptr<SolarEngineSdk> solarEngine;
+    std::shared_ptr<AdmobSdk> admob;
+    std::shared_ptr<MaxSdk> max;
+};
 
 class ServiceHub final : public EngineSystem {
 public:
@@ -62,12 +73,16 @@ public:
     AdmobSdk& admob();
     MaxSdk& max();
     HttpClient& http();
+    // The client shared with a request in flight, which keeps it even if it is replaced.
+    std::shared_ptr<HttpClient> httpShared() const;
     AnalyticsSink& analytics();
     // The simulators behind the interfaces (scripting and inspection in tests and scenarios).
     SimulatedFirebase& firebaseSimulator() { return *firebase_; }
     SimulatedSolarEngine& solarEngineSimulator() { return *solar_; }
     SimulatedAdmob& admobSimulator() { return *admob_; }
     SimulatedMax& maxSimulator() { return *max_; }
+    // Main thread, before the services are used; kept across Configure.
+    void InstallBindings(ServiceBindings bindings) { bindings_ = std::move(bindings); }
     // Replaces the HTTP client (tests of failure paths).
     void SetHttpClient(std::unique_ptr<HttpClient> client);
 
@@ -130,13 +145,14 @@ private:
 
     // The services use the queues and threads above; StopAll() joins every thread before any
     // of these goes away.
-    std::unique_ptr<HttpClient> http_;
+    std::shared_ptr<HttpClient> http_;
     std::unique_ptr<AnalyticsSink> analytics_;
     std::unique_ptr<SimulatedFirebase> firebase_;
     std::unique_ptr<SimulatedGameAnalytics> gameAnalytics_;
     std::unique_ptr<SimulatedSolarEngine> solar_;
     std::unique_ptr<SimulatedAdmob> admob_;
     std::unique_ptr<SimulatedMax> max_;
+    ServiceBindings bindings_;
 };
 
 // Per-run state of game code that the game keeps in static fields: one value per engine, so a

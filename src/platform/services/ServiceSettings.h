@@ -50,30 +50,30 @@ struct BuildSettings {
     MaxBuildSettings max;
     std::string solarEngineAppKey;  // 16 lower-case hex digits; a secret: never logged
     WebAddresses web;
-    double probeTimeoutSeconds = 5;              // real time
-    double remoteConfigTimeoutSeconds = 10;      // real time, whole request
+    double probeTimeoutSeconds = 5;                // real time
+    double remoteConfigTimeoutSeconds = 10;        // real time, whole request
     std::size_t remoteConfigMaxBytes = 64 * 1024;  // larger answers are refused
 };
 
 // One ad format of a simulated network.
 struct AdFormatSimulation {
-    double fillRate = 1.0;          // share of loads that get an ad, 0..1
-    double loadLatency = 1.0;       // seconds of real time from load to its callback
-    double showFailureRate = 0.0;   // share of shows that fail to open, 0..1
-    double revenueUsd = 0.002;      // paid value of one impression, US dollars
-    double watchSeconds = 5.0;      // seconds of real time an ad stays on screen
-    double rewardRate = 1.0;        // rewarded formats: share of views that earn the reward
+    double fillRate = 1.0;         // share of loads that get an ad, 0..1
+    double loadLatency = 1.0;      // seconds of real time from load to its callback
+    double showFailureRate = 0.0;  // share of shows that fail to open, 0..1
+    double revenueUsd = 0.002;     // paid value of one impression, US dollars
+    double watchSeconds = 5.0;     // seconds of real time an ad stays on screen
+    double rewardRate = 1.0;       // rewarded formats: share of views that earn the reward
 };
 
 struct ServingNetwork {
-    std::string name;    // as the mediation reports it ("Google AdMob", "AppLovin", ...)
-    double weight = 1;   // relative chance of serving a fill
+    std::string name;   // as the mediation reports it ("Google AdMob", "AppLovin", ...)
+    double weight = 1;  // relative chance of serving a fill
 };
 
 struct AdmobSimulation {
-    double initLatency = 0.5;                          // seconds of real time
+    double initLatency = 0.5;                           // seconds of real time
     std::map<std::string, AdFormatSimulation> formats;  // "interstitial", "rewarded", ...; missing: defaults
-    std::string consentStatus = "obtained";            // "obtained", "required", "notRequired", "unknown"
+    std::string consentStatus = "obtained";             // "obtained", "required", "notRequired", "unknown"
     bool consentFormAvailable = false;
     bool consentUpdateFails = false;
     AdFormatSimulation Format(const std::string& name) const;
@@ -88,20 +88,20 @@ struct MaxSimulation {
 
 struct FirebaseSimulation {
     std::string dependencyStatus = "Available";  // a DependencyStatus name
-    double checkLatency = 0.2;                    // seconds of real time
+    double checkLatency = 0.2;                   // seconds of real time
     // Outcome of each fetch in turn, then "success" for ever: "success" asks the endpoint over
     // HTTP; "throttled", "error", "pending", "faulted", "canceled" are answered without a request.
     std::vector<std::string> fetchOutcomes;
-    double throttleSeconds = 60;                  // throttled-until = now + this
-    double clockEpoch = 1767225600;               // Unix seconds at engine start (2026-01-01 UTC)
+    double throttleSeconds = 60;     // throttled-until = now + this
+    double clockEpoch = 1767225600;  // Unix seconds at engine start (2026-01-01 UTC)
 };
 
 struct SolarEngineSimulation {
     int initCode = 0;
-    double initLatency = 0.3;         // seconds of real time
+    double initLatency = 0.3;  // seconds of real time
     int attributionCode = 0;
-    double attributionDelay = 2.0;    // seconds of real time after initialisation
-    bool attributionPresent = true;   // false: the callback carries no dictionary
+    double attributionDelay = 2.0;   // seconds of real time after initialisation
+    bool attributionPresent = true;  // false: the callback carries no dictionary
     std::map<std::string, std::string> attribution{{"channel_name", "organic"}};
 };
 

@@ -8,15 +8,21 @@ namespace engine {
 
 const char* ToString(AdFormat f) {
     switch (f) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::RewardedInterstitial: return "rewardedInterstitial";
-        case AdFormat::AppOpen: return "appOpen";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::RewardedInterstitial:
+            return "rewardedInterstitial";
+        case AdFormat::AppOpen:
+            return "appOpen";
     }
     return "interstitial";
 }
 
-const char* ToString(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
+const char* ToString(AppState s) {
+    return s == AppState::Foreground ? "Foreground" : "Background";
+}
 
 namespace {
 
@@ -27,7 +33,9 @@ ConsentStatus ParseConsent(const std::string& s) {
     return ConsentStatus::Obtained;
 }
 
-std::int64_t Micros(double usd) { return static_cast<std::int64_t>(std::llround(usd * 1e6)); }
+std::int64_t Micros(double usd) {
+    return static_cast<std::int64_t>(std::llround(usd * 1e6));
+}
 
 class SimFullScreenAd final : public FullScreenAd, public std::enable_shared_from_this<SimFullScreenAd> {
 public:
@@ -50,7 +58,9 @@ public:
         Delivery where = sdk_.delivery();
         ServiceHub& hub = sdk_.hub();
         if (sdk_.Chance(sim_.showFailureRate)) {
-            hub.Schedule(0, where, [self] { self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."}); });
+            hub.Schedule(0, where, [self] {
+                self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."});
+            });
             return;
         }
         bool earned = onReward && sdk_.Chance(sim_.rewardRate);
@@ -228,24 +238,32 @@ void SimulatedAdmob::Load(AdFormat format, const std::string& unitId, const AdRe
     if (fill) ad = std::make_shared<SimFullScreenAd>(*this, format, unitId, f);
     hub_.Schedule(f.loadLatency, delivery(), [ad, onLoaded] {
         if (!onLoaded) return;
-        if (ad) onLoaded(ad, std::nullopt);
-        else onLoaded(nullptr, AdError{3, "No fill."});
+        if (ad)
+            onLoaded(ad, std::nullopt);
+        else
+            onLoaded(nullptr, AdError{3, "No fill."});
     });
 }
 
-std::shared_ptr<BannerView> SimulatedAdmob::CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> SimulatedAdmob::CreateBannerView(const std::string& unitId, AdSize size,
+                                                             AdPosition position) {
     std::string format = (size.width == 300 && size.height == 250) ? "bigBanner" : "banner";
     return std::make_shared<SimBannerView>(*this, unitId, size, position, Format(format));
 }
 
-void SimulatedAdmob::SetAppState(AppState s) { AppStateChanged.Invoke(s); }
+void SimulatedAdmob::SetAppState(AppState s) {
+    AppStateChanged.Invoke(s);
+}
 
-void SimulatedAdmob::ConsentUpdate(const ConsentRequestParameters&, std::function<void(std::optional<FormError>)> onUpdated) {
+void SimulatedAdmob::ConsentUpdate(const ConsentRequestParameters&,
+                                   std::function<void(std::optional<FormError>)> onUpdated) {
     bool fails = sim_.consentUpdateFails;
     hub_.Schedule(0.2, Delivery::MainThread, [fails, onUpdated] {
         if (!onUpdated) return;
-        if (fails) onUpdated(FormError{2, "Simulated consent update failure."});
-        else onUpdated(std::nullopt);
+        if (fails)
+            onUpdated(FormError{2, "Simulated consent update failure."});
+        else
+            onUpdated(std::nullopt);
     });
 }
 
@@ -259,9 +277,12 @@ void SimulatedAdmob::SetConsentStatus(ConsentStatus s) {
     consent_ = s;
 }
 
-bool SimulatedAdmob::IsConsentFormAvailable() const { return sim_.consentFormAvailable; }
+bool SimulatedAdmob::IsConsentFormAvailable() const {
+    return sim_.consentFormAvailable;
+}
 
-void SimulatedAdmob::LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) {
+void SimulatedAdmob::LoadConsentForm(
+    std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) {
     auto form = std::make_shared<SimConsentForm>(*this);
     hub_.Schedule(0.2, Delivery::MainThread, [form, onLoaded] {
         if (onLoaded) onLoaded(form, std::nullopt);

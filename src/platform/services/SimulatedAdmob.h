@@ -28,7 +28,8 @@ public:
               std::function<void(std::shared_ptr<FullScreenAd>, std::optional<AdError>)> onLoaded) override;
     std::shared_ptr<BannerView> CreateBannerView(const std::string& unitId, AdSize size, AdPosition position) override;
 
-    void ConsentUpdate(const ConsentRequestParameters& params, std::function<void(std::optional<FormError>)> onUpdated) override;
+    void ConsentUpdate(const ConsentRequestParameters& params,
+                       std::function<void(std::optional<FormError>)> onUpdated) override;
     ConsentStatus GetConsentStatus() const override;
     bool IsConsentFormAvailable() const override;
     void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) override;

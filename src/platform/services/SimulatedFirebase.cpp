@@ -34,11 +34,15 @@ SimulatedFirebase::SimulatedFirebase(ServiceHub& hub, const BuildSettings& build
       maxBytes_(build.remoteConfigMaxBytes),
       sim_(sim) {
     auto s = ParseDependencyStatus(sim.dependencyStatus);
-    if (!s) Debug::LogError("Firebase simulation: unknown dependency status \"" + sim.dependencyStatus + "\"; using UnavailableOther");
+    if (!s)
+        Debug::LogError("Firebase simulation: unknown dependency status \"" + sim.dependencyStatus +
+                        "\"; using UnavailableOther");
     status_ = s.value_or(DependencyStatus::UnavailableOther);
 }
 
-double SimulatedFirebase::Now() const { return sim_.clockEpoch + Time::realtimeSinceStartup(); }
+double SimulatedFirebase::Now() const {
+    return sim_.clockEpoch + Time::realtimeSinceStartup();
+}
 
 Task<DependencyStatus> SimulatedFirebase::CheckAndFixDependenciesAsync() {
     TaskCompletionSource<DependencyStatus> tcs(hub_.poster());
@@ -74,7 +78,9 @@ void SimulatedFirebase::SetUserProperty(const std::string& name, const std::stri
     hub_.RecordAnalytics("firebase", "user_property", name, {{"value", value}});
 }
 
-void SimulatedFirebase::LogEvent(const std::string& name) { LogEvent(name, {}); }
+void SimulatedFirebase::LogEvent(const std::string& name) {
+    LogEvent(name, {});
+}
 
 void SimulatedFirebase::LogEvent(const std::string& name, const AnalyticsParameters& parameters) {
     {
@@ -136,7 +142,7 @@ Task<> SimulatedFirebase::FetchAsync(double cacheExpirationSeconds) {
         std::string url = endpoint_;
         double timeout = timeout_;
         std::size_t maxBytes = maxBytes_;
-        HttpClient* http = &hub_.http();
+        std::shared_ptr<HttpClient> http = hub_.httpShared();
         hub_.RunDetachedWork([this, tcs, now, url, timeout, maxBytes, http](const std::atomic<bool>& stop) {
             HttpResult r = http->Get(url, timeout, maxBytes, &stop);
             if (stop) return;
@@ -168,7 +174,8 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
     double throttledUntil = 0;
     if (!r.ok && r.status == 429) {
         throttled = true;
-        throttledUntil = started + (r.retryAfterSeconds >= 0 ? static_cast<double>(r.retryAfterSeconds) : sim_.throttleSeconds);
+        throttledUntil =
+            started + (r.retryAfterSeconds >= 0 ? static_cast<double>(r.retryAfterSeconds) : sim_.throttleSeconds);
     } else if (!r.ok) {
         problem = r.error;
     } else {
@@ -195,7 +202,8 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
     }
     // The log line first, then the task's continuation: both land on the main thread in order.
     if (!answer && !throttled) {
-        hub_.PostMain([problem] { Debug::LogError("Remote config: fetch failed: " + problem + "; the current values stay"); });
+        hub_.PostMain(
+            [problem] { Debug::LogError("Remote config: fetch failed: " + problem + "; the current values stay"); });
     }
     tcs.SetResult({});
 }

@@ -18,7 +18,8 @@ void SimulatedGameAnalytics::NewProgressionEvent(GAProgressionStatus status, con
                          {{"status", static_cast<std::int64_t>(status)}});
 }
 
-void SimulatedGameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score) {
+void SimulatedGameAnalytics::NewProgressionEvent(GAProgressionStatus status, const std::string& progression01,
+                                                 int score) {
     hub_.RecordAnalytics("gameanalytics", "progression", progression01,
                          {{"status", static_cast<std::int64_t>(status)}, {"score", static_cast<std::int64_t>(score)}});
 }

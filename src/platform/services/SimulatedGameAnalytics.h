@@ -17,7 +17,8 @@ public:
     void NewDesignEvent(const std::string& eventName) override;
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01) override;
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score) override;
-    void NewAdEvent(GAAdAction action, GAAdType adType, const std::string& adSdkName, const std::string& adPlacement) override;
+    void NewAdEvent(GAAdAction action, GAAdType adType, const std::string& adSdkName,
+                    const std::string& adPlacement) override;
 
 private:
     ServiceHub& hub_;

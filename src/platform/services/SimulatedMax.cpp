@@ -52,7 +52,8 @@ bool SimulatedMax::IsInitialized() const {
     return initialized_;
 }
 
-void SimulatedMax::Load(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId) {
+void SimulatedMax::Load(MaxFullScreenEvents& ev, const char* format, const char* formatName,
+                        const std::string& unitId) {
     AdFormatSimulation f;
     {
         std::lock_guard<std::mutex> lock(m_);
@@ -93,7 +94,8 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
     info.Placement = placement;
     if (!wasReady || Chance(f.showFailureRate)) {
         MaxErrorInfo err{wasReady ? -23 : -24, wasReady ? "Simulated display failure" : "Ad not ready"};
-        hub_.Schedule(0, Delivery::MainThread, [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
+        hub_.Schedule(0, Delivery::MainThread,
+                      [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
         return;
     }
     bool earned = rewarded && Chance(f.rewardRate);
@@ -107,8 +109,12 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
     });
 }
 
-void SimulatedMax::LoadInterstitial(const std::string& unitId) { Load(Interstitial, "interstitial", "INTER", unitId); }
-void SimulatedMax::LoadRewardedAd(const std::string& unitId) { Load(Rewarded, "rewarded", "REWARDED", unitId); }
+void SimulatedMax::LoadInterstitial(const std::string& unitId) {
+    Load(Interstitial, "interstitial", "INTER", unitId);
+}
+void SimulatedMax::LoadRewardedAd(const std::string& unitId) {
+    Load(Rewarded, "rewarded", "REWARDED", unitId);
+}
 
 bool SimulatedMax::IsInterstitialReady(const std::string& unitId) const {
     std::lock_guard<std::mutex> lock(m_);
@@ -156,7 +162,8 @@ void SimulatedMax::CreateBanner(const std::string& unitId, MaxBannerPosition pos
     });
 }
 
-void SimulatedMax::SetBannerExtraParameter(const std::string& unitId, const std::string& key, const std::string& value) {
+void SimulatedMax::SetBannerExtraParameter(const std::string& unitId, const std::string& key,
+                                           const std::string& value) {
     std::lock_guard<std::mutex> lock(m_);
     banners_[unitId].extras[key] = value;
 }

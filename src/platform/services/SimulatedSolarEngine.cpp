@@ -18,7 +18,8 @@ void SimulatedSolarEngine::Initialize(const std::string& appKey, const SEConfig&
         std::lock_guard<std::mutex> lock(m_);
         config_ = config;
         initialized_ = true;
-        if (!preInitialized_) hub_.PostMain([] { Debug::LogWarning("SolarEngine: initialised without pre-initialisation"); });
+        if (!preInitialized_)
+            hub_.PostMain([] { Debug::LogWarning("SolarEngine: initialised without pre-initialisation"); });
     }
     hub_.RecordAnalytics("solarengine", "initialize", "",
                          {{"appKeySet", !appKey.empty()},

@@ -16,9 +16,9 @@ struct ImpressionAttributes {
     std::string adNetworkPlatform;  // ad platform
     std::string mediationPlatform;
     std::string adNetworkAppID;
-    std::string adNetworkADID;      // ad id
+    std::string adNetworkADID;  // ad id
     int adType = 0;
-    double ecpm = 0;                // US dollars per thousand impressions
+    double ecpm = 0;  // US dollars per thousand impressions
     std::string currencyType;
     bool isRenderSuccess = false;
     AnalyticsParameters customProperties;

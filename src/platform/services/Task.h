@@ -25,31 +25,37 @@ class Task {
 public:
     Task() = default;
 
-    TaskStatus Status() const { return Locked([](const State& s) { return s.status; }); }
+    TaskStatus Status() const {
+        return Locked([](const State& s) { return s.status; });
+    }
     // True once the task has ended, whichever way.
     bool IsCompleted() const { return Status() != TaskStatus::Pending; }
     bool IsCompletedSuccessfully() const { return Status() == TaskStatus::Completed; }
     bool IsFaulted() const { return Status() == TaskStatus::Faulted; }
     bool IsCanceled() const { return Status() == TaskStatus::Canceled; }
     // The value of a completed task (a default value otherwise).
-    T Result() const { return Locked([](const State& s) { return s.result; }); }
+    T Result() const {
+        return Locked([](const State& s) { return s.result; });
+    }
     // Why a faulted task failed.
-    std::string Exception() const { return Locked([](const State& s) { return s.error; }); }
+    std::string Exception() const {
+        return Locked([](const State& s) { return s.error; });
+    }
     explicit operator bool() const { return static_cast<bool>(s_); }
 
     // Main thread. `fn` gets this task once it has ended.
     void ContinueWithOnMainThread(std::function<void(Task<T>)> fn) const {
         if (!s_) return;
-        Task self = *this;
-        std::function<void()> run = [self, fn = std::move(fn)] { fn(self); };
         std::unique_lock<std::mutex> lock(s_->m);
         if (s_->status == TaskStatus::Pending) {
-            s_->continuations.push_back(std::move(run));
+            // Kept without the task itself, so a task that never ends frees its continuations.
+            s_->continuations.push_back(std::move(fn));
             return;
         }
         auto post = s_->post.lock();
         lock.unlock();
-        if (post) (*post)(std::move(run));
+        Task self = *this;
+        if (post) (*post)([self, fn = std::move(fn)] { fn(self); });
     }
 
 private:
@@ -60,7 +66,7 @@ private:
         TaskStatus status = TaskStatus::Pending;
         T result{};
         std::string error;
-        std::vector<std::function<void()>> continuations;
+        std::vector<std::function<void(Task<T>)>> continuations;
         std::weak_ptr<MainThreadPost> post;
     };
     template <class F>
@@ -87,7 +93,7 @@ public:
 private:
     void Finish(TaskStatus st, T value, std::string why) {
         auto& s = *task_.s_;
-        std::vector<std::function<void()>> conts;
+        std::vector<std::function<void(Task<T>)>> conts;
         std::shared_ptr<MainThreadPost> post;
         {
             std::lock_guard<std::mutex> lock(s.m);
@@ -99,7 +105,8 @@ private:
             post = s.post.lock();
         }
         if (!post) return;
-        for (auto& c : conts) (*post)(std::move(c));
+        Task<T> task = task_;
+        for (auto& c : conts) (*post)([task, c = std::move(c)] { c(task); });
     }
     Task<T> task_;
 };

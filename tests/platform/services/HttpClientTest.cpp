@@ -22,7 +22,8 @@ TEST(HttpClient, FailuresAreValuesWithAReason) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         r.set_content("{}", "application/json");
     });
-    LocalEndpoint big([](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(5000, 'x'), "text/plain"); });
+    LocalEndpoint big(
+        [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(5000, 'x'), "text/plain"); });
     LocalEndpoint missing([](const httplib::Request&, httplib::Response& r) { r.status = 404; });
     auto http = MakeCurlHttpClient();
 

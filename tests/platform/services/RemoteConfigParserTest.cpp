@@ -17,8 +17,8 @@ const std::map<std::string, RemoteValueKind> kKinds{
 
 TEST(RemoteConfigParser, HelloWorld) {
     std::string err;
-    auto a = ParseRemoteConfigAnswer(R"({"entries":{"InterBreakTimeDelay":12.5,"IsAdBreakEnable":false,"Other":"x"}})", kKinds,
-                                     1024, &err);
+    auto a = ParseRemoteConfigAnswer(R"({"entries":{"InterBreakTimeDelay":12.5,"IsAdBreakEnable":false,"Other":"x"}})",
+                                     kKinds, 1024, &err);
     ASSERT_TRUE(a) << err;
     EXPECT_EQ(a->entries.at("InterBreakTimeDelay"), "12.5");
     EXPECT_EQ(a->entries.at("IsAdBreakEnable"), "false");
@@ -26,7 +26,8 @@ TEST(RemoteConfigParser, HelloWorld) {
 }
 
 TEST(RemoteConfigParser, AcceptsTheServiceTextForms) {
-    auto a = ParseRemoteConfigAnswer(R"({"entries":{"InterBreakTimeDelay":"30","IsAdBreakEnable":"TRUE"}})", kKinds, 1024, nullptr);
+    auto a = ParseRemoteConfigAnswer(R"({"entries":{"InterBreakTimeDelay":"30","IsAdBreakEnable":"TRUE"}})", kKinds,
+                                     1024, nullptr);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->entries.at("InterBreakTimeDelay"), "30");
     EXPECT_EQ(a->entries.at("IsAdBreakEnable"), "true");
@@ -40,8 +41,10 @@ struct BadCase {
 
 TEST(RemoteConfigParser, RejectsBadAnswersWithAReason) {
     const BadCase cases[] = {
-        {"wrong type for a boolean", R"({"entries":{"IsAdBreakEnable":"banana"}})", "\"IsAdBreakEnable\" is not a boolean"},
-        {"wrong type for a number", R"({"entries":{"InterBreakTimeDelay":true}})", "\"InterBreakTimeDelay\" is not a number"},
+        {"wrong type for a boolean", R"({"entries":{"IsAdBreakEnable":"banana"}})",
+         "\"IsAdBreakEnable\" is not a boolean"},
+        {"wrong type for a number", R"({"entries":{"InterBreakTimeDelay":true}})",
+         "\"InterBreakTimeDelay\" is not a number"},
         {"object as a value", R"({"entries":{"InterBreakTimeDelay":{"a":1}}})", "is not a number"},
         {"malformed", R"({"entries":{"IsAdBreakEnable":tru)", "not valid JSON"},
         {"truncated", R"({"entries":{"InterBreakTimeDelay":12.)", "not valid JSON"},
@@ -62,7 +65,8 @@ TEST(RemoteConfigParser, RejectsBadAnswersWithAReason) {
 // parsed or refused with a reason, never a crash or an exception.
 TEST(RemoteConfigParser, SurvivesRandomInput) {
     std::mt19937 rng(12345);
-    const std::string valid = R"({"entries":{"InterBreakTimeDelay":12.5,"IsAdBreakEnable":"false","Other":[1,{"a":"b"}]}})";
+    const std::string valid =
+        R"({"entries":{"InterBreakTimeDelay":12.5,"IsAdBreakEnable":"false","Other":[1,{"a":"b"}]}})";
     const std::string alphabet = "{}[]\":,.-+eE0123456789truefalsnl \\u\x01\xff";
     for (int i = 0; i < 20000; ++i) {
         std::string s = valid;
@@ -70,9 +74,15 @@ TEST(RemoteConfigParser, SurvivesRandomInput) {
         for (int k = 0; k < edits; ++k) {
             std::size_t at = s.empty() ? 0 : rng() % s.size();
             switch (rng() % 3) {
-                case 0: if (!s.empty()) s.erase(at, 1 + rng() % 4); break;
-                case 1: s.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-                default: if (!s.empty()) s[at] = static_cast<char>(rng() % 256); break;
+                case 0:
+                    if (!s.empty()) s.erase(at, 1 + rng() % 4);
+                    break;
+                case 1:
+                    s.insert(at, 1, alphabet[rng() % alphabet.size()]);
+                    break;
+                default:
+                    if (!s.empty()) s[at] = static_cast<char>(rng() % 256);
+                    break;
             }
         }
         if (i % 4 == 0) {

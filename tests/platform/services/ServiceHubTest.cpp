@@ -81,14 +81,16 @@ TEST_F(ServiceHubTest, AnalyticsGoToTheFileAndTheTrace) {
     auto trace = std::make_shared<Capture>();
     Trace::AddSink(trace);
     Advance(1.0);
-    hub().firebaseAnalytics().LogEvent("ad_impression", {{"ad_platform", "admob"}, {"value", 0.004}, {"currency", "USD"}});
+    hub().firebaseAnalytics().LogEvent("ad_impression",
+                                       {{"ad_platform", "admob"}, {"value", 0.004}, {"currency", "USD"}});
     Trace::RemoveSink(trace);
 
     std::ifstream in(dir.path() / "analytics.jsonl");
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_NE(line.find(R"("name":"ad_impression")"), std::string::npos) << line;
-    EXPECT_NE(line.find(R"("params":[["ad_platform","admob"],["value",0.004],["currency","USD"]])"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("params":[["ad_platform","admob"],["value",0.004],["currency","USD"]])"), std::string::npos)
+        << line;
     EXPECT_NE(line.find(R"("service":"firebase")"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("t":1.0)"), std::string::npos) << line;
 

@@ -6,8 +6,8 @@
 
 #include "platform/services/MaxSdk.h"
 #include "platform/services/ServiceSettings.h"
-#include "platform/services/SolarEngineSdk.h"
 #include "platform/services/ServiceTestSupport.h"
+#include "platform/services/SolarEngineSdk.h"
 
 using namespace engine;
 

@@ -33,9 +33,7 @@ class ServicesTest : public EngineTest {
 protected:
     ServicesTest() { ConfigureServices(); }
 
-    void ConfigureServices() {
-        E().GetOrAddSystem<engine::ServiceHub>()->Configure(build, sim);
-    }
+    void ConfigureServices() { E().GetOrAddSystem<engine::ServiceHub>()->Configure(build, sim); }
     engine::ServiceHub& hub() { return engine::ServiceHub::Get(); }
     engine::SimulatedFirebase& firebase() { return hub().firebaseSimulator(); }
 
@@ -85,7 +83,6 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     int requests() const { return requests_; }
-
 
 private:
     void Handle(const httplib::Request& q, httplib::Response& r) {

@@ -36,12 +36,13 @@ TEST_F(SimulatedAdNetworksTest, AdmobEventsArriveOnItsThreadUnlessAskedForTheMai
         std::atomic<int> loadedOnMain{-1};
         std::shared_ptr<FullScreenAd> ad;
         std::mutex m;
-        hub().admob().Load(AdFormat::Interstitial, "unit", {}, [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError> e) {
-            std::lock_guard<std::mutex> lock(m);
-            EXPECT_FALSE(e);
-            ad = a;
-            loadedOnMain = ServiceHub::IsMainThread() ? 1 : 0;
-        });
+        hub().admob().Load(AdFormat::Interstitial, "unit", {},
+                           [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError> e) {
+                               std::lock_guard<std::mutex> lock(m);
+                               EXPECT_FALSE(e);
+                               ad = a;
+                               loadedOnMain = ServiceHub::IsMainThread() ? 1 : 0;
+                           });
         ASSERT_TRUE(StepUntil([&] { return loadedOnMain != -1; }));
         EXPECT_EQ(loadedOnMain, onMain ? 1 : 0);
     }
@@ -52,7 +53,8 @@ TEST_F(SimulatedAdNetworksTest, AdmobEventsArriveOnItsThreadUnlessAskedForTheMai
 TEST_F(SimulatedAdNetworksTest, AdmobRewardedAdPlaysItsWholeLife) {
     hub().admob().SetRaiseAdEventsOnMainThread(true);
     std::shared_ptr<FullScreenAd> ad;
-    hub().admob().Load(AdFormat::Rewarded, "unit", {}, [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
+    hub().admob().Load(AdFormat::Rewarded, "unit", {},
+                       [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
     Advance(0.9);
     EXPECT_FALSE(ad) << "the load takes its latency";
     ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
@@ -82,7 +84,8 @@ TEST_F(SimulatedAdNetworksTest, AdmobNoFillAndBanners) {
     hub().admobSimulator().SetFormat("interstitial", empty);
     hub().admob().SetRaiseAdEventsOnMainThread(true);
     std::optional<AdError> error;
-    hub().admob().Load(AdFormat::Interstitial, "unit", {}, [&](std::shared_ptr<FullScreenAd>, std::optional<AdError> e) { error = e; });
+    hub().admob().Load(AdFormat::Interstitial, "unit", {},
+                       [&](std::shared_ptr<FullScreenAd>, std::optional<AdError> e) { error = e; });
     ASSERT_TRUE(StepUntil([&] { return error.has_value(); }));
     EXPECT_EQ(error->message, "No fill.");
 
@@ -115,14 +118,14 @@ TEST_F(SimulatedAdNetworksTest, ConsentFormSettlesTheConsent) {
     EXPECT_EQ(a.GetConsentStatus(), ConsentStatus::Obtained);
 }
 
-
 TEST_F(SimulatedAdNetworksTest, MaxServesFromTheConfiguredNetworksRepeatably) {
     sim.max.networks = {{"Google AdMob", 3}, {"AppLovin", 5}, {"Mintegral", 2}};
     std::vector<std::vector<std::string>> runs;
     for (int run = 0; run < 2; ++run) {
         ConfigureServices();
         std::vector<std::string> seen;
-        hub().max().Interstitial.OnAdLoadedEvent.Add([&](const std::string&, const MaxAdInfo& i) { seen.push_back(i.NetworkName); });
+        hub().max().Interstitial.OnAdLoadedEvent.Add(
+            [&](const std::string&, const MaxAdInfo& i) { seen.push_back(i.NetworkName); });
         for (int i = 0; i < 300; ++i) hub().max().LoadInterstitial("u" + std::to_string(i));
         ASSERT_TRUE(StepUntil([&] { return seen.size() == 300; }));
         runs.push_back(seen);
@@ -139,10 +142,13 @@ TEST_F(SimulatedAdNetworksTest, MaxRewardedAndBanner) {
     std::vector<std::string> events;
     max.Rewarded.OnAdLoadedEvent.Add([&](const std::string&, const MaxAdInfo&) { events.push_back("loaded"); });
     max.Rewarded.OnAdDisplayedEvent.Add([&](const std::string&, const MaxAdInfo&) { events.push_back("displayed"); });
-    max.Rewarded.OnAdRevenuePaidEvent.Add([&](const std::string&, const MaxAdInfo& i) { events.push_back("paid " + std::to_string(i.Revenue)); });
-    max.Rewarded.OnAdReceivedRewardEvent.Add([&](const std::string&, const MaxReward&, const MaxAdInfo&) { events.push_back("reward"); });
+    max.Rewarded.OnAdRevenuePaidEvent.Add(
+        [&](const std::string&, const MaxAdInfo& i) { events.push_back("paid " + std::to_string(i.Revenue)); });
+    max.Rewarded.OnAdReceivedRewardEvent.Add(
+        [&](const std::string&, const MaxReward&, const MaxAdInfo&) { events.push_back("reward"); });
     max.Rewarded.OnAdHiddenEvent.Add([&](const std::string&, const MaxAdInfo&) { events.push_back("hidden"); });
-    max.Rewarded.OnAdDisplayFailedEvent.Add([&](const std::string&, const MaxErrorInfo& e, const MaxAdInfo&) { events.push_back("failed " + e.Message); });
+    max.Rewarded.OnAdDisplayFailedEvent.Add(
+        [&](const std::string&, const MaxErrorInfo& e, const MaxAdInfo&) { events.push_back("failed " + e.Message); });
 
     max.ShowRewardedAd("r", "default");
     ASSERT_TRUE(StepUntil([&] { return !events.empty(); }));

@@ -12,8 +12,8 @@
 #include "gameplay/Pickables.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "scenes/PlaySceneParts.h"
 
 using namespace engine;
@@ -27,8 +27,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -56,7 +60,9 @@ void AddReassembling(int count, float z0) {
     }
 }
 
-void Quiet() { GetLogger().SetFilterLogType(LogType::Warning); }  // no "...112233" lines per object
+void Quiet() {
+    GetLogger().SetFilterLogType(LogType::Warning);
+}  // no "...112233" lines per object
 
 void Report(benchmark::State& state, long allocs) {
     state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),

@@ -1,6 +1,8 @@
 #include "gameplay/CarEnterExitSystem.h"
 
-void CarEnterExitSystem::Awake() { instance.Register(this); }
+void CarEnterExitSystem::Awake() {
+    instance.Register(this);
+}
 
 void CarEnterExitSystem::ExitCar() {
     if (!insideCar) return;

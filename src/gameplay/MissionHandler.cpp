@@ -22,9 +22,13 @@ void ClearMissionFlag() {
 
 }  // namespace
 
-void MissionHandler::Awake() { _random.seed(randomSeed); }
+void MissionHandler::Awake() {
+    _random.seed(randomSeed);
+}
 
-void MissionHandler::Start() { StartCoroutine(CallMissionAfterDelay(missionCallDelay)); }
+void MissionHandler::Start() {
+    StartCoroutine(CallMissionAfterDelay(missionCallDelay));
+}
 
 engine::Routine MissionHandler::CallMissionAfterDelay(float time) {
     co_await engine::WaitForSeconds(time);
@@ -68,7 +72,8 @@ void MissionHandler::AcceptMission() {
     }
     if (activeMission) engine::Destroy(activeMission.get());
     activeMission = engine::Instantiate(missionPrefabs[currentMissionIndex]);
-    if (CarEnterExitSystem::instance && CarEnterExitSystem::instance->insideCar) CarEnterExitSystem::instance->ExitCar();
+    if (CarEnterExitSystem::instance && CarEnterExitSystem::instance->insideCar)
+        CarEnterExitSystem::instance->ExitCar();
     const std::string& offer =
         currentMissionIndex < static_cast<int>(missionTexts.size()) ? missionTexts[currentMissionIndex] : "";
     Debug::Log("Mission Started: " + offer);
@@ -113,4 +118,6 @@ void MissionHandler::RestartMission() {
     StartCoroutine(RestartMissionAfterDelay(missionCallDelay));
 }
 
-void MissionHandler::timeScale(float time) { engine::Time::SetTimeScale(time); }
+void MissionHandler::timeScale(float time) {
+    engine::Time::SetTimeScale(time);
+}

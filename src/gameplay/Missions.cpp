@@ -93,13 +93,15 @@ void Missions::OnTriggerStay(engine::Collider& other) {
     if (!other.CompareTag(requiredTag) || &other.gameObject() != pickedObject.get()) return;
     engine::Transform& t = other.transform();
     t.SetParent(nullptr);
-    if (secondTargetPoint) t.SetPositionAndRotation(secondTargetPoint->transform().position(),
-                                                    secondTargetPoint->transform().rotation());
+    if (secondTargetPoint)
+        t.SetPositionAndRotation(secondTargetPoint->transform().position(), secondTargetPoint->transform().rotation());
     // The object stays in the zone for many physics steps; the first one schedules the delivery.
     if (!IsInvoking("DeliverObject")) Invoke("DeliverObject", 1.0f);
 }
 
-void Missions::DeliverObject() { delivered = true; }
+void Missions::DeliverObject() {
+    delivered = true;
+}
 
 void Missions::RegisterBreak() {
     if (missionType != MissionType::BreakMissions) return;
@@ -135,6 +137,8 @@ void Missions::OnDestroy() {
 }
 
 void Missions::SetMissionFlag(bool running) {
-    if (CatAI::Instance) CatAI::Instance->missionStarted = running;
-    else if (running) Debug::LogWarning("Missions: no CatAI in the scene to carry the mission flag");
+    if (CatAI::Instance)
+        CatAI::Instance->missionStarted = running;
+    else if (running)
+        Debug::LogWarning("Missions: no CatAI in the scene to carry the mission flag");
 }

@@ -23,18 +23,18 @@ public:
     // The mission object that woke last; reads empty once it is destroyed.
     static inline engine::StaticHandle<Missions> instance;
 
-    bool isdropMission = false;    // shows the hint button, and the route while carrying
-    int breakTarget = 3;           // breaks a BreakMissions mission needs
-    int breakCount = 0;            // breaks counted so far
+    bool isdropMission = false;     // shows the hint button, and the route while carrying
+    int breakTarget = 3;            // breaks a BreakMissions mission needs
+    int breakCount = 0;             // breaks counted so far
     engine::Coroutine hintRoutine;  // the running hint timer
     MissionType missionType = MissionType::PickAndDrop;
-    float timer = 120;             // seconds of game time left
+    float timer = 120;                                  // seconds of game time left
     engine::Ref<engine::GameObject> firstTargetPoint;   // where the object to carry waits
     engine::Ref<engine::GameObject> secondTargetPoint;  // drop point; the delivered object lands here
     engine::Ref<engine::GameObject> SpawnPoint;         // where the player starts the mission
     std::string requiredTag = "PickItem";
     bool objectPicked = false;
-    bool delivered = false;        // the objective is met, whatever the kind
+    bool delivered = false;                      // the objective is met, whatever the kind
     engine::Ref<MissionHandler> missionHandler;  // found at start
     engine::Ref<PlayerGrabRaycast> PlayerGrab;   // found at start
     engine::Ref<engine::GameObject> pickedObject;

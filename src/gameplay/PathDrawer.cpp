@@ -1,3 +1,5 @@
 #include "gameplay/PathDrawer.h"
 
-void PathDrawer::Awake() { instance.Register(this); }
+void PathDrawer::Awake() {
+    instance.Register(this);
+}

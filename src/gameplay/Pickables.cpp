@@ -52,7 +52,9 @@ void Pickables::OnDrop() {
     Switch(meshInHand, false);
 }
 
-void Pickables::MarkAsThrown() { isThrown = true; }
+void Pickables::MarkAsThrown() {
+    isThrown = true;
+}
 
 void Pickables::OnCollisionEnter(engine::Collision& collision) {
     if (!isThrown) return;

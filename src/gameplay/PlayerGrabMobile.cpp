@@ -63,8 +63,10 @@ void PlayerGrabMobile::LeaveObject() {
     if (!isHolding || !heldObject) return;
     engine::GameObject& obj = *heldObject;
     if (obj.CompareTag("Cigarette")) {
-        if (auto* smoke = obj.GetComponentInChildren<engine::ParticleSystem>(true)) smoke->Stop();
-        else engine::Debug::Log("Smoke is null");
+        if (auto* smoke = obj.GetComponentInChildren<engine::ParticleSystem>(true))
+            smoke->Stop();
+        else
+            engine::Debug::Log("Smoke is null");
         engine::Debug::Log("Smoke stopped");
         if (anim) anim->SetBool("IsSmoking", false);
     }

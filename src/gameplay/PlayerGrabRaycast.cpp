@@ -27,7 +27,9 @@ void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (go) go->SetActive(shown);
 }
 
-int PlayerLayer() { return engine::LayerMask::NameToLayer("Player"); }
+int PlayerLayer() {
+    return engine::LayerMask::NameToLayer("Player");
+}
 
 }  // namespace
 
@@ -111,8 +113,8 @@ void PlayerGrabRaycast::Grab() {
     if (!p) return;
 
     Missions* mission = engine::FindObjectOfType<Missions>();
-    const bool routeToDrop = mission && !mission->requiredTag.empty() && obj.CompareTag(mission->requiredTag) &&
-                             mission->isdropMission;
+    const bool routeToDrop =
+        mission && !mission->requiredTag.empty() && obj.CompareTag(mission->requiredTag) && mission->isdropMission;
     Show(pathDrawer, routeToDrop);
 
     heldRb = obj.GetComponent<engine::Rigidbody>();
@@ -283,6 +285,8 @@ void PlayerGrabRaycast::HintClick() {
 
 void PlayerGrabRaycast::Hint() {
     SoundManager::PlayBtnClick();
-    if (Missions::instance) Missions::instance->HintButton();
-    else Debug::LogError("Mission not spawned yet!");
+    if (Missions::instance)
+        Missions::instance->HintButton();
+    else
+        Debug::LogError("Mission not spawned yet!");
 }

@@ -24,25 +24,25 @@ public:
     // The grab component that woke last; reads empty once it is destroyed.
     static inline engine::StaticHandle<PlayerGrabRaycast> instance;
 
-    engine::Ref<engine::GameObject> handPoint;    // a carried object is attached here
-    engine::Ref<engine::GameObject> grabButton;   // shown while an object is aimed at
-    engine::Ref<engine::GameObject> leaveButton;  // shown while carrying
-    engine::Ref<engine::GameObject> throwButton;  // shown while carrying an ordinary object
-    engine::Ref<engine::Camera> playerCamera;     // the aim ray starts here
-    engine::Ref<engine::GameObject> pathDrawer;   // host of the route line
-    engine::Ref<engine::GameObject> HintBtn;      // the mission hint button
-    engine::Ref<engine::GameObject> AdLabel;      // shown while the aimed object needs a video
-    engine::Ref<engine::GameObject> TimerBG;      // background of the mission countdown
+    engine::Ref<engine::GameObject> handPoint;      // a carried object is attached here
+    engine::Ref<engine::GameObject> grabButton;     // shown while an object is aimed at
+    engine::Ref<engine::GameObject> leaveButton;    // shown while carrying
+    engine::Ref<engine::GameObject> throwButton;    // shown while carrying an ordinary object
+    engine::Ref<engine::Camera> playerCamera;       // the aim ray starts here
+    engine::Ref<engine::GameObject> pathDrawer;     // host of the route line
+    engine::Ref<engine::GameObject> HintBtn;        // the mission hint button
+    engine::Ref<engine::GameObject> AdLabel;        // shown while the aimed object needs a video
+    engine::Ref<engine::GameObject> TimerBG;        // background of the mission countdown
     engine::Ref<engine::ParticleSystem> Lightning;  // plays when the magic drink takes effect
     bool isHolding = false;
     float grabDistance = 10;  // metres
     engine::LayerMask grabbableLayer;
-    float throwForce = 15;    // newton seconds
-    engine::Ref<engine::GameObject> heldObject;     // the candidate while aiming, the load while holding
+    float throwForce = 15;                           // newton seconds
+    engine::Ref<engine::GameObject> heldObject;      // the candidate while aiming, the load while holding
     engine::Ref<engine::GameObject> detectedObject;  // what the ray found this frame
     engine::Ref<engine::Rigidbody> heldRb;
     engine::Ref<engine::Collider> heldCol;
-    engine::Ref<engine::Animator> anim;             // the character's, taken at start
+    engine::Ref<engine::Animator> anim;  // the character's, taken at start
     // The third-person camera whose distance, height and field of view the grab changes; the
     // first one in the scene when not set.
     engine::Ref<engine::FollowCamera> followCamera;

@@ -65,7 +65,9 @@ GameObject* Button(GameObject* parent, const std::string& name) {
     return go;
 }
 
-engine::UnityEvent<>& OnClick(GameObject* button) { return button->GetComponent<engine::Button>()->onClick; }
+engine::UnityEvent<>& OnClick(GameObject* button) {
+    return button->GetComponent<engine::Button>()->onClick;
+}
 
 std::shared_ptr<const engine::AnimatorController> PlayerAnimations() {
     auto c = std::make_shared<engine::AnimatorController>();
@@ -180,7 +182,8 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
     p->meshParent = AddLook(Child(go, "Look"), {size, size, size});
     p->meshInHand = AddLook(Child(go, "LookInHand"), {size, size, size});
     switch (kind) {
-        case PickableKind::Ordinary: break;
+        case PickableKind::Ordinary:
+            break;
         case PickableKind::Cigarette:
             p->isCigratte = true;
             go->SetTag("Cigarette");
@@ -190,7 +193,9 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
             p->isMagicalDrink = true;
             go->SetTag("Drink");
             break;
-        case PickableKind::VideoLocked: p->isPickOnVideoAd = true; break;
+        case PickableKind::VideoLocked:
+            p->isPickOnVideoAd = true;
+            break;
         case PickableKind::Breakable: {
             p->isBreakable = true;
             GameObject* holder = Child(go, "Breakables");

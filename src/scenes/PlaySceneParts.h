@@ -48,9 +48,9 @@ PlayScreen MakePlayScreen();
 struct PlayerRig {
     engine::GameObject* player = nullptr;  // tagged and layered "Player"
     engine::GameObject* hand = nullptr;
-    engine::Camera* camera = nullptr;      // tagged "MainCamera", driven by `follow`
+    engine::Camera* camera = nullptr;  // tagged "MainCamera", driven by `follow`
     engine::FollowCamera* follow = nullptr;
-    engine::Animator* anim = nullptr;      // "IsSmoking", "Drink", "Throw"
+    engine::Animator* anim = nullptr;  // "IsSmoking", "Drink", "Throw"
     // Host of the route line. Left shown so the line wakes with the scene (a hidden object never
     // wakes); hide it once the scene is up. Without a target it draws nothing.
     engine::GameObject* pathDrawer = nullptr;

@@ -115,8 +115,8 @@ TEST_F(MissionFlowTest, CountdownLabelFormatting) {
     struct Case {
         float seconds;
         const char* text;
-    } cases[] = {{120, "02:00"}, {119.99f, "01:59"}, {60, "01:00"}, {59.99f, "00:59"}, {9.5f, "00:09"},
-                 {0.4f, "00:00"}, {0, "00:00"},      {-0.01f, "00:00"}, {600, "10:00"}};
+    } cases[] = {{120, "02:00"},  {119.99f, "01:59"}, {60, "01:00"},     {59.99f, "00:59"}, {9.5f, "00:09"},
+                 {0.4f, "00:00"}, {0, "00:00"},       {-0.01f, "00:00"}, {600, "10:00"}};
     for (const Case& c : cases) EXPECT_EQ(Missions::CountdownText(c.seconds), c.text) << c.seconds;
 }
 

@@ -146,7 +146,8 @@ TEST_F(PickablesTest, BreakablePiecesFallThenReassembleAndSnapHome) {
     int frames = 0;
     while (plate->isCanResemble && frames < 600) {
         float farthest = 0;
-        for (std::size_t i = 0; i < plate->_piecesRb.size(); ++i) farthest = std::max(farthest, PieceDistance(plate, i));
+        for (std::size_t i = 0; i < plate->_piecesRb.size(); ++i)
+            farthest = std::max(farthest, PieceDistance(plate, i));
         Step();
         ++frames;
         if (plate->isCanResemble) {

@@ -60,12 +60,12 @@ protected:
     MissionHandler* handler = nullptr;
     CarEnterExitSystem* vehicles = nullptr;
     engine::AudioSource* sfx = nullptr;
-    Pickables* vase = nullptr;       // ordinary, tagged "PickItem"
+    Pickables* vase = nullptr;  // ordinary, tagged "PickItem"
     Pickables* cigarette = nullptr;
     Pickables* drink = nullptr;
-    Pickables* locked = nullptr;     // needs a rewarded video
-    Pickables* plate = nullptr;      // breakable, four pieces
-    Pickables* ball = nullptr;       // ordinary
+    Pickables* locked = nullptr;  // needs a rewarded video
+    Pickables* plate = nullptr;   // breakable, four pieces
+    Pickables* ball = nullptr;    // ordinary
     scenes::MissionSetup carry, smash, tv;
 };
 

@@ -60,9 +60,10 @@ void AddReassembling(int count, float z0) {
     }
 }
 
+// No "...112233" line per reassembling object.
 void Quiet() {
     GetLogger().SetFilterLogType(LogType::Warning);
-}  // no "...112233" lines per object
+}
 
 void Report(benchmark::State& state, long allocs) {
     state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),

@@ -4,6 +4,8 @@
 
 #include "PlaySceneTest.h"
 #include "ads/AdCallController.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshPath.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineTest.h"
 
@@ -52,6 +54,16 @@ TEST_F(SceneLinksTest, RewardedVideoClosedBeforeTheRewardNeverRunsItsAction) {
 }
 
 class PlaySceneLinksTest : public PlaySceneTest {};
+
+TEST_F(PlaySceneLinksTest, TheRoomFloorIsOnTheNavigationMesh) {
+    ASSERT_TRUE(engine::NavMesh::Rebuild());
+    engine::NavMeshHit hit;
+    ASSERT_TRUE(engine::NavMesh::SamplePosition({2, 0, -2}, hit, 0.5f, engine::NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.2f);
+    engine::NavMeshPath path;
+    EXPECT_TRUE(engine::NavMesh::CalculatePath({-5, 0, -5}, {5, 0, 5}, engine::NavMesh::AllAreas, path));
+    EXPECT_FALSE(engine::NavMesh::SamplePosition({0, 0, 7.5f}, hit, 0.5f, engine::NavMesh::AllAreas));  // outside
+}
 
 TEST_F(PlaySceneLinksTest, BeforeTheFirstMissionTheFlagIsDownAndTheWidgetsHidden) {
     ASSERT_TRUE(CatAI::Instance);

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "game_flow/ClipsContainer.h"
+#include "game_flow/SoundLibrary.h"
+#include "game_flow/SoundManager.h"
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/CatAI.h"
 #include "gameplay/MissionHandler.h"
@@ -10,6 +13,7 @@
 #include "gameplay/PlayerGrabRaycast.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterInput.h"
 #include "platform/character/FollowCamera.h"
 #include "platform/character/ThirdPersonController.h"
@@ -281,6 +285,45 @@ MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
     button(screen.completePanel, "ContinueButton")->onClick.AddListener(h, &MissionHandler::ContinueGame);
     button(screen.failPanel, "RestartButton")->onClick.AddListener(h, &MissionHandler::RestartMission);
     return h;
+}
+
+void BuildPlayScene(engine::Scene& /*scene*/) {
+    GameObject::Create("GamePlayRoot");
+    MakeRoom({12, 3, 12});
+    const PlayScreen screen = MakePlayScreen();
+    const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
+    MakeCat({4, 0, 4});
+    MakeVehicleRig();
+
+    GameObject* sound = GameObject::Create("SoundManager");
+    auto* sm = sound->AddComponent<SoundManager>();
+    sm->sfxSoundSource = sound->AddComponent<engine::AudioSource>();
+    sm->clickAudioClip = SoundLibrary::Make(GameSound::Click);
+    auto* clips = sound->AddComponent<ClipsContainer>();
+    clips->_pickup = SoundLibrary::Make(GameSound::Pickup);
+    clips->_drop = SoundLibrary::Make(GameSound::Drop);
+    clips->_throwPickable = SoundLibrary::Make(GameSound::Throw);
+
+    MakePickable(PickableKind::Ordinary, {-3, 0.15f, 3}, "Vase");
+    MakePickable(PickableKind::Cigarette, {-1.5f, 0.15f, 3}, "Cigarette");
+    MakePickable(PickableKind::MagicDrink, {0, 0.15f, 3}, "MagicDrink");
+    MakePickable(PickableKind::VideoLocked, {1.5f, 0.15f, 3}, "GoldenVase");
+    MakePickable(PickableKind::Breakable, {3, 0.15f, 3}, "Plate");
+
+    MissionSetup carry;
+    carry.isdropMission = true;
+    carry.spawnPoint = {-2, 0, -2};
+    carry.pickPoint = {-4, 0.15f, -4};
+    carry.dropPoint = {4, 0.5f, -4};
+    MissionSetup smash;
+    smash.type = Missions::MissionType::BreakMissions;
+    smash.spawnPoint = {0, 0, -1};
+    MissionSetup tv;
+    tv.type = Missions::MissionType::BreakTV;
+    tv.spawnPoint = {1, 0, 1};
+    MakeMissionHandler(
+        screen, rig.player,
+        {{"Carry the box to the drop zone", carry}, {"Smash three things", smash}, {"Break the television", tv}});
 }
 
 }  // namespace scenes

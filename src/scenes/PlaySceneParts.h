@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Scene.h"
 
 class MissionHandler;
 class Pickables;
@@ -91,5 +92,10 @@ engine::Prefab MissionPrefab(const MissionSetup& setup);
 // The handler with one offer per mission, bound to the screen's panels, moving `player`.
 MissionHandler* MakeMissionHandler(const PlayScreen& screen, engine::GameObject* player,
                                    const std::vector<std::pair<std::string, MissionSetup>>& missions);
+
+// The whole play scene, for the build list's "GamePlay" entry: the room, the play screen, the
+// player, the cat, the vehicle rig, the sound player with the gameplay clips, one pickable of
+// each kind and a carry, a break and a television mission. Its root object is "GamePlayRoot".
+void BuildPlayScene(engine::Scene& scene);
 
 }  // namespace scenes

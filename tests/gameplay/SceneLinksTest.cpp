@@ -4,9 +4,11 @@
 
 #include "PlaySceneTest.h"
 #include "ads/AdCallController.h"
+#include "platform/core/Scene.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshPath.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/EventSystem.h"
 #include "support/EngineTest.h"
 
 using BrimCode::AdsManager::AdCallController;
@@ -87,6 +89,35 @@ TEST_F(PlaySceneLinksTest, WithNoMissionObjectGrabsAndBreaksReportToNobody) {
     EXPECT_FALSE(Shown(screen.completePanel));
     EXPECT_EQ(handler->progressionIndex, 0);
     EXPECT_EQ(log->Count(engine::LogType::Error), 0) << log->Dump();
+}
+
+}  // namespace
+
+namespace {
+
+class PlaySceneLoadTest : public testing_support::EngineTest {};
+
+TEST_F(PlaySceneLoadTest, LoadedPlaySceneLinksUpAndOffersItsFirstMission) {
+    E().SetBuildList({{"GamePlay", scenes::BuildPlayScene}});
+    engine::SceneManager::LoadScene("GamePlay");
+    Step();
+    Step();
+    ASSERT_NE(GameObject::Find("GamePlayRoot"), nullptr);
+    EXPECT_TRUE(CatAI::Instance);
+    EXPECT_TRUE(CarEnterExitSystem::instance);
+    EXPECT_TRUE(PathDrawer::instance);
+    EXPECT_TRUE(PlayerGrabRaycast::instance);
+    engine::NavMeshHit hit;
+    EXPECT_TRUE(engine::NavMesh::SamplePosition({2, 0, -2}, hit, 0.5f, engine::NavMesh::AllAreas));
+    Advance(20.5);
+    GameObject* popup = GameObject::Find("MissionPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(engine::EventSystem::ClickByName("AcceptButton"));
+    Step();
+    ASSERT_TRUE(Missions::instance);
+    EXPECT_TRUE(CatAI::Instance->missionStarted);
+    EXPECT_EQ(log->Count(engine::LogType::Error), 0) << log->Dump();
+    EXPECT_EQ(log->Count(engine::LogType::Warning), 0) << log->Dump();
 }
 
 }  // namespace

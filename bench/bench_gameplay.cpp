@@ -36,6 +36,14 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
+// Column and row of entry i in a grid `columns` wide.
+float Column(int i, int columns) {
+    return static_cast<float>(i % columns);
+}
+float Row(int i, int columns) {
+    return static_cast<float>(i / columns);  // NOLINT(bugprone-integer-division): whole rows
+}
+
 constexpr int kResting = 1000;
 constexpr int kReassembling = 100;
 constexpr double kFrame = 1.0 / 60.0;  // seconds of real time per frame
@@ -45,7 +53,7 @@ constexpr double kFrame = 1.0 / 60.0;  // seconds of real time per frame
 void AddReassembling(int count, float z0) {
     std::vector<Pickables*> made;
     for (int i = 0; i < count; ++i) {
-        const Vector3 at(-15.0f + (i % 20) * 1.5f, 0.15f, z0 + (i / 20) * 1.5f);
+        const Vector3 at(-15.0f + Column(i, 20) * 1.5f, 0.15f, z0 + Row(i, 20) * 1.5f);
         made.push_back(scenes::MakePickable(scenes::PickableKind::Breakable, at, "Plate" + std::to_string(i)));
     }
     Engine::Current().Step(kFrame);  // start: the piece arrays are built
@@ -85,11 +93,11 @@ void BM_PlaySceneFrame(benchmark::State& state) {
         MissionHandler* h = scenes::MakeMissionHandler(screen, rig.player, {{"Carry", carry}});
         h->missionCallDelay = 1e6f;  // the offer never comes during the run
         for (int i = 0; i < kResting; ++i) {
-            const Vector3 at(-16.0f + (i % 32), 0.15f, -15.0f + (i / 32));
+            const Vector3 at(-16.0f + Column(i, 32), 0.15f, -15.0f + Row(i, 32));
             scenes::MakePickable(scenes::PickableKind::Ordinary, at, "Box" + std::to_string(i));
         }
     }
-    AddReassembling(kReassembling, 18.0f - 1.5f * (kReassembling / 20));
+    AddReassembling(kReassembling, 18.0f - 1.5f * Row(kReassembling, 20));
     e.Advance(2.0, kFrame);  // everything at rest
     const long before = g_allocs.load();
     for (auto _ : state) e.Step(kFrame);
@@ -119,7 +127,7 @@ void BM_RestingBodies(benchmark::State& state) {
         ConstructionScope scope;
         scenes::MakeRoom({40, 3, 40});
         for (int i = 0; i < kResting; ++i) {
-            const Vector3 at(-16.0f + (i % 32), 0.15f, -15.0f + (i / 32));
+            const Vector3 at(-16.0f + Column(i, 32), 0.15f, -15.0f + Row(i, 32));
             auto* go = GameObject::Create("B");
             go->transform().SetPosition(at);
             go->AddComponent<engine::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});

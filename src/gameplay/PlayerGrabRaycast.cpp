@@ -69,7 +69,8 @@ void PlayerGrabRaycast::mission() {
 
 void PlayerGrabRaycast::DetectObject() {
     if (!playerCamera) return;
-    const engine::Vector3 centre(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f, 0);
+    const engine::Vector3 centre(static_cast<float>(engine::Screen::width()) * 0.5f,
+                                 static_cast<float>(engine::Screen::height()) * 0.5f, 0);
     const engine::Ray ray = playerCamera->ScreenPointToRay(centre);
     engine::RaycastHit hit;
     const int mask = ~(1 << PlayerLayer());

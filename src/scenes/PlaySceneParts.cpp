@@ -209,9 +209,10 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
             const int pieceLayer = engine::LayerMask::NameToLayer("Pieces");
             engine::Physics::IgnoreLayerCollision(pieceLayer, go->layer(), true);
             for (int i = 0; i < pieces; ++i) {
-                const float x = ((i % 2) - 0.5f) * size * 0.5f;
-                const float z = (((i / 2) % 2) - 0.5f) * size * 0.5f;
-                const float y = ((i / 4) - 0.25f) * size * 0.5f;
+                // Two by two by n: x from bit 0, z from bit 1, layers upwards.
+                const float x = (static_cast<float>(i % 2) - 0.5f) * size * 0.5f;
+                const float z = (static_cast<float>((i / 2) % 2) - 0.5f) * size * 0.5f;
+                const float y = (static_cast<float>(i / 4) - 0.25f) * size * 0.5f;  // NOLINT(bugprone-integer-division)
                 GameObject* piece = Child(holder, "Piece" + std::to_string(i), {x, y, z});
                 piece->SetLayer(pieceLayer);
                 piece->AddComponent<engine::BoxCollider>()->SetSize({size * 0.5f, size * 0.5f, size * 0.5f});

@@ -3,7 +3,11 @@
 // update (pathPending until then). The agent then follows the path's corners on game time
 // (nothing moves at time scale 0): its speed ramps up and down by `acceleration`, it slows down
 // into `stoppingDistance` of the end when `autoBraking` is on, and it never walks past the end.
-// It drives its object's position and rotation unless those are switched off.
+// It drives its object's position and rotation unless those are switched off; an object moved
+// by something else while its position is driven takes the agent along (it is placed again on
+// the mesh where the object now stands). When the mesh changes (a rebake, an obstacle carving)
+// agents are placed again and those with a destination plan their paths anew.
+// Agents do not avoid one another.
 #pragma once
 
 #include <memory>

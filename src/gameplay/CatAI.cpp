@@ -1,0 +1,5 @@
+#include "gameplay/CatAI.h"
+
+void CatAI::Awake() {
+    Instance.Register(this);
+}

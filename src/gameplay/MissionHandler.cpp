@@ -1,0 +1,123 @@
+#include "gameplay/MissionHandler.h"
+
+#include <string>
+
+#include "game_flow/SoundManager.h"
+#include "gameplay/CarEnterExitSystem.h"
+#include "gameplay/CatAI.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+
+namespace Debug = engine::Debug;
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
+    if (go) go->SetActive(shown);
+}
+
+void ClearMissionFlag() {
+    if (CatAI::Instance) CatAI::Instance->missionStarted = false;
+}
+
+}  // namespace
+
+void MissionHandler::Awake() {
+    _random.seed(randomSeed);
+}
+
+void MissionHandler::Start() {
+    StartCoroutine(CallMissionAfterDelay(missionCallDelay));
+}
+
+engine::Routine MissionHandler::CallMissionAfterDelay(float time) {
+    co_await engine::WaitForSeconds(time);
+    CallMission();
+}
+
+engine::Routine MissionHandler::RestartMissionAfterDelay(float time) {
+    co_await engine::WaitForSeconds(time);
+    CallMission();
+}
+
+void MissionHandler::CallMission() {
+    if (missionTexts.empty() || missionPrefabs.empty()) return;
+    if (missionTexts.size() != missionPrefabs.size()) {
+        // Offer i shows text i and creates object i; lists of different lengths would offer one
+        // mission and start another, so nothing is offered.
+        Debug::LogError("MissionHandler: missionTexts has " + std::to_string(missionTexts.size()) +
+                        " entries but missionPrefabs has " + std::to_string(missionPrefabs.size()) +
+                        "; no mission is offered");
+        return;
+    }
+    int index = progressionIndex;
+    if (allSequentialDone) {
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(missionTexts.size()) - 1);
+        index = pick(_random);
+    }
+    currentMissionIndex = index;
+    if (missionTextUI) missionTextUI->SetText(missionTexts[index]);
+    Show(missionPopup, true);
+    engine::Time::SetTimeScale(0);
+}
+
+void MissionHandler::AcceptMission() {
+    engine::Time::SetTimeScale(1);
+    SoundManager::PlayBtnClick();
+    Show(missionPopup, false);
+    if (currentMissionIndex < 0 || currentMissionIndex >= static_cast<int>(missionPrefabs.size())) {
+        Debug::LogError("MissionHandler: no offered mission to accept (index " + std::to_string(currentMissionIndex) +
+                        ")");
+        return;
+    }
+    if (activeMission) engine::Destroy(activeMission.get());
+    activeMission = engine::Instantiate(missionPrefabs[currentMissionIndex]);
+    if (CarEnterExitSystem::instance && CarEnterExitSystem::instance->insideCar)
+        CarEnterExitSystem::instance->ExitCar();
+    const std::string& offer =
+        currentMissionIndex < static_cast<int>(missionTexts.size()) ? missionTexts[currentMissionIndex] : "";
+    Debug::Log("Mission Started: " + offer);
+}
+
+void MissionHandler::DeclineMission() {
+    engine::Time::SetTimeScale(1);
+    SoundManager::PlayBtnClick();
+    Show(missionPopup, false);
+    StartCoroutine(CallMissionAfterDelay(missionCallDelay));
+}
+
+void MissionHandler::MissionComplete() {
+    ClearMissionFlag();
+    if (activeMission) engine::Destroy(activeMission.get());
+    Show(MissionCompPanel, true);
+    engine::Time::SetTimeScale(0);
+    if (allSequentialDone) return;
+    ++progressionIndex;
+    if (progressionIndex >= static_cast<int>(missionPrefabs.size())) allSequentialDone = true;
+}
+
+void MissionHandler::MissionFail() {
+    Show(MissionFailPanel, true);
+    engine::Time::SetTimeScale(0);
+    ClearMissionFlag();
+}
+
+void MissionHandler::ContinueGame() {
+    SoundManager::PlayBtnClick();
+    engine::Time::SetTimeScale(1);
+    Show(MissionCompPanel, false);
+    StartCoroutine(CallMissionAfterDelay(missionCallDelay));
+}
+
+void MissionHandler::RestartMission() {
+    SoundManager::PlayBtnClick();
+    engine::Time::SetTimeScale(1);
+    Show(MissionCompPanel, false);
+    Show(MissionFailPanel, false);
+    if (activeMission) engine::Destroy(activeMission.get());
+    StartCoroutine(RestartMissionAfterDelay(missionCallDelay));
+}
+
+void MissionHandler::timeScale(float time) {
+    engine::Time::SetTimeScale(time);
+}

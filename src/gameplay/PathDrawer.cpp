@@ -1,0 +1,5 @@
+#include "gameplay/PathDrawer.h"
+
+void PathDrawer::Awake() {
+    instance.Register(this);
+}

@@ -1,0 +1,293 @@
+#include "gameplay/PlayerGrabRaycast.h"
+
+#include "ads/AdCallController.h"
+#include "game_flow/ClipsContainer.h"
+#include "game_flow/SoundManager.h"
+#include "gameplay/CatAI.h"
+#include "gameplay/Missions.h"
+#include "gameplay/Pickables.h"
+#include "platform/anim/Animator.h"
+#include "platform/character/FollowCamera.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Screen.h"
+
+namespace Debug = engine::Debug;
+using BrimCode::AdsManager::AdCallController;
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
+    if (go) go->SetActive(shown);
+}
+
+int PlayerLayer() {
+    return engine::LayerMask::NameToLayer("Player");
+}
+
+}  // namespace
+
+void PlayerGrabRaycast::Awake() {
+    instance.Register(this);
+    RegisterMethod("SetCam", &PlayerGrabRaycast::SetCam);
+}
+
+void PlayerGrabRaycast::Start() {
+    anim = GetComponentInChildren<engine::Animator>(true);
+    Show(grabButton, false);
+    Show(leaveButton, false);
+    Show(throwButton, false);
+    const int player = PlayerLayer();
+    engine::Physics::IgnoreLayerCollision(player, player, true);
+    Invoke("SetCam", 0.5f);
+    // Said once here rather than skipped silently every frame.
+    if (!playerCamera) Debug::LogWarning("PlayerGrabRaycast: no playerCamera set; nothing can be aimed at");
+    if (!handPoint) Debug::LogWarning("PlayerGrabRaycast: no handPoint set; a grabbed object stays where it is");
+}
+
+void PlayerGrabRaycast::SetCam() {
+    if (!followCamera) followCamera = engine::FindObjectOfType<engine::FollowCamera>();
+    if (followCamera) followCamera->SetCameraValues(2.8f, 1.61f, 50.0f);
+}
+
+void PlayerGrabRaycast::Update() {
+    if (!isHolding) DetectObject();
+    mission();
+}
+
+void PlayerGrabRaycast::mission() {
+    if (CatAI::Instance && CatAI::Instance->missionStarted) return;
+    Show(HintBtn, false);
+    Show(TimerBG, false);
+}
+
+void PlayerGrabRaycast::DetectObject() {
+    if (!playerCamera) return;
+    const engine::Vector3 centre(static_cast<float>(engine::Screen::width()) * 0.5f,
+                                 static_cast<float>(engine::Screen::height()) * 0.5f, 0);
+    const engine::Ray ray = playerCamera->ScreenPointToRay(centre);
+    engine::RaycastHit hit;
+    const int mask = ~(1 << PlayerLayer());
+    if (engine::Physics::Raycast(ray, hit, grabDistance, mask, engine::QueryTriggerInteraction::Ignore)) {
+        engine::GameObject& target = hit.transform->gameObject();
+        if (&target == &gameObject() || target.transform().IsChildOf(transform())) return;
+        if (grabbableLayer.Contains(target.layer())) {
+            detectedObject = &target;
+            heldObject = &target;
+            Show(grabButton, true);
+            Pickables* p = target.GetComponent<Pickables>();
+            Show(AdLabel, p && p->isPickOnVideoAd);
+            return;
+        }
+    }
+    detectedObject.reset();
+    Show(grabButton, false);
+    Show(AdLabel, false);
+}
+
+void PlayerGrabRaycast::GrabObject() {
+    if (!detectedObject || isHolding) return;
+    heldObject = detectedObject;
+    Pickables* p = heldObject->GetComponent<Pickables>();
+    if (!p) return;
+    if (!p->isPickOnVideoAd) {
+        Grab();
+        return;
+    }
+    // The reward may come after this component is gone; the action holds it by safe reference.
+    engine::Ref<PlayerGrabRaycast> self(this);
+    AdCallController::ShowRewardedVideo([self] {
+        if (self) self->Grab();
+    });
+}
+
+void PlayerGrabRaycast::Grab() {
+    if (!heldObject || isHolding) return;
+    engine::GameObject& obj = *heldObject;
+    Pickables* p = obj.GetComponent<Pickables>();
+    if (!p) return;
+
+    Missions* mission = engine::FindObjectOfType<Missions>();
+    const bool routeToDrop =
+        mission && !mission->requiredTag.empty() && obj.CompareTag(mission->requiredTag) && mission->isdropMission;
+    Show(pathDrawer, routeToDrop);
+
+    heldRb = obj.GetComponent<engine::Rigidbody>();
+    heldCol = obj.GetComponent<engine::Collider>();
+    p->OnGrab();
+    if (heldRb) {
+        heldRb->SetUseGravity(false);
+        heldRb->SetIsKinematic(true);
+    }
+    if (heldCol) heldCol->SetEnabled(false);
+
+    if (handPoint) {
+        obj.transform().SetPosition(handPoint->transform().position());
+        obj.transform().SetParent(&handPoint->transform());
+        obj.transform().SetLocalPosition(engine::Vector3::zero());
+        obj.transform().SetLocalRotation(engine::Quaternion::identity());
+    }
+
+    isHolding = true;
+    if (mission) mission->PickObject(&obj);
+    Show(grabButton, false);
+    Show(leaveButton, true);
+
+    if (p->isCigratte) {
+        StartSmoking();
+        Show(throwButton, false);
+    } else if (p->isMagicalDrink) {
+        Debug::Log("Drink");
+        MagicDrink();
+    } else {
+        Show(throwButton, true);
+    }
+    SoundManager::PlaySfxClipSound(ClipsContainer::Pickup(), true);
+}
+
+void PlayerGrabRaycast::StartSmoking() {
+    if (heldObject)
+        if (auto* smoke = heldObject->GetComponentInChildren<engine::ParticleSystem>(true)) smoke->Play();
+    if (anim) anim->SetBool("IsSmoking", true);
+}
+
+void PlayerGrabRaycast::StopSmoking() {
+    if (heldCol) heldCol->SetEnabled(true);
+    if (heldObject)
+        if (auto* smoke = heldObject->GetComponentInChildren<engine::ParticleSystem>(true)) smoke->Stop();
+    if (anim) anim->SetBool("IsSmoking", false);
+}
+
+void PlayerGrabRaycast::LeaveObject() {
+    SoundManager::PlaySfxClipSound(ClipsContainer::Drop(), true);
+    Show(pathDrawer, false);
+    if (!isHolding || !heldObject) return;
+    engine::GameObject& obj = *heldObject;
+    if (obj.CompareTag("Cigarette")) StopSmoking();
+    obj.transform().SetParent(nullptr);
+    if (heldRb) {
+        heldRb->SetUseGravity(true);
+        heldRb->SetIsKinematic(false);
+    }
+    if (heldCol) heldCol->SetEnabled(true);
+    if (Pickables* p = obj.GetComponent<Pickables>()) p->OnDrop();
+    heldObject.reset();
+    heldRb.reset();
+    heldCol.reset();
+    isHolding = false;
+    Show(leaveButton, false);
+    Show(throwButton, false);
+}
+
+void PlayerGrabRaycast::Throwing() {
+    Show(pathDrawer, false);
+    StartCoroutine(Throw());
+    SoundManager::PlayBtnClick();
+}
+
+engine::Routine PlayerGrabRaycast::Throw() {
+    if (anim) anim->SetTrigger("Throw");
+    co_await engine::WaitForSeconds(1.0f);
+    ThrowObject();
+}
+
+void PlayerGrabRaycast::ThrowObject() {
+    if (!isHolding || !heldObject) return;
+    engine::GameObject& obj = *heldObject;
+    if (heldRb) heldRb->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+    obj.transform().SetParent(nullptr);
+    const engine::Vector3 view = playerCamera ? playerCamera->transform().forward() : transform().forward();
+    const engine::Vector3 hand = handPoint ? handPoint->transform().position() : obj.transform().position();
+    obj.transform().SetPosition(hand + view * 0.5f);
+    if (heldRb) {
+        heldRb->SetUseGravity(true);
+        heldRb->SetIsKinematic(false);
+        heldRb->SetVelocity(engine::Vector3::zero());
+        heldRb->SetAngularVelocity(engine::Vector3::zero());
+        const engine::Vector3 direction = (view + engine::Vector3::up() * 0.2f).normalized();
+        heldRb->AddForce(direction * throwForce, engine::ForceMode::Impulse);
+    }
+    Pickables* p = obj.GetComponent<Pickables>();
+    if (p) p->isThrown = true;  // before the body can touch anything: the next physics step
+    if (heldCol) heldCol->SetEnabled(true);
+    if (p) p->OnDrop();
+    heldObject.reset();
+    heldRb.reset();
+    heldCol.reset();
+    isHolding = false;
+    Show(leaveButton, false);
+    Show(throwButton, false);
+}
+
+void PlayerGrabRaycast::MagicDrink() {
+    Debug::Log("Magic drink1");
+    StartCoroutine(DrinkRoutine());
+    Show(leaveButton, false);
+    Show(throwButton, false);
+}
+
+engine::Routine PlayerGrabRaycast::DrinkRoutine() {
+    Debug::Log("Magic drink2");
+    if (anim) anim->SetTrigger("Drink");
+    co_await engine::WaitForSeconds(3.0f);
+    if (isHolding && heldObject && heldObject->CompareTag("Drink")) {
+        LeaveObject();
+        StartCoroutine(AdjustFollowCamera(3.0f, 2.0f, 70.0f, 1.5f));
+        if (Lightning) Lightning->Play();
+    }
+    engine::Transform& body = transform();
+    const float growTime = 1.5f;  // seconds of game time
+    engine::Vector3 start = body.localScale();
+    for (float t = 0; t < growTime; t += engine::Time::deltaTime()) {
+        body.SetLocalScale(engine::Vector3::Lerp(start, engine::Vector3::one() * 2.5f, t / growTime));
+        co_await engine::NextFrame{};
+    }
+    body.SetLocalScale(engine::Vector3::one() * 2.5f);
+    co_await engine::WaitForSeconds(8.0f);
+    start = body.localScale();
+    for (float t = 0; t < growTime; t += engine::Time::deltaTime()) {
+        body.SetLocalScale(engine::Vector3::Lerp(start, engine::Vector3::one(), t / growTime));
+        co_await engine::NextFrame{};
+    }
+    StartCoroutine(AdjustFollowCamera(2.8f, 1.61f, 50.0f, 2.0f));
+    body.SetLocalScale(engine::Vector3::one());
+}
+
+engine::Routine PlayerGrabRaycast::AdjustFollowCamera(float targetDistance, float targetHeight, float targetFOV,
+                                                      float duration) {
+    if (!followCamera) followCamera = engine::FindObjectOfType<engine::FollowCamera>();
+    if (!followCamera) co_return;
+    const float startDistance = followCamera->distance();
+    const float startHeight = followCamera->height();
+    const float startFOV = followCamera->fieldOfView();
+    for (float t = 0; t < duration; t += engine::Time::deltaTime()) {
+        if (!followCamera) co_return;
+        const float f = engine::Mathf::Clamp01(t / duration);
+        followCamera->SetCameraValues(startDistance + f * (targetDistance - startDistance),
+                                      startHeight + f * (targetHeight - startHeight),
+                                      startFOV + f * (targetFOV - startFOV));
+        co_await engine::NextFrame{};
+    }
+    if (followCamera) followCamera->SetCameraValues(targetDistance, targetHeight, targetFOV);
+}
+
+void PlayerGrabRaycast::HintClick() {
+    engine::Ref<PlayerGrabRaycast> self(this);
+    AdCallController::ShowRewardedVideo([self] {
+        if (self) self->Hint();
+    });
+}
+
+void PlayerGrabRaycast::Hint() {
+    SoundManager::PlayBtnClick();
+    if (Missions::instance)
+        Missions::instance->HintButton();
+    else
+        Debug::LogError("Mission not spawned yet!");
+}

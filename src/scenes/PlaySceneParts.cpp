@@ -1,0 +1,330 @@
+#include "scenes/PlaySceneParts.h"
+
+#include <memory>
+
+#include "game_flow/ClipsContainer.h"
+#include "game_flow/SoundLibrary.h"
+#include "game_flow/SoundManager.h"
+#include "gameplay/CarEnterExitSystem.h"
+#include "gameplay/CatAI.h"
+#include "gameplay/MissionHandler.h"
+#include "gameplay/PathDrawer.h"
+#include "gameplay/Pickables.h"
+#include "gameplay/PlayerGrabRaycast.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/character/CharacterInput.h"
+#include "platform/character/FollowCamera.h"
+#include "platform/character/ThirdPersonController.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace scenes {
+
+namespace {
+
+GameObject* Child(GameObject* parent, const std::string& name, const Vector3& localPosition = {}) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetParent(&parent->transform(), false);
+    go->transform().SetLocalPosition(localPosition);
+    return go;
+}
+
+engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size) {
+    static const std::shared_ptr<engine::Mesh> cube = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
+    go->transform().SetLocalScale(size);
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->SetSharedMaterial(std::make_shared<engine::Material>());
+    return r;
+}
+
+GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vector3& size) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(centre);
+    go->AddComponent<engine::BoxCollider>()->SetSize(size);
+    go->AddComponent<engine::NavMeshSource>()->SetBox({}, size);
+    return go;
+}
+
+GameObject* Button(GameObject* parent, const std::string& name) {
+    GameObject* go = Child(parent, name);
+    go->AddComponent<engine::Button>();
+    return go;
+}
+
+engine::UnityEvent<>& OnClick(GameObject* button) {
+    return button->GetComponent<engine::Button>()->onClick;
+}
+
+std::shared_ptr<const engine::AnimatorController> PlayerAnimations() {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "Player";
+    c->AddBool("IsSmoking").AddTrigger("Drink").AddTrigger("Throw");
+    auto& base = c->AddLayer("Base");
+    base.AddState("Idle", 1.0f);
+    base.AddState("Smoking", 2.0f);
+    base.AddState("Drink", 1.5f, false);
+    base.AddState("Throw", 1.0f, false);
+    base.AddTransition("Idle", "Smoking").When(engine::AnimatorConditionMode::If, "IsSmoking");
+    base.AddTransition("Smoking", "Idle").When(engine::AnimatorConditionMode::IfNot, "IsSmoking");
+    base.AddAnyStateTransition("Drink").When(engine::AnimatorConditionMode::If, "Drink");
+    base.AddAnyStateTransition("Throw").When(engine::AnimatorConditionMode::If, "Throw");
+    base.AddTransition("Drink", "Idle").WithExitTime(1.0f);
+    base.AddTransition("Throw", "Idle").WithExitTime(1.0f);
+    return c;
+}
+
+}  // namespace
+
+GameObject* MakeRoom(const Vector3& size) {
+    GameObject* room = GameObject::Create("Room");
+    const float t = 0.2f;  // wall thickness, metres
+    auto part = [&](const std::string& name, const Vector3& centre, const Vector3& extent) {
+        StaticBox(name, centre, extent)->transform().SetParent(&room->transform());
+    };
+    part("Floor", {0, -t * 0.5f, 0}, {size.x + 2 * t, t, size.z + 2 * t});
+    part("WallNorth", {0, size.y * 0.5f, size.z * 0.5f + t * 0.5f}, {size.x + 2 * t, size.y, t});
+    part("WallSouth", {0, size.y * 0.5f, -size.z * 0.5f - t * 0.5f}, {size.x + 2 * t, size.y, t});
+    part("WallEast", {size.x * 0.5f + t * 0.5f, size.y * 0.5f, 0}, {t, size.y, size.z});
+    part("WallWest", {-size.x * 0.5f - t * 0.5f, size.y * 0.5f, 0}, {t, size.y, size.z});
+    return room;
+}
+
+PlayScreen MakePlayScreen() {
+    PlayScreen s;
+    s.canvas = GameObject::Create("PlayCanvas");
+    s.canvas->AddComponent<engine::Canvas>();
+    s.grabButton = Button(s.canvas, "GrabButton");
+    s.leaveButton = Button(s.canvas, "LeaveButton");
+    s.throwButton = Button(s.canvas, "ThrowButton");
+    s.hintButton = Button(s.canvas, "HintButton");
+    s.adLabel = Child(s.canvas, "AdLabel");
+    s.timerBG = Child(s.canvas, "TimerBG");
+    s.timerText = Child(s.timerBG, "TimerText")->AddComponent<engine::Text>();
+    s.missionPopup = Child(s.canvas, "MissionPopup");
+    s.missionText = Child(s.missionPopup, "MissionText")->AddComponent<engine::Text>();
+    Button(s.missionPopup, "AcceptButton");
+    Button(s.missionPopup, "DeclineButton");
+    s.completePanel = Child(s.canvas, "MissionCompletePanel");
+    Button(s.completePanel, "ContinueButton");
+    s.failPanel = Child(s.canvas, "MissionFailPanel");
+    Button(s.failPanel, "RestartButton");
+    for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel})
+        hidden->SetActive(false);
+    return s;
+}
+
+PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
+    PlayerRig rig;
+    rig.player = GameObject::Create("Player");
+    rig.player->SetTag("Player");
+    rig.player->SetLayer(engine::LayerMask::NameToLayer("Player"));
+    rig.player->transform().SetPosition(position);
+    rig.player->AddComponent<engine::CharacterInput>();
+    rig.player->AddComponent<engine::ThirdPersonController>();
+    rig.anim = rig.player->AddComponent<engine::Animator>();
+    rig.anim->SetRuntimeAnimatorController(PlayerAnimations());
+    rig.hand = Child(rig.player, "HandPoint", {0.3f, 1.1f, 0.35f});
+    rig.hand->SetLayer(rig.player->layer());
+
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    rig.camera = cam->AddComponent<engine::Camera>();
+    rig.follow = cam->AddComponent<engine::FollowCamera>();
+    rig.follow->target = rig.player;
+
+    rig.pathDrawer = GameObject::Create("PathDrawer");
+    rig.pathDrawer->AddComponent<engine::LineRenderer>();
+    rig.pathDrawer->AddComponent<PathDrawer>();
+
+    PlayerGrabRaycast* g = rig.grab = rig.player->AddComponent<PlayerGrabRaycast>();
+    g->handPoint = rig.hand;
+    g->grabButton = screen.grabButton;
+    g->leaveButton = screen.leaveButton;
+    g->throwButton = screen.throwButton;
+    g->HintBtn = screen.hintButton;
+    g->AdLabel = screen.adLabel;
+    g->TimerBG = screen.timerBG;
+    g->playerCamera = rig.camera;
+    g->followCamera = rig.follow;
+    g->pathDrawer = rig.pathDrawer;
+    g->Lightning = Child(rig.player, "Lightning", {0, 1, 0})->AddComponent<engine::ParticleSystem>();
+    g->grabbableLayer = engine::LayerMask::GetMask({"Grabbable"});
+    OnClick(screen.grabButton).AddListener(g, &PlayerGrabRaycast::GrabObject);
+    OnClick(screen.leaveButton).AddListener(g, &PlayerGrabRaycast::LeaveObject);
+    OnClick(screen.throwButton).AddListener(g, &PlayerGrabRaycast::Throwing);
+    OnClick(screen.hintButton).AddListener(g, &PlayerGrabRaycast::HintClick);
+    return rig;
+}
+
+Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::string& name, const std::string& tag,
+                        int pieces) {
+    const float size = 0.3f;  // metres
+    GameObject* go = GameObject::Create(name);
+    go->SetLayer(engine::LayerMask::NameToLayer("Grabbable"));
+    go->transform().SetPosition(position);
+    go->AddComponent<engine::BoxCollider>()->SetSize({size, size, size});
+    go->AddComponent<engine::Rigidbody>()->SetMass(0.5f);
+    auto* p = go->AddComponent<Pickables>();
+    p->meshParent = AddLook(Child(go, "Look"), {size, size, size});
+    p->meshInHand = AddLook(Child(go, "LookInHand"), {size, size, size});
+    switch (kind) {
+        case PickableKind::Ordinary:
+            break;
+        case PickableKind::Cigarette:
+            p->isCigratte = true;
+            go->SetTag("Cigarette");
+            Child(go, "Smoke", {0, size * 0.5f, 0})->AddComponent<engine::ParticleSystem>();
+            break;
+        case PickableKind::MagicDrink:
+            p->isMagicalDrink = true;
+            go->SetTag("Drink");
+            break;
+        case PickableKind::VideoLocked:
+            p->isPickOnVideoAd = true;
+            break;
+        case PickableKind::Breakable: {
+            p->isBreakable = true;
+            GameObject* holder = Child(go, "Breakables");
+            p->Breakables = holder;
+            // Pieces start inside the whole object's (invisible) box; they must not be thrown out
+            // of it, only fall.
+            const int pieceLayer = engine::LayerMask::NameToLayer("Pieces");
+            engine::Physics::IgnoreLayerCollision(pieceLayer, go->layer(), true);
+            for (int i = 0; i < pieces; ++i) {
+                // Two by two by n: x from bit 0, z from bit 1, layers upwards.
+                const float x = (static_cast<float>(i % 2) - 0.5f) * size * 0.5f;
+                const float z = (static_cast<float>((i / 2) % 2) - 0.5f) * size * 0.5f;
+                const float y = (static_cast<float>(i / 4) - 0.25f) * size * 0.5f;  // NOLINT(bugprone-integer-division)
+                GameObject* piece = Child(holder, "Piece" + std::to_string(i), {x, y, z});
+                piece->SetLayer(pieceLayer);
+                piece->AddComponent<engine::BoxCollider>()->SetSize({size * 0.5f, size * 0.5f, size * 0.5f});
+                piece->AddComponent<engine::Rigidbody>()->SetMass(0.1f);
+                AddLook(Child(piece, "Look"), {size * 0.5f, size * 0.5f, size * 0.5f});
+            }
+            break;
+        }
+    }
+    p->hitParticle = Child(go, "HitEffect")->AddComponent<engine::ParticleSystem>();
+    if (!tag.empty()) go->SetTag(tag);
+    return p;
+}
+
+GameObject* MakeCat(const Vector3& position) {
+    GameObject* cat = GameObject::Create("Cat");
+    cat->transform().SetPosition(position);
+    cat->AddComponent<CatAI>();
+    return cat;
+}
+
+GameObject* MakeVehicleRig() {
+    GameObject* rig = GameObject::Create("CarEnterExitSystem");
+    rig->AddComponent<CarEnterExitSystem>();
+    return rig;
+}
+
+engine::Prefab MissionPrefab(const MissionSetup& setup) {
+    return [setup]() -> GameObject* {
+        GameObject* go = GameObject::Create("Mission");
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetIsTrigger(true);
+        box->SetCenter(setup.dropPoint);
+        box->SetSize(setup.zoneSize);
+        auto* m = go->AddComponent<Missions>();
+        m->missionType = setup.type;
+        m->timer = setup.timer;
+        m->breakTarget = setup.breakTarget;
+        m->isdropMission = setup.isdropMission;
+        m->requiredTag = setup.requiredTag;
+        m->SpawnPoint = Child(go, "SpawnPoint", setup.spawnPoint);
+        m->firstTargetPoint = Child(go, "FirstTargetPoint", setup.pickPoint);
+        m->secondTargetPoint = Child(go, "SecondTargetPoint", setup.dropPoint);
+        if (setup.type == Missions::MissionType::PickAndDrop && setup.withItem) {
+            Pickables* item = MakePickable(PickableKind::Ordinary, setup.pickPoint, "MissionItem", setup.requiredTag);
+            item->transform().SetParent(&go->transform());
+        }
+        return go;
+    };
+}
+
+MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
+                                   const std::vector<std::pair<std::string, MissionSetup>>& missions) {
+    GameObject* go = GameObject::Create("MissionHandler");
+    auto* h = go->AddComponent<MissionHandler>();
+    for (const auto& [text, setup] : missions) {
+        h->missionTexts.push_back(text);
+        h->missionPrefabs.push_back(MissionPrefab(setup));
+    }
+    h->missionPopup = screen.missionPopup;
+    h->missionTextUI = screen.missionText;
+    h->MissionCompPanel = screen.completePanel;
+    h->MissionFailPanel = screen.failPanel;
+    h->timerText = screen.timerText;
+    h->player = player;
+    auto button = [](GameObject* panel, const char* name) {
+        return panel->transform().Find(name)->gameObject().GetComponent<engine::Button>();
+    };
+    button(screen.missionPopup, "AcceptButton")->onClick.AddListener(h, &MissionHandler::AcceptMission);
+    button(screen.missionPopup, "DeclineButton")->onClick.AddListener(h, &MissionHandler::DeclineMission);
+    button(screen.completePanel, "ContinueButton")->onClick.AddListener(h, &MissionHandler::ContinueGame);
+    button(screen.failPanel, "RestartButton")->onClick.AddListener(h, &MissionHandler::RestartMission);
+    return h;
+}
+
+void BuildPlayScene(engine::Scene& /*scene*/) {
+    GameObject::Create("GamePlayRoot");
+    MakeRoom({12, 3, 12});
+    const PlayScreen screen = MakePlayScreen();
+    const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
+    MakeCat({4, 0, 4});
+    MakeVehicleRig();
+
+    GameObject* sound = GameObject::Create("SoundManager");
+    auto* sm = sound->AddComponent<SoundManager>();
+    sm->sfxSoundSource = sound->AddComponent<engine::AudioSource>();
+    sm->clickAudioClip = SoundLibrary::Make(GameSound::Click);
+    auto* clips = sound->AddComponent<ClipsContainer>();
+    clips->_pickup = SoundLibrary::Make(GameSound::Pickup);
+    clips->_drop = SoundLibrary::Make(GameSound::Drop);
+    clips->_throwPickable = SoundLibrary::Make(GameSound::Throw);
+
+    MakePickable(PickableKind::Ordinary, {-3, 0.15f, 3}, "Vase");
+    MakePickable(PickableKind::Cigarette, {-1.5f, 0.15f, 3}, "Cigarette");
+    MakePickable(PickableKind::MagicDrink, {0, 0.15f, 3}, "MagicDrink");
+    MakePickable(PickableKind::VideoLocked, {1.5f, 0.15f, 3}, "GoldenVase");
+    MakePickable(PickableKind::Breakable, {3, 0.15f, 3}, "Plate");
+
+    MissionSetup carry;
+    carry.isdropMission = true;
+    carry.spawnPoint = {-2, 0, -2};
+    carry.pickPoint = {-4, 0.15f, -4};
+    carry.dropPoint = {4, 0.5f, -4};
+    MissionSetup smash;
+    smash.type = Missions::MissionType::BreakMissions;
+    smash.spawnPoint = {0, 0, -1};
+    MissionSetup tv;
+    tv.type = Missions::MissionType::BreakTV;
+    tv.spawnPoint = {1, 0, 1};
+    MakeMissionHandler(
+        screen, rig.player,
+        {{"Carry the box to the drop zone", carry}, {"Smash three things", smash}, {"Break the television", tv}});
+}
+
+}  // namespace scenes

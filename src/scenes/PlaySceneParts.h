@@ -1,0 +1,101 @@
+// Building blocks of the play scene: the room, the play screen, the player with its camera and
+// hand, the pickable objects of each kind, and the mission handler with its missions. The play
+// scene builder and the gameplay tests assemble scenes from the same parts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gameplay/Missions.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+
+class MissionHandler;
+class Pickables;
+class PlayerGrabRaycast;
+
+namespace engine {
+class Animator;
+class Camera;
+class FollowCamera;
+class Text;
+}  // namespace engine
+
+namespace scenes {
+
+// A floor and four walls around the origin, static and on the navigation mesh.
+// size: inner width (x), wall height (y) and depth (z), metres.
+engine::GameObject* MakeRoom(const engine::Vector3& size);
+
+// The widgets of the play screen that gameplay shows and hides.
+struct PlayScreen {
+    engine::GameObject* canvas = nullptr;
+    engine::GameObject* grabButton = nullptr;
+    engine::GameObject* leaveButton = nullptr;
+    engine::GameObject* throwButton = nullptr;
+    engine::GameObject* hintButton = nullptr;
+    engine::GameObject* adLabel = nullptr;
+    engine::GameObject* timerBG = nullptr;
+    engine::Text* timerText = nullptr;
+    engine::GameObject* missionPopup = nullptr;  // with "AcceptButton" and "DeclineButton"
+    engine::Text* missionText = nullptr;
+    engine::GameObject* completePanel = nullptr;  // with "ContinueButton"
+    engine::GameObject* failPanel = nullptr;      // with "RestartButton"
+};
+PlayScreen MakePlayScreen();
+
+struct PlayerRig {
+    engine::GameObject* player = nullptr;  // tagged and layered "Player"
+    engine::GameObject* hand = nullptr;
+    engine::Camera* camera = nullptr;  // tagged "MainCamera", driven by `follow`
+    engine::FollowCamera* follow = nullptr;
+    engine::Animator* anim = nullptr;  // "IsSmoking", "Drink", "Throw"
+    // Host of the route line. Left shown so the line wakes with the scene (a hidden object never
+    // wakes); hide it once the scene is up. Without a target it draws nothing.
+    engine::GameObject* pathDrawer = nullptr;
+    PlayerGrabRaycast* grab = nullptr;
+};
+// The player at `position` facing +z, its grab bound to the screen's buttons, objects on the
+// layer "Grabbable" in reach.
+PlayerRig MakePlayer(const PlayScreen& screen, const engine::Vector3& position);
+
+enum class PickableKind { Ordinary, Cigarette, MagicDrink, VideoLocked, Breakable };
+// A 0.3-m box with a body on the layer "Grabbable". A cigarette is tagged "Cigarette" and has
+// a smoke effect; a drink is tagged "Drink"; a breakable one has `pieces` pieces under its
+// "Breakables" child. `tag` overrides the kind's tag when given.
+Pickables* MakePickable(PickableKind kind, const engine::Vector3& position, const std::string& name,
+                        const std::string& tag = {}, int pieces = 4);
+
+// The cat, carrying the scene's mission flag, and the vehicle rig, both idle.
+engine::GameObject* MakeCat(const engine::Vector3& position);
+engine::GameObject* MakeVehicleRig();
+
+// A mission object template. The drop zone (a trigger box of `zoneSize`) sits at `dropPoint`,
+// which is also the second target point; the first target point is `pickPoint`, where a carry
+// mission's own object ("MissionItem", tagged `requiredTag`) waits unless `withItem` is false.
+struct MissionSetup {
+    Missions::MissionType type = Missions::MissionType::PickAndDrop;
+    float timer = 120;  // seconds of game time
+    int breakTarget = 3;
+    bool isdropMission = false;
+    std::string requiredTag = "PickItem";
+    engine::Vector3 spawnPoint;
+    engine::Vector3 pickPoint;
+    engine::Vector3 dropPoint;
+    engine::Vector3 zoneSize{2, 2, 2};
+    bool withItem = true;
+};
+engine::Prefab MissionPrefab(const MissionSetup& setup);
+
+// The handler with one offer per mission, bound to the screen's panels, moving `player`.
+MissionHandler* MakeMissionHandler(const PlayScreen& screen, engine::GameObject* player,
+                                   const std::vector<std::pair<std::string, MissionSetup>>& missions);
+
+// The whole play scene, for the build list's "GamePlay" entry: the room, the play screen, the
+// player, the cat, the vehicle rig, the sound player with the gameplay clips, one pickable of
+// each kind and a carry, a break and a television mission. Its root object is "GamePlayRoot".
+void BuildPlayScene(engine::Scene& scene);
+
+}  // namespace scenes

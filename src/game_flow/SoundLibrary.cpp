@@ -37,6 +37,13 @@ std::vector<SynthVoice> Recipe(GameSound s) {
             return {Voice(Wave::Triangle, 600, 900, 0.2f, 0.4f, 0.3f), Voice(Wave::Triangle, 900, 500, 0.35f, 0.4f, 0.25f, 0.2f)};
         case GameSound::Alert:
             return {Voice(Wave::Square, 880, 880, 0.25f, 0.25f, 1.0f), Voice(Wave::Square, 660, 660, 0.25f, 0.25f, 1.0f, 0.25f)};
+        case GameSound::Music: {
+            // A soft eight-note phrase, half a second a note, that loops without a seam.
+            std::vector<SynthVoice> notes;
+            const float hz[] = {262, 330, 392, 330, 294, 349, 440, 349};
+            for (int i = 0; i < 8; ++i) notes.push_back(Voice(Wave::Triangle, hz[i], hz[i], 0.5f, 0.15f, 0.3f, 0.5f * static_cast<float>(i)));
+            return notes;
+        }
     }
     return {};
 }
@@ -54,6 +61,7 @@ const char* SoundLibrary::Name(GameSound s) {
         case GameSound::Glass: return "glass";
         case GameSound::Meow: return "meow";
         case GameSound::Alert: return "alert";
+        case GameSound::Music: return "music";
     }
     return "";
 }

@@ -4,10 +4,10 @@
 
 #include "platform/audio/AudioClip.h"
 
-enum class GameSound { Click, Pickup, Drop, Throw, Punch, Jump, Death, Glass, Meow, Alert };
+enum class GameSound { Click, Pickup, Drop, Throw, Punch, Jump, Death, Glass, Meow, Alert, Music };
 
 struct SoundLibrary {
     static engine::AudioClipPtr Make(GameSound sound);
-    // "click", "pickup", "drop", "throw", "punch", "jump", "death", "glass", "meow", "alert".
+    // "click", "pickup", "drop", "throw", "punch", "jump", "death", "glass", "meow", "alert", and "music" (an 8-s loop for the background).
     static const char* Name(GameSound sound);
 };

@@ -45,6 +45,7 @@ GameObject* MakeSoundRig() {
     GameObject* rig = GameObject::Create("SoundManager");
     auto* sm = rig->AddComponent<SoundManager>();
     sm->gameBgMusic = Source(rig, "Music", true);
+    sm->gameBgClip = SoundLibrary::Make(GameSound::Music);
     sm->playerAlertSprintSound = Source(rig, "Alert", true);
     sm->playerAlertSprintSound->clip = SoundLibrary::Make(GameSound::Alert);
     sm->sfxSoundSource = Source(rig, "Sfx", false);

@@ -31,6 +31,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "scenes/FlowScenes.h"
+#include "scenes/UiKit.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -38,13 +40,6 @@ using engine::Vector3;
 namespace scenes {
 
 namespace {
-
-GameObject* Child(GameObject* parent, const std::string& name, const Vector3& localPosition = {}) {
-    GameObject* go = GameObject::Create(name);
-    go->transform().SetParent(&parent->transform(), false);
-    go->transform().SetLocalPosition(localPosition);
-    return go;
-}
 
 engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size) {
     static const std::shared_ptr<engine::Mesh> cube = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
@@ -63,10 +58,9 @@ GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vect
     return go;
 }
 
-GameObject* Button(GameObject* parent, const std::string& name) {
-    GameObject* go = Child(parent, name);
-    go->AddComponent<engine::Button>();
-    return go;
+// Play-screen buttons are bound by the components that own them, after the scene is built.
+GameObject* Button(GameObject* parent, const std::string& name, const std::string& label) {
+    return &MakeButton(parent, name, label)->gameObject();
 }
 
 engine::UnityEvent<>& OnClick(GameObject* button) {
@@ -109,23 +103,22 @@ GameObject* MakeRoom(const Vector3& size) {
 
 PlayScreen MakePlayScreen() {
     PlayScreen s;
-    s.canvas = GameObject::Create("PlayCanvas");
-    s.canvas->AddComponent<engine::Canvas>();
-    s.grabButton = Button(s.canvas, "GrabButton");
-    s.leaveButton = Button(s.canvas, "LeaveButton");
-    s.throwButton = Button(s.canvas, "ThrowButton");
-    s.hintButton = Button(s.canvas, "HintButton");
+    s.canvas = MakeCanvas("PlayCanvas");
+    s.grabButton = Button(s.canvas, "GrabButton", "GRAB");
+    s.leaveButton = Button(s.canvas, "LeaveButton", "LEAVE");
+    s.throwButton = Button(s.canvas, "ThrowButton", "THROW");
+    s.hintButton = Button(s.canvas, "HintButton", "HINT");
     s.adLabel = Child(s.canvas, "AdLabel");
     s.timerBG = Child(s.canvas, "TimerBG");
     s.timerText = Child(s.timerBG, "TimerText")->AddComponent<engine::Text>();
     s.missionPopup = Child(s.canvas, "MissionPopup");
     s.missionText = Child(s.missionPopup, "MissionText")->AddComponent<engine::Text>();
-    Button(s.missionPopup, "AcceptButton");
-    Button(s.missionPopup, "DeclineButton");
+    Button(s.missionPopup, "AcceptButton", "ACCEPT");
+    Button(s.missionPopup, "DeclineButton", "DECLINE");
     s.completePanel = Child(s.canvas, "MissionCompletePanel");
-    Button(s.completePanel, "ContinueButton");
+    Button(s.completePanel, "ContinueButton", "CONTINUE");
     s.failPanel = Child(s.canvas, "MissionFailPanel");
-    Button(s.failPanel, "RestartButton");
+    Button(s.failPanel, "RestartButton", "RESTART");
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel})
         hidden->SetActive(false);
     return s;
@@ -296,14 +289,7 @@ void BuildPlayScene(engine::Scene& /*scene*/) {
     MakeCat({4, 0, 4});
     MakeVehicleRig();
 
-    GameObject* sound = GameObject::Create("SoundManager");
-    auto* sm = sound->AddComponent<SoundManager>();
-    sm->sfxSoundSource = sound->AddComponent<engine::AudioSource>();
-    sm->clickAudioClip = SoundLibrary::Make(GameSound::Click);
-    auto* clips = sound->AddComponent<ClipsContainer>();
-    clips->_pickup = SoundLibrary::Make(GameSound::Pickup);
-    clips->_drop = SoundLibrary::Make(GameSound::Drop);
-    clips->_throwPickable = SoundLibrary::Make(GameSound::Throw);
+    MakeSoundRig();
 
     MakePickable(PickableKind::Ordinary, {-3, 0.15f, 3}, "Vase");
     MakePickable(PickableKind::Cigarette, {-1.5f, 0.15f, 3}, "Cigarette");

@@ -50,11 +50,14 @@ engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size) {
     return r;
 }
 
-GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vector3& size) {
+GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vector3& size,
+                      const engine::Color& colour = {0.75f, 0.72f, 0.65f, 1}) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetPosition(centre);
     go->AddComponent<engine::BoxCollider>()->SetSize(size);
     go->AddComponent<engine::NavMeshSource>()->SetBox({}, size);
+    // The look is a child so its scale leaves the collider alone.
+    AddLook(Child(go, "Look"), size)->sharedMaterial()->SetColor(colour);
     return go;
 }
 
@@ -93,7 +96,9 @@ GameObject* MakeRoom(const Vector3& size) {
     auto part = [&](const std::string& name, const Vector3& centre, const Vector3& extent) {
         StaticBox(name, centre, extent)->transform().SetParent(&room->transform());
     };
-    part("Floor", {0, -t * 0.5f, 0}, {size.x + 2 * t, t, size.z + 2 * t});
+    StaticBox("Floor", {0, -t * 0.5f, 0}, {size.x + 2 * t, t, size.z + 2 * t}, {0.45f, 0.33f, 0.22f, 1})
+        ->transform()
+        .SetParent(&room->transform());
     part("WallNorth", {0, size.y * 0.5f, size.z * 0.5f + t * 0.5f}, {size.x + 2 * t, size.y, t});
     part("WallSouth", {0, size.y * 0.5f, -size.z * 0.5f - t * 0.5f}, {size.x + 2 * t, size.y, t});
     part("WallEast", {size.x * 0.5f + t * 0.5f, size.y * 0.5f, 0}, {t, size.y, size.z});
@@ -134,6 +139,7 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     rig.player->AddComponent<engine::ThirdPersonController>();
     rig.anim = rig.player->AddComponent<engine::Animator>();
     rig.anim->SetRuntimeAnimatorController(PlayerAnimations());
+    AddLook(Child(rig.player, "Look", {0, 0.9f, 0}), {0.5f, 1.8f, 0.5f})->sharedMaterial()->SetColor({0.95f, 0.55f, 0.2f, 1});
     rig.hand = Child(rig.player, "HandPoint", {0.3f, 1.1f, 0.35f});
     rig.hand->SetLayer(rig.player->layer());
 

@@ -13,6 +13,8 @@
 #include "platform/character/CharacterInput.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/TMP_Text.h"
+#include "platform/ui/Text.h"
 
 namespace app {
 
@@ -78,6 +80,23 @@ struct ScenarioRunner::Impl {
             if (x.contains("active") && go->activeInHierarchy() != x["active"].get<bool>())
                 return "object '" + name + "' active is " + (go->activeInHierarchy() ? "true" : "false");
             return "";
+        }
+        if (x.contains("text")) {
+            std::string name = x["text"].get<std::string>();
+            std::string want = x.value("equals", "");
+            for (engine::Scene* s : e.loadedScenes())
+                for (engine::GameObject* g : s->GetAllGameObjects()) {
+                    if (!g->IsAlive() || g->name() != name) continue;
+                    std::string have;
+                    if (auto* t = g->GetComponent<engine::Text>())
+                        have = t->text();
+                    else if (auto* t2 = g->GetComponent<engine::TMP_Text>())
+                        have = t2->text();
+                    else
+                        continue;
+                    return have == want ? "" : "text of '" + name + "' is '" + have + "', not '" + want + "'";
+                }
+            return "no text object '" + name + "'";
         }
         if (x.contains("scene")) {
             std::string want = x["scene"].get<std::string>();

@@ -7,6 +7,7 @@
 //    "steps": [ {"wait": 2.5}, {"waitReal": 1}, {"frames": 3}, {"pause": true},
 //               {"expect": {"object": "MainMenuRoot", "active": true}},
 //               {"expect": {"scene": "_main_menu"}},
+//               {"expect": {"text": "TimerText", "equals": "01:59"}},
 //               {"expect": {"pref": "Cash", "int": 50}},
 //               {"expect": {"log": "Mission Started"}},
 //               {"expect": {"trace": "scene", "field": "name", "equals": "GamePlay"}} ]}

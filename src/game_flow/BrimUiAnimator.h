@@ -16,7 +16,7 @@
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/TMP_Text.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 
 enum class AnimationType { None = 0, Fade = 1, Scale = 2, Move = 3, Rotate = 4, TypingText = 5 };
 enum class TextComponentType { None = 0, PlainText = 1, RichText = 2 };
@@ -28,7 +28,7 @@ public:
     bool playOnClick = false;
     bool ignoreTimeScale = false;  // real time for every wait and step
     float startDelay = 0.0f;       // seconds before each effect begins
-    engine::UnityEvent<> onAnimationComplete;  // a non-looping effect ended
+    engine::UiEvent<> onAnimationComplete;  // a non-looping effect ended
 
     bool fadeIn = false, fadeOut = false;
     float fadeDuration = 1.0f;  // seconds

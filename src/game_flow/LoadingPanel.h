@@ -13,12 +13,12 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 
 class LoadingPanel : public engine::MonoBehaviour {
 public:
     // Ask the open panels to show themselves and load that scene.
-    static inline engine::UnityEvent<SceneToLoad> OnLoading;
+    static inline engine::UiEvent<SceneToLoad> OnLoading;
 
     bool isSplashScene = false;
     engine::Ref<engine::GameObject> panel;

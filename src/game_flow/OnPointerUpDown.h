@@ -6,12 +6,12 @@
 
 #include "platform/core/MonoBehaviour.h"
 #include "platform/ui/PointerEvents.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 
 class OnPointerUpDown : public engine::MonoBehaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
 public:
-    engine::UnityEvent<> onPointerDown;
-    engine::UnityEvent<> onPointerUp;
+    engine::UiEvent<> onPointerDown;
+    engine::UiEvent<> onPointerUp;
 
     void OnPointerDown(engine::PointerEventData& eventData) override;
     void OnPointerUp(engine::PointerEventData& eventData) override;

@@ -9,7 +9,7 @@
 
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 
 class PlayerPrefsHolder : public engine::MonoBehaviour {
 public:
@@ -18,11 +18,11 @@ public:
     static PlayerPrefsHolder* Instance();
 
     // Raised by the setters with the stored value; handlers run inside the setter.
-    static inline engine::UnityEvent<int> OnCashUpdate;
-    static inline engine::UnityEvent<int> OnGoldUpdate;
-    static inline engine::UnityEvent<int> OnDiamondUpdate;
-    static inline engine::UnityEvent<float> SoundVolumeAction;
-    static inline engine::UnityEvent<float> MusicVolumeAction;
+    static inline engine::UiEvent<int> OnCashUpdate;
+    static inline engine::UiEvent<int> OnGoldUpdate;
+    static inline engine::UiEvent<int> OnDiamondUpdate;
+    static inline engine::UiEvent<float> SoundVolumeAction;
+    static inline engine::UiEvent<float> MusicVolumeAction;
 
     // Currencies, stored as given (callers check a balance before they subtract).
     static int Cash();

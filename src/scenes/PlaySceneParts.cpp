@@ -66,7 +66,7 @@ GameObject* Button(GameObject* parent, const std::string& name, const std::strin
     return &MakeButton(parent, name, label)->gameObject();
 }
 
-engine::UnityEvent<>& OnClick(GameObject* button) {
+engine::UiEvent<>& OnClick(GameObject* button) {
     return button->GetComponent<engine::Button>()->onClick;
 }
 

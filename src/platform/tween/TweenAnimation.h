@@ -8,7 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 
 namespace engine {
 
@@ -29,7 +29,7 @@ public:
     LoopType loopType = LoopType::Restart;
     bool autoPlay = true;
     bool ignoreTimeScale = false;       // true: real time; false: game time
-    UnityEvent<> onComplete;
+    UiEvent<> onComplete;
 
     // From the start value, playing (builds the tween if the object has not started yet).
     void DORestart();

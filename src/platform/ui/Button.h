@@ -4,14 +4,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/ui/PointerEvents.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 
 namespace engine {
 
 class Button : public Behaviour, public IPointerClickHandler {
 public:
     bool interactable = true;
-    UnityEvent<> onClick;
+    UiEvent<> onClick;
 
     bool IsInteractable() const;
     // True when the handlers ran.

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 
 namespace engine {
 
 class Slider : public Behaviour {
 public:
-    UnityEvent<float> onValueChanged;
+    UiEvent<float> onValueChanged;
     bool interactable = true;
 
     float value() const { return value_; }

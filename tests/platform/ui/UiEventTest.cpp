@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/MonoBehaviour.h"
-#include "platform/ui/UnityEvent.h"
+#include "platform/ui/UiEvent.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -19,13 +19,13 @@ public:
     std::vector<int> seen, other;
 };
 
-class UnityEventTest : public testing_support::EngineTest {};
+class UiEventTest : public testing_support::EngineTest {};
 
 }  // namespace
 
 // Hello world: two handlers run in the order they were added, each with the argument.
-TEST_F(UnityEventTest, RaisesHandlersInOrder) {
-    UnityEvent<int> ev;
+TEST_F(UiEventTest, RaisesHandlersInOrder) {
+    UiEvent<int> ev;
     std::string order;
     ev.AddListener([&](int v) { order += "a" + std::to_string(v); });
     ev.AddListener([&](int v) { order += "b" + std::to_string(v); });
@@ -33,9 +33,9 @@ TEST_F(UnityEventTest, RaisesHandlersInOrder) {
     EXPECT_EQ(order, "a7b7");
 }
 
-TEST_F(UnityEventTest, RemovesByIdAndByMember) {
+TEST_F(UiEventTest, RemovesByIdAndByMember) {
     auto* c = GameObject::Create("c")->AddComponent<Counter>();
-    UnityEvent<int> ev;
+    UiEvent<int> ev;
     int lambdaCalls = 0;
     int id = ev.AddListener([&](int) { ++lambdaCalls; });
     ev.AddListener(c, &Counter::Hit);
@@ -52,10 +52,10 @@ TEST_F(UnityEventTest, RemovesByIdAndByMember) {
     EXPECT_FALSE(ev.HasListeners());
 }
 
-TEST_F(UnityEventTest, SkipsDestroyedTarget) {
+TEST_F(UiEventTest, SkipsDestroyedTarget) {
     auto* go = GameObject::Create("c");
     auto* c = go->AddComponent<Counter>();
-    UnityEvent<int> ev;
+    UiEvent<int> ev;
     int others = 0;
     ev.AddListener(c, &Counter::Hit);
     ev.AddListener([&](int) { ++others; });
@@ -66,8 +66,8 @@ TEST_F(UnityEventTest, SkipsDestroyedTarget) {
     EXPECT_EQ(ev.GetListenerCount(), 1);
 }
 
-TEST_F(UnityEventTest, ChangesDuringRaiseAreSafe) {
-    UnityEvent<> ev;
+TEST_F(UiEventTest, ChangesDuringRaiseAreSafe) {
+    UiEvent<> ev;
     int a = 0, b = 0, late = 0;
     int idB = 0;
     ev.AddListener([&] {

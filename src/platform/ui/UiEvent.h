@@ -16,7 +16,7 @@
 namespace engine {
 
 template <class... Args>
-class UnityEvent {
+class UiEvent {
 public:
     using Handler = std::function<void(Args...)>;
 

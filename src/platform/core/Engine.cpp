@@ -534,13 +534,20 @@ void Engine::RunRoutines(bool endOfFrame) {
         if (e.dead || e.running) continue;
         const WaitState& w = Leaf(e.top).promise().wait;
         bool ready = false;
+        // A wait-until predicate is game code: it may stop this very routine, whose frame holds
+        // the predicate, so the frame is kept until the predicate has returned.
+        e.running = true;
         try {
             ready = RoutineReady(w, endOfFrame);
         } catch (...) {
             Debug::LogException(std::current_exception());
             KillRoutine(i);
+        }
+        if (routines_[i].dead) {
+            Settle(i);
             continue;
         }
+        routines_[i].running = false;
         if (ready) Resume(i);
     }
 }

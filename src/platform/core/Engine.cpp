@@ -34,7 +34,7 @@ struct Engine::PendingLoad {
     int index = -1;
     LoadSceneMode mode = LoadSceneMode::Single;
     std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
-    Scene* unload = nullptr;             // set for an unload
+    int unload = 0;                      // handle of the scene to unload; 0 for a load
     int framesLoaded = 0;
 };
 
@@ -201,16 +201,8 @@ void Engine::EndOfFrame() {
         }
     std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return !t.target; });
     ProcessDestroys();
-    // Synchronous loads and unloads asked for during the frame.
-    for (std::size_t i = 0; i < pendingLoads_.size();) {
-        if (pendingLoads_[i].op) {
-            ++i;
-            continue;
-        }
-        PendingLoad p = pendingLoads_[i];
-        pendingLoads_.erase(pendingLoads_.begin() + static_cast<long>(i));
-        ActivateScene(p.index, p.mode);
-    }
+    // Synchronous loads asked for during the frame.
+    RunQueuedLoads();
     Compact();
 }
 
@@ -240,7 +232,10 @@ void Engine::SetTimeScale(float s) {
 // ---------------------------------------------------------------- objects
 
 GameObject* Engine::CreateGameObject(std::string name) {
-    Scene* target = building_ ? building_ : active_;
+    // Between scenes (a replacing load has unloaded the old ones) and at shutdown no scene is
+    // active; objects made then (by a destroy handler, say) go to the persistent scene, which is
+    // torn down last.
+    Scene* target = building_ ? building_ : active_ ? active_ : persistent_.get();
     auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     go->scene_ = target;
     GameObject* raw = go.get();
@@ -615,11 +610,28 @@ bool Engine::LoadScene(int index, LoadSceneMode mode) {
                         " couldn't be loaded because it is not in the build list");
         return false;
     }
-    if (inFrame_)
-        pendingLoads_.push_back({index, mode, nullptr, nullptr, 0});
-    else
-        ActivateScene(index, mode);
+    if (shuttingDown_) {
+        Debug::LogWarning("Scene '" + buildList_[static_cast<std::size_t>(index)].name +
+                          "' is not loaded: the engine is shutting down");
+        return false;
+    }
+    // A load asked for while another activates (from a builder, a wake or a loaded-scene
+    // listener) runs after it, never inside it: the outer one still works on its scene.
+    pendingLoads_.push_back({index, mode, nullptr, 0, 0});
+    if (!inFrame_ && activating_ == 0) RunQueuedLoads();
     return true;
+}
+
+void Engine::RunQueuedLoads() {
+    for (std::size_t i = 0; i < pendingLoads_.size();) {
+        if (pendingLoads_[i].op) {
+            ++i;
+            continue;
+        }
+        PendingLoad p = pendingLoads_[i];
+        pendingLoads_.erase(pendingLoads_.begin() + static_cast<long>(i));
+        ActivateScene(p.index, p.mode);
+    }
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int index, LoadSceneMode mode) {
@@ -628,8 +640,13 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int index, LoadSceneMode 
                         " couldn't be loaded because it is not in the build list");
         return nullptr;
     }
+    if (shuttingDown_) {
+        Debug::LogWarning("Scene '" + buildList_[static_cast<std::size_t>(index)].name +
+                          "' is not loaded: the engine is shutting down");
+        return nullptr;
+    }
     auto op = std::make_shared<AsyncOperation>();
-    pendingLoads_.push_back({index, mode, op, nullptr, 0});
+    pendingLoads_.push_back({index, mode, op, 0, 0});
     return op;
 }
 
@@ -638,14 +655,22 @@ std::shared_ptr<AsyncOperation> Engine::UnloadSceneAsync(Scene* s) {
         Debug::LogError("UnloadSceneAsync: scene is not loaded");
         return nullptr;
     }
-    if (scenes().size() <= 1) {
+    // Unloads already asked for count as done: two requests in one frame must not leave the
+    // game without a scene.
+    std::size_t staying = 0;
+    for (Scene* other : scenes()) {
+        bool leaving = other == s || std::any_of(pendingLoads_.begin(), pendingLoads_.end(),
+                                                 [other](const PendingLoad& p) { return p.unload == other->handle(); });
+        if (!leaving) ++staying;
+    }
+    if (staying == 0) {
         Debug::LogError("Unloading the last loaded scene '" + s->name() + "' is not supported");
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
     PendingLoad p;
     p.op = op;
-    p.unload = s;
+    p.unload = s->handle();
     pendingLoads_.push_back(p);
     return op;
 }
@@ -656,11 +681,13 @@ void Engine::AdvanceAsyncLoads() {
         PendingLoad& p = pendingLoads_[i];
         if (!p.op) continue;
         if (p.unload) {
-            Scene* s = p.unload;
+            // By handle: a replacing load since the request may have freed the scene, and a new
+            // one can sit at its address.
+            int handle = p.unload;
             auto op = p.op;
             pendingLoads_.erase(pendingLoads_.begin() + static_cast<long>(i));
-            bool stillLoaded = std::any_of(scenes_.begin(), scenes_.end(), [s](auto& x) { return x.get() == s && x->loaded_; });
-            if (stillLoaded) UnloadNow(s);
+            auto it = std::find_if(scenes_.begin(), scenes_.end(), [handle](auto& x) { return x->handle() == handle && x->loaded_; });
+            if (it != scenes_.end()) UnloadNow(it->get());
             op->Finish();
             return;
         }
@@ -701,6 +728,7 @@ void Engine::UnloadNow(Scene* s) {
 }
 
 void Engine::ActivateScene(int index, LoadSceneMode mode) {
+    ++activating_;
     const SceneDefinition& def = buildList_[static_cast<std::size_t>(index)];
     if (mode == LoadSceneMode::Single) {
         for (auto& s : scenes_) UnloadNow(s.get());
@@ -726,6 +754,7 @@ void Engine::ActivateScene(int index, LoadSceneMode mode) {
                            {"mode", std::string(mode == LoadSceneMode::Single ? "single" : "additive")}});
     auto listeners = sceneLoaded_;
     for (auto& [id, fn] : listeners) Guard(nullptr, [&] { fn(*scene, mode); });
+    --activating_;
 }
 
 bool Engine::SetActiveScene(Scene* s) {

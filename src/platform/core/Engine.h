@@ -176,6 +176,7 @@ private:
     void DestroyComponentNow(Component* c);
     void ActivateScene(int index, LoadSceneMode mode);
     void UnloadNow(Scene* s);
+    void RunQueuedLoads();
     void FlushAwakes();
     void WakeAndEnable(Component* c);
     void Compact();
@@ -196,6 +197,7 @@ private:
 
     std::vector<MonoBehaviour*> behaviours_;  // registration order; null slots compacted
     std::vector<Ref<MonoBehaviour>> startQueue_;
+    int activating_ = 0;  // depth of scene activations under way (a load asked for inside one waits)
     std::vector<Ref<Component>> pendingAwake_;
     int constructionDepth_ = 0;
 

@@ -258,11 +258,26 @@ void Engine::WakeAndEnable(Component* c) {
         Guard(nullptr, [c] { c->Awake(); });
     }
     if (!c->IsAlive() || c->destroying_ || !c->enabled() || !c->gameObject().activeInHierarchy()) return;
-    Guard(nullptr, [c] { c->OnEnable(); });
+    NotifyEnable(c);
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && !mb->started_ && !mb->startQueued_) {
         mb->startQueued_ = true;
         startQueue_.emplace_back(mb);
     }
+}
+
+// Enable and disable notices alternate per component, whatever a handler toggles in between
+// (its own object's active flag, its enabled flag in Awake): the flag is set before the call so
+// a nested toggle sees it.
+void Engine::NotifyEnable(Component* c) {
+    if (c->enableNotified_) return;
+    c->enableNotified_ = true;
+    Guard(nullptr, [c] { c->OnEnable(); });
+}
+
+void Engine::NotifyDisable(Component* c) {
+    if (!c->enableNotified_) return;
+    c->enableNotified_ = false;
+    Guard(nullptr, [c] { c->OnDisable(); });
 }
 
 void Engine::EndConstruction() {
@@ -280,13 +295,17 @@ void Engine::FlushAwakes() {
 }
 
 void Engine::OnActivated(Component* c) {
-    if (constructionDepth_ > 0 && !c->awoken_) return;  // wakes when the scope closes
+    if (constructionDepth_ > 0 && !c->awoken_) {
+        // Wakes when the scope closes, like the components made inside it.
+        pendingAwake_.emplace_back(c);
+        return;
+    }
     WakeAndEnable(c);
 }
 
 void Engine::OnDeactivated(Component* c) {
     if (!c->awoken_) return;
-    if (c->enabled()) Guard(nullptr, [c] { c->OnDisable(); });
+    NotifyDisable(c);
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) StopAllRoutines(mb);
 }
 
@@ -294,13 +313,13 @@ void Engine::OnBehaviourEnabled(Behaviour* b, bool enabled) {
     // Components that have not woken yet get their enable notice when they wake.
     if (!b->awoken_ || b->destroying_ || !b->gameObject().activeInHierarchy()) return;
     if (enabled) {
-        Guard(nullptr, [b] { b->OnEnable(); });
+        NotifyEnable(b);
         if (auto* mb = dynamic_cast<MonoBehaviour*>(b); mb && !mb->started_ && !mb->startQueued_) {
             mb->startQueued_ = true;
             startQueue_.emplace_back(mb);
         }
     } else {
-        Guard(nullptr, [b] { b->OnDisable(); });
+        NotifyDisable(b);
     }
 }
 
@@ -344,7 +363,7 @@ void Engine::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
     GameObject& go = c->gameObject();
     if (c->awoken_) {
-        if (c->enabled() && go.activeInHierarchy()) Guard(nullptr, [c] { c->OnDisable(); });
+        NotifyDisable(c);
         Guard(nullptr, [c] { c->OnDestroy(); });
     }
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {

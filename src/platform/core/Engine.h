@@ -179,6 +179,8 @@ private:
     void RunQueuedLoads();
     void FlushAwakes();
     void WakeAndEnable(Component* c);
+    void NotifyEnable(Component* c);
+    void NotifyDisable(Component* c);
     void Compact();
     template <class F>
     void Guard(MonoBehaviour* mb, F&& f);

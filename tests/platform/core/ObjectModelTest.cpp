@@ -1,6 +1,9 @@
 // Objects, components, lifecycle order, transforms, look-ups, references and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/StaticHandle.h"
 #include "support/EngineTest.h"
@@ -181,6 +184,89 @@ TEST_F(ObjectModelTest, InstantiateBuildsTemplateAndPlacesIt) {
     EXPECT_EQ(a->GetComponent<Probe>()->settingSeenAtAwake, 7);
     EXPECT_EQ(Instantiate(Prefab{}), nullptr);
     EXPECT_EQ(log->Count(LogType::Error, "template is empty"), 1);
+}
+
+// A behaviour whose lifecycle handlers run a test's hook after noting the call.
+class Hooked : public Probe {
+public:
+    std::function<void(Hooked&)> onAwake, onEnable, onDisable, onDestroy;
+
+protected:
+    void Awake() override {
+        Probe::Awake();
+        if (onAwake) onAwake(*this);
+    }
+    void OnEnable() override {
+        Probe::OnEnable();
+        if (onEnable) onEnable(*this);
+    }
+    void OnDisable() override {
+        Probe::OnDisable();
+        if (onDisable) onDisable(*this);
+    }
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (onDestroy) onDestroy(*this);
+    }
+};
+
+TEST_F(ObjectModelTest, EnableAndDisableNoticesAlternateWhateverHandlersToggle) {
+    // Handlers that subscribe in OnEnable and unsubscribe in OnDisable rely on the two alternating.
+    struct Case {
+        const char* name;
+        bool startInactive;                   // the components wake during the action
+        void (*arrange)(GameObject* go, Hooked* a);  // events before the action are not kept
+        void (*act)(GameObject* go);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"object reactivated from a disable handler", false,
+         [](GameObject*, Hooked* a) { a->onDisable = [](Hooked& h) { h.gameObject().SetActive(true); }; },
+         [](GameObject* go) { go->SetActive(false); }, {"a.OnDisable", "a.OnEnable"}},
+        {"object deactivated from an enable handler", false,
+         [](GameObject* go, Hooked* a) {
+             go->SetActive(false);
+             a->onEnable = [](Hooked& h) { h.gameObject().SetActive(false); };
+         },
+         [](GameObject* go) { go->SetActive(true); }, {"a.OnEnable", "a.OnDisable"}},
+        {"behaviour disabled in its own wake", true,
+         [](GameObject*, Hooked* a) { a->onAwake = [](Hooked& h) { h.SetEnabled(false); }; },
+         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "b.Awake", "b.OnEnable"}},
+        {"behaviour disabled and enabled again in its own wake", true,
+         [](GameObject*, Hooked* a) {
+             a->onAwake = [](Hooked& h) {
+                 h.SetEnabled(false);
+                 h.SetEnabled(true);
+             };
+         },
+         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create(c.name);
+        if (c.startInactive) go->SetActive(false);
+        Hooked* a = go->AddComponent<Hooked>();
+        a->label = "a";
+        go->AddComponent<Hooked>()->label = "b";
+        c.arrange(go, a);
+        events.clear();
+        c.act(go);
+        EXPECT_EQ(events, c.expected);
+        a->onAwake = a->onEnable = a->onDisable = nullptr;
+    }
+}
+
+TEST_F(ObjectModelTest, ObjectActivatedInsideConstructionScopeWakesWhenItCloses) {
+    GameObject* go = GameObject::Create("hidden");
+    go->SetActive(false);
+    Probe* p = go->AddComponent<Probe>();
+    {
+        ConstructionScope scope;
+        go->SetActive(true);
+        EXPECT_TRUE(events.empty()) << "wakes wait for the scope";
+    }
+    EXPECT_TRUE(p->awoken());
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
 }
 
 // The three handle forms.

@@ -341,12 +341,35 @@ void Engine::Destroy(Object* o, float delaySeconds) {
     destroyQueue_.emplace_back(o);
 }
 
+// True when a destroy handler of this tree is running further up the stack.
+bool Engine::DestroyUnderWay(const GameObject& go) const {
+    if (go.dying_) return true;
+    for (auto& c : go.components_)
+        if (c->destroying_) return true;
+    for (Transform* t : go.transform_.children())
+        if (DestroyUnderWay(t->gameObject())) return true;
+    return false;
+}
+
 void Engine::DestroyImmediate(Object* o) {
     if (!o) return;
-    if (auto* go = dynamic_cast<GameObject*>(o))
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        if (go->dying_) {
+            Debug::LogError("Destroying object '" + go->name() +
+                            "' multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.");
+            return;
+        }
+        // Freeing the tree now would free the component whose handler is running.
+        if (DestroyUnderWay(*go)) {
+            Debug::LogWarning("DestroyImmediate: '" + go->name() +
+                              "' is in the middle of a destroy; it is destroyed at the end of the frame instead");
+            Destroy(go, 0);
+            return;
+        }
         DestroyNow(go);
-    else if (auto* c = dynamic_cast<Component*>(o))
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
         DestroyComponentNow(c);
+    }
 }
 
 void Engine::ProcessDestroys() {
@@ -384,18 +407,25 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* go) {
     if (!go || !go->IsAlive()) return;
+    if (go->dying_) return;  // the outer call is still running its handlers and finishes the job
+    go->dying_ = true;
     go->destroyPending_ = true;
-    // Children first, so a parent's destroy handler still sees a consistent parent.
-    while (!go->transform_.children_.empty()) DestroyNow(&go->transform_.children_.back()->gameObject());
-    for (std::size_t i = 0; i < go->components_.size();) {
-        Component* c = go->components_[i].get();
-        if (c->destroying_) {
-            ++i;
-            continue;
-        }
-        std::size_t before = go->components_.size();
-        DestroyComponentNow(c);
-        if (go->components_.size() >= before) ++i;
+    // Children first, so a parent's destroy handler still sees a consistent parent. A child that
+    // is itself being destroyed further up the stack is let go instead.
+    auto& kids = go->transform_.children_;
+    for (;;) {
+        auto next = std::find_if(kids.rbegin(), kids.rend(), [](Transform* t) { return !t->gameObject().dying_; });
+        if (next == kids.rend()) break;
+        DestroyNow(&(*next)->gameObject());
+    }
+    for (Transform* t : kids) t->parent_ = nullptr;
+    kids.clear();
+    // Handlers may add or destroy components of this object; take the first live one each time.
+    for (;;) {
+        auto& list = go->components_;
+        auto next = std::find_if(list.begin(), list.end(), [](auto& c) { return !c->destroying_; });
+        if (next == list.end()) break;
+        DestroyComponentNow(next->get());
     }
     go->components_.clear();
     if (Transform* p = go->transform_.parent_) std::erase(p->children_, &go->transform_);

@@ -174,9 +174,10 @@ private:
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
+    bool DestroyUnderWay(const GameObject& go) const;
     void ActivateScene(int index, LoadSceneMode mode);
-    void UnloadNow(Scene* s);
     void RunQueuedLoads();
+    void UnloadNow(Scene* s);
     void FlushAwakes();
     void WakeAndEnable(Component* c);
     void NotifyEnable(Component* c);
@@ -196,10 +197,10 @@ private:
     Scene* active_ = nullptr;
     Scene* building_ = nullptr;
     int nextSceneHandle_ = 1;
+    int activating_ = 0;  // depth of scene activations under way (a load asked for inside one waits)
 
     std::vector<MonoBehaviour*> behaviours_;  // registration order; null slots compacted
     std::vector<Ref<MonoBehaviour>> startQueue_;
-    int activating_ = 0;  // depth of scene activations under way (a load asked for inside one waits)
     std::vector<Ref<Component>> pendingAwake_;
     int constructionDepth_ = 0;
 

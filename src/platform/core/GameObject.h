@@ -113,6 +113,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool dying_ = false;  // its handlers are running in an immediate destroy
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -269,6 +269,46 @@ TEST_F(ObjectModelTest, ObjectActivatedInsideConstructionScopeWakesWhenItCloses)
     EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
 }
 
+TEST_F(ObjectModelTest, DestroyImmediateFromDestroyHandlerNeverFreesTheRunningComponent) {
+    struct Case {
+        const char* name;
+        bool destroyComponentOnly;  // the frame destroys the component alone, not its object
+        void (*handler)(Hooked&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"own object while it is destroyed", false, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
+         "multiple times"},
+        {"own object while only the component is destroyed", true,
+         [](Hooked& h) { DestroyImmediate(&h.gameObject()); }, "at the end of the frame"},
+        {"parent while only the child's component is destroyed", true,
+         [](Hooked& h) { DestroyImmediate(&h.transform().parent()->gameObject()); }, "at the end of the frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->entries.clear();
+        GameObject* parent = GameObject::Create("parent");
+        GameObject* go = GameObject::Create("child");
+        go->transform().SetParent(&parent->transform());
+        Hooked* h = go->AddComponent<Hooked>();
+        go->AddComponent<Probe>()->label = "sibling";
+        h->onDestroy = c.handler;
+        Ref<GameObject> parentRef(parent), goRef(go);
+        if (c.destroyComponentOnly)
+            Destroy(h);
+        else
+            Destroy(parent);
+        events.clear();
+        Step();
+        EXPECT_FALSE(goRef);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "p.OnDestroy"), 1) << "the handler ran once";
+        EXPECT_EQ(std::count(events.begin(), events.end(), "sibling.OnDestroy"), 1);
+        EXPECT_TRUE(log->Contains(c.logged)) << log->Dump();
+        if (parentRef) Destroy(parent);
+        Step();
+    }
+}
+
 // The three handle forms.
 class Newest : public MonoBehaviour {
 public:

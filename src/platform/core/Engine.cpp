@@ -253,12 +253,14 @@ void Engine::OnComponentAttached(Component* c) {
 }
 
 void Engine::WakeAndEnable(Component* c) {
+    Ref<Component> alive(c);  // Awake or OnEnable may destroy it at once
     if (!c->awoken_) {
         c->awoken_ = true;
         Guard(nullptr, [c] { c->Awake(); });
     }
-    if (!c->IsAlive() || c->destroying_ || !c->enabled() || !c->gameObject().activeInHierarchy()) return;
+    if (!alive || c->destroying_ || !c->enabled() || !c->gameObject().activeInHierarchy()) return;
     NotifyEnable(c);
+    if (!alive || c->destroying_) return;
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && !mb->started_ && !mb->startQueued_) {
         mb->startQueued_ = true;
         startQueue_.emplace_back(mb);
@@ -305,7 +307,9 @@ void Engine::OnActivated(Component* c) {
 
 void Engine::OnDeactivated(Component* c) {
     if (!c->awoken_) return;
+    Ref<Component> alive(c);  // OnDisable may destroy it at once
     NotifyDisable(c);
+    if (!alive) return;  // its destroy stopped its routines
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) StopAllRoutines(mb);
 }
 
@@ -313,7 +317,9 @@ void Engine::OnBehaviourEnabled(Behaviour* b, bool enabled) {
     // Components that have not woken yet get their enable notice when they wake.
     if (!b->awoken_ || b->destroying_ || !b->gameObject().activeInHierarchy()) return;
     if (enabled) {
+        Ref<Behaviour> alive(b);  // OnEnable may destroy it at once
         NotifyEnable(b);
+        if (!alive || b->destroying_) return;
         if (auto* mb = dynamic_cast<MonoBehaviour*>(b); mb && !mb->started_ && !mb->startQueued_) {
             mb->startQueued_ = true;
             startQueue_.emplace_back(mb);
@@ -341,13 +347,20 @@ void Engine::Destroy(Object* o, float delaySeconds) {
     destroyQueue_.emplace_back(o);
 }
 
-// True when a destroy handler of this tree is running further up the stack.
-bool Engine::DestroyUnderWay(const GameObject& go) const {
-    if (go.dying_) return true;
+// Handlers running further up the stack must not have their component freed under them: those
+// of an activation change of this object or an ancestor, and those of any destroy in its tree.
+bool Engine::ActivationRunning(const GameObject& go) const {
+    for (const Transform* t = &go.transform_; t; t = t->parent())
+        if (t->gameObject().notifying_) return true;
+    return false;
+}
+
+bool Engine::HandlersRunningBelow(const GameObject& go) const {
+    if (go.dying_ || go.notifying_) return true;
     for (auto& c : go.components_)
         if (c->destroying_) return true;
     for (Transform* t : go.transform_.children())
-        if (DestroyUnderWay(t->gameObject())) return true;
+        if (HandlersRunningBelow(t->gameObject())) return true;
     return false;
 }
 
@@ -359,15 +372,20 @@ void Engine::DestroyImmediate(Object* o) {
                             "' multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.");
             return;
         }
-        // Freeing the tree now would free the component whose handler is running.
-        if (DestroyUnderWay(*go)) {
+        if (ActivationRunning(*go) || HandlersRunningBelow(*go)) {
             Debug::LogWarning("DestroyImmediate: '" + go->name() +
-                              "' is in the middle of a destroy; it is destroyed at the end of the frame instead");
+                              "' is in the middle of a destroy or an activation change; it is destroyed at the end of the frame instead");
             Destroy(go, 0);
             return;
         }
         DestroyNow(go);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (!c->destroying_ && ActivationRunning(c->gameObject())) {
+            Debug::LogWarning("DestroyImmediate: a " + c->GetTypeName() + " of '" + c->gameObject().name() +
+                              "' is in the middle of an activation change; it is destroyed at the end of the frame instead");
+            Destroy(c, 0);
+            return;
+        }
         DestroyComponentNow(c);
     }
 }

@@ -174,7 +174,8 @@ private:
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
-    bool DestroyUnderWay(const GameObject& go) const;
+    bool ActivationRunning(const GameObject& go) const;
+    bool HandlersRunningBelow(const GameObject& go) const;
     void ActivateScene(int index, LoadSceneMode mode);
     void RunQueuedLoads();
     void UnloadNow(Scene* s);

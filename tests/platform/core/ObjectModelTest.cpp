@@ -309,6 +309,86 @@ TEST_F(ObjectModelTest, DestroyImmediateFromDestroyHandlerNeverFreesTheRunningCo
     }
 }
 
+TEST_F(ObjectModelTest, DestroyImmediateFromLifecycleHandlerNeverFreesTheRunningComponent) {
+    // Each case destroys something at once from a wake, enable or disable handler and returns
+    // what must be gone by the end of the frame. Freeing it while the engine still walks the
+    // handlers' object or its children would be a use after free.
+    struct Case {
+        const char* name;
+        Ref<Object> (*act)();
+    };
+    const Case cases[] = {
+        {"sibling, from a disable handler while the parent deactivates",
+         [] {
+             GameObject* parent = GameObject::Create("parent");
+             GameObject* a = GameObject::Create("a");
+             GameObject* b = GameObject::Create("b");
+             a->transform().SetParent(&parent->transform());
+             b->transform().SetParent(&parent->transform());
+             a->AddComponent<Hooked>()->onDisable = [b](Hooked&) { DestroyImmediate(b); };
+             b->AddComponent<Probe>();
+             Ref<Object> ref(b);
+             parent->SetActive(false);
+             return ref;
+         }},
+        {"own object, from a disable handler",
+         [] {
+             GameObject* go = GameObject::Create("go");
+             go->AddComponent<Hooked>()->onDisable = [](Hooked& h) { DestroyImmediate(&h.gameObject()); };
+             go->AddComponent<Probe>();
+             Ref<Object> ref(go);
+             go->SetActive(false);
+             return ref;
+         }},
+        {"own component, from a disable handler",
+         [] {
+             GameObject* go = GameObject::Create("go");
+             Hooked* h = go->AddComponent<Hooked>();
+             h->onDisable = [](Hooked& self) { DestroyImmediate(&self); };
+             go->AddComponent<Probe>();
+             Ref<Object> ref(h);
+             go->SetActive(false);
+             return ref;
+         }},
+        {"own object, from a wake on first activation",
+         [] {
+             GameObject* go = GameObject::Create("go");
+             go->SetActive(false);
+             go->AddComponent<Hooked>()->onAwake = [](Hooked& h) { DestroyImmediate(&h.gameObject()); };
+             go->AddComponent<Probe>();
+             Ref<Object> ref(go);
+             go->SetActive(true);
+             return ref;
+         }},
+        {"own object, from a wake when a construction scope closes",
+         [] {
+             Ref<Object> go;
+             {
+                 ConstructionScope scope;
+                 GameObject* made = GameObject::Create("go");
+                 made->AddComponent<Hooked>()->onAwake = [](Hooked& h) { DestroyImmediate(&h.gameObject()); };
+                 go = made;
+             }
+             return go;
+         }},
+        {"own component, from an enable handler",
+         [] {
+             Hooked* h = GameObject::Create("go")->AddComponent<Hooked>();
+             Ref<Object> ref(h);
+             h->SetEnabled(false);
+             h->onEnable = [](Hooked& self) { DestroyImmediate(&self); };
+             h->SetEnabled(true);
+             return ref;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<Object> target = c.act();
+        Step();
+        EXPECT_FALSE(target);
+    }
+}
+
 // The three handle forms.
 class Newest : public MonoBehaviour {
 public:

@@ -221,7 +221,8 @@ void Engine::Compact() {
 // ---------------------------------------------------------------- time
 
 void Engine::SetTimeScale(float s) {
-    if (std::isnan(s) || s < 0) {
+    // Infinity too: a frame with no real time passing would make game time NaN for good.
+    if (!std::isfinite(s) || s < 0) {
         Debug::LogError("Time.timeScale: refused invalid scale " + std::to_string(s) + "; it stays " +
                         std::to_string(timeScale_));
         return;

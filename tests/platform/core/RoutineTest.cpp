@@ -235,8 +235,11 @@ TEST_F(RoutineTest, TimeScaleRefusesNegativeAndNaN) {
     Time::SetTimeScale(0.5f);
     Time::SetTimeScale(-1);
     Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    Time::SetTimeScale(std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
-    EXPECT_EQ(log->Count(LogType::Error, "timeScale"), 2);
+    EXPECT_EQ(log->Count(LogType::Error, "timeScale"), 3);
+    Step(0);  // no real time passes: an infinite scale would have made game time NaN here
+    EXPECT_EQ(Time::time(), 0.0);
     Step(0.1);
     EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6);

@@ -288,13 +288,16 @@ void Engine::EndConstruction() {
 }
 
 void Engine::FlushAwakes() {
-    // Components woken here may build further objects; those join the same pass.
-    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
-        Component* c = pendingAwake_[i].get();
+    // This scope's components only: a wake that instantiates a template opens and closes a
+    // scope of its own, whose components wake inside that call, while the rest of this batch
+    // waits until the wake has returned.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingAwake_);
+    for (auto& ref : batch) {
+        Component* c = ref.get();
         if (!c || c->destroying_ || c->awoken_ || !c->gameObject().activeInHierarchy()) continue;
         WakeAndEnable(c);
     }
-    pendingAwake_.clear();
 }
 
 void Engine::OnActivated(Component* c) {

@@ -389,6 +389,27 @@ TEST_F(ObjectModelTest, DestroyImmediateFromLifecycleHandlerNeverFreesTheRunning
     }
 }
 
+TEST_F(ObjectModelTest, TemplateInstantiatedInWakeWakesThereAndLaterObjectsWaitForTheWakeToEnd) {
+    // A wake that sets a handle after instantiating must finish before the next object of the
+    // same batch wakes and reads that handle.
+    {
+        ConstructionScope scope;
+        Hooked* a = GameObject::Create("a")->AddComponent<Hooked>();
+        a->label = "a";
+        a->onAwake = [this](Hooked&) {
+            Instantiate([] {
+                GameObject* go = GameObject::Create("made");
+                go->AddComponent<Probe>()->label = "made";
+                return go;
+            });
+            events.push_back("a.Awake end");
+        };
+        GameObject::Create("b")->AddComponent<Probe>()->label = "b";
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "made.Awake", "made.OnEnable", "a.Awake end", "a.OnEnable",
+                                                "b.Awake", "b.OnEnable"}));
+}
+
 // The three handle forms.
 class Newest : public MonoBehaviour {
 public:

@@ -49,6 +49,7 @@ private:
     bool awoken_ = false;
     bool destroying_ = false;
     bool enabled_ = true;  // only a behaviour can clear it
+    bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
 };
 
 class Behaviour : public Component {

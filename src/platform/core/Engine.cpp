@@ -34,7 +34,7 @@ struct Engine::PendingLoad {
     int index = -1;
     LoadSceneMode mode = LoadSceneMode::Single;
     std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
-    Scene* unload = nullptr;             // set for an unload
+    int unload = 0;                      // handle of the scene to unload; 0 for a load
     int framesLoaded = 0;
 };
 
@@ -201,16 +201,8 @@ void Engine::EndOfFrame() {
         }
     std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return !t.target; });
     ProcessDestroys();
-    // Synchronous loads and unloads asked for during the frame.
-    for (std::size_t i = 0; i < pendingLoads_.size();) {
-        if (pendingLoads_[i].op) {
-            ++i;
-            continue;
-        }
-        PendingLoad p = pendingLoads_[i];
-        pendingLoads_.erase(pendingLoads_.begin() + static_cast<long>(i));
-        ActivateScene(p.index, p.mode);
-    }
+    // Synchronous loads asked for during the frame.
+    RunQueuedLoads();
     Compact();
 }
 
@@ -229,7 +221,8 @@ void Engine::Compact() {
 // ---------------------------------------------------------------- time
 
 void Engine::SetTimeScale(float s) {
-    if (std::isnan(s) || s < 0) {
+    // Infinity too: a frame with no real time passing would make game time NaN for good.
+    if (!std::isfinite(s) || s < 0) {
         Debug::LogError("Time.timeScale: refused invalid scale " + std::to_string(s) + "; it stays " +
                         std::to_string(timeScale_));
         return;
@@ -240,7 +233,10 @@ void Engine::SetTimeScale(float s) {
 // ---------------------------------------------------------------- objects
 
 GameObject* Engine::CreateGameObject(std::string name) {
-    Scene* target = building_ ? building_ : active_;
+    // Between scenes (a replacing load has unloaded the old ones) and at shutdown no scene is
+    // active; objects made then (by a destroy handler, say) go to the persistent scene, which is
+    // torn down last.
+    Scene* target = building_ ? building_ : active_ ? active_ : persistent_.get();
     auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     go->scene_ = target;
     GameObject* raw = go.get();
@@ -258,16 +254,33 @@ void Engine::OnComponentAttached(Component* c) {
 }
 
 void Engine::WakeAndEnable(Component* c) {
+    Ref<Component> alive(c);  // Awake or OnEnable may destroy it at once
     if (!c->awoken_) {
         c->awoken_ = true;
         Guard(nullptr, [c] { c->Awake(); });
     }
-    if (!c->IsAlive() || c->destroying_ || !c->enabled() || !c->gameObject().activeInHierarchy()) return;
-    Guard(nullptr, [c] { c->OnEnable(); });
+    if (!alive || c->destroying_ || !c->enabled() || !c->gameObject().activeInHierarchy()) return;
+    NotifyEnable(c);
+    if (!alive || c->destroying_) return;
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c); mb && !mb->started_ && !mb->startQueued_) {
         mb->startQueued_ = true;
         startQueue_.emplace_back(mb);
     }
+}
+
+// Enable and disable notices alternate per component, whatever a handler toggles in between
+// (its own object's active flag, its enabled flag in Awake): the flag is set before the call so
+// a nested toggle sees it.
+void Engine::NotifyEnable(Component* c) {
+    if (c->enableNotified_) return;
+    c->enableNotified_ = true;
+    Guard(nullptr, [c] { c->OnEnable(); });
+}
+
+void Engine::NotifyDisable(Component* c) {
+    if (!c->enableNotified_) return;
+    c->enableNotified_ = false;
+    Guard(nullptr, [c] { c->OnDisable(); });
 }
 
 void Engine::EndConstruction() {
@@ -275,23 +288,32 @@ void Engine::EndConstruction() {
 }
 
 void Engine::FlushAwakes() {
-    // Components woken here may build further objects; those join the same pass.
-    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
-        Component* c = pendingAwake_[i].get();
+    // This scope's components only: a wake that instantiates a template opens and closes a
+    // scope of its own, whose components wake inside that call, while the rest of this batch
+    // waits until the wake has returned.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingAwake_);
+    for (auto& ref : batch) {
+        Component* c = ref.get();
         if (!c || c->destroying_ || c->awoken_ || !c->gameObject().activeInHierarchy()) continue;
         WakeAndEnable(c);
     }
-    pendingAwake_.clear();
 }
 
 void Engine::OnActivated(Component* c) {
-    if (constructionDepth_ > 0 && !c->awoken_) return;  // wakes when the scope closes
+    if (constructionDepth_ > 0 && !c->awoken_) {
+        // Wakes when the scope closes, like the components made inside it.
+        pendingAwake_.emplace_back(c);
+        return;
+    }
     WakeAndEnable(c);
 }
 
 void Engine::OnDeactivated(Component* c) {
     if (!c->awoken_) return;
-    if (c->enabled()) Guard(nullptr, [c] { c->OnDisable(); });
+    Ref<Component> alive(c);  // OnDisable may destroy it at once
+    NotifyDisable(c);
+    if (!alive) return;  // its destroy stopped its routines
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) StopAllRoutines(mb);
 }
 
@@ -299,13 +321,15 @@ void Engine::OnBehaviourEnabled(Behaviour* b, bool enabled) {
     // Components that have not woken yet get their enable notice when they wake.
     if (!b->awoken_ || b->destroying_ || !b->gameObject().activeInHierarchy()) return;
     if (enabled) {
-        Guard(nullptr, [b] { b->OnEnable(); });
+        Ref<Behaviour> alive(b);  // OnEnable may destroy it at once
+        NotifyEnable(b);
+        if (!alive || b->destroying_) return;
         if (auto* mb = dynamic_cast<MonoBehaviour*>(b); mb && !mb->started_ && !mb->startQueued_) {
             mb->startQueued_ = true;
             startQueue_.emplace_back(mb);
         }
     } else {
-        Guard(nullptr, [b] { b->OnDisable(); });
+        NotifyDisable(b);
     }
 }
 
@@ -327,12 +351,47 @@ void Engine::Destroy(Object* o, float delaySeconds) {
     destroyQueue_.emplace_back(o);
 }
 
+// Handlers running further up the stack must not have their component freed under them: those
+// of an activation change of this object or an ancestor, and those of any destroy in its tree.
+bool Engine::ActivationRunning(const GameObject& go) const {
+    for (const Transform* t = &go.transform_; t; t = t->parent())
+        if (t->gameObject().notifying_) return true;
+    return false;
+}
+
+bool Engine::HandlersRunningBelow(const GameObject& go) const {
+    if (go.dying_ || go.notifying_) return true;
+    for (auto& c : go.components_)
+        if (c->destroying_) return true;
+    for (Transform* t : go.transform_.children())
+        if (HandlersRunningBelow(t->gameObject())) return true;
+    return false;
+}
+
 void Engine::DestroyImmediate(Object* o) {
     if (!o) return;
-    if (auto* go = dynamic_cast<GameObject*>(o))
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        if (go->dying_) {
+            Debug::LogError("Destroying object '" + go->name() +
+                            "' multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.");
+            return;
+        }
+        if (ActivationRunning(*go) || HandlersRunningBelow(*go)) {
+            Debug::LogWarning("DestroyImmediate: '" + go->name() +
+                              "' is in the middle of a destroy or an activation change; it is destroyed at the end of the frame instead");
+            Destroy(go, 0);
+            return;
+        }
         DestroyNow(go);
-    else if (auto* c = dynamic_cast<Component*>(o))
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (!c->destroying_ && ActivationRunning(c->gameObject())) {
+            Debug::LogWarning("DestroyImmediate: a " + c->GetTypeName() + " of '" + c->gameObject().name() +
+                              "' is in the middle of an activation change; it is destroyed at the end of the frame instead");
+            Destroy(c, 0);
+            return;
+        }
         DestroyComponentNow(c);
+    }
 }
 
 void Engine::ProcessDestroys() {
@@ -349,7 +408,7 @@ void Engine::DestroyComponentNow(Component* c) {
     c->destroying_ = true;
     GameObject& go = c->gameObject();
     if (c->awoken_) {
-        if (c->enabled() && go.activeInHierarchy()) Guard(nullptr, [c] { c->OnDisable(); });
+        NotifyDisable(c);
         Guard(nullptr, [c] { c->OnDestroy(); });
     }
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
@@ -370,18 +429,25 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* go) {
     if (!go || !go->IsAlive()) return;
+    if (go->dying_) return;  // the outer call is still running its handlers and finishes the job
+    go->dying_ = true;
     go->destroyPending_ = true;
-    // Children first, so a parent's destroy handler still sees a consistent parent.
-    while (!go->transform_.children_.empty()) DestroyNow(&go->transform_.children_.back()->gameObject());
-    for (std::size_t i = 0; i < go->components_.size();) {
-        Component* c = go->components_[i].get();
-        if (c->destroying_) {
-            ++i;
-            continue;
-        }
-        std::size_t before = go->components_.size();
-        DestroyComponentNow(c);
-        if (go->components_.size() >= before) ++i;
+    // Children first, so a parent's destroy handler still sees a consistent parent. A child that
+    // is itself being destroyed further up the stack is let go instead.
+    auto& kids = go->transform_.children_;
+    for (;;) {
+        auto next = std::find_if(kids.rbegin(), kids.rend(), [](Transform* t) { return !t->gameObject().dying_; });
+        if (next == kids.rend()) break;
+        DestroyNow(&(*next)->gameObject());
+    }
+    for (Transform* t : kids) t->parent_ = nullptr;
+    kids.clear();
+    // Handlers may add or destroy components of this object; take the first live one each time.
+    for (;;) {
+        auto& list = go->components_;
+        auto next = std::find_if(list.begin(), list.end(), [](auto& c) { return !c->destroying_; });
+        if (next == list.end()) break;
+        DestroyComponentNow(next->get());
     }
     go->components_.clear();
     if (Transform* p = go->transform_.parent_) std::erase(p->children_, &go->transform_);
@@ -534,13 +600,20 @@ void Engine::RunRoutines(bool endOfFrame) {
         if (e.dead || e.running) continue;
         const WaitState& w = Leaf(e.top).promise().wait;
         bool ready = false;
+        // A wait-until predicate is game code: it may stop this very routine, whose frame holds
+        // the predicate, so the frame is kept until the predicate has returned.
+        e.running = true;
         try {
             ready = RoutineReady(w, endOfFrame);
         } catch (...) {
             Debug::LogException(std::current_exception());
             KillRoutine(i);
+        }
+        if (routines_[i].dead) {
+            Settle(i);
             continue;
         }
+        routines_[i].running = false;
         if (ready) Resume(i);
     }
 }
@@ -608,11 +681,28 @@ bool Engine::LoadScene(int index, LoadSceneMode mode) {
                         " couldn't be loaded because it is not in the build list");
         return false;
     }
-    if (inFrame_)
-        pendingLoads_.push_back({index, mode, nullptr, nullptr, 0});
-    else
-        ActivateScene(index, mode);
+    if (shuttingDown_) {
+        Debug::LogWarning("Scene '" + buildList_[static_cast<std::size_t>(index)].name +
+                          "' is not loaded: the engine is shutting down");
+        return false;
+    }
+    // A load asked for while another activates (from a builder, a wake or a loaded-scene
+    // listener) runs after it, never inside it: the outer one still works on its scene.
+    pendingLoads_.push_back({index, mode, nullptr, 0, 0});
+    if (!inFrame_ && activating_ == 0) RunQueuedLoads();
     return true;
+}
+
+void Engine::RunQueuedLoads() {
+    for (std::size_t i = 0; i < pendingLoads_.size();) {
+        if (pendingLoads_[i].op) {
+            ++i;
+            continue;
+        }
+        PendingLoad p = pendingLoads_[i];
+        pendingLoads_.erase(pendingLoads_.begin() + static_cast<long>(i));
+        ActivateScene(p.index, p.mode);
+    }
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int index, LoadSceneMode mode) {
@@ -621,8 +711,13 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int index, LoadSceneMode 
                         " couldn't be loaded because it is not in the build list");
         return nullptr;
     }
+    if (shuttingDown_) {
+        Debug::LogWarning("Scene '" + buildList_[static_cast<std::size_t>(index)].name +
+                          "' is not loaded: the engine is shutting down");
+        return nullptr;
+    }
     auto op = std::make_shared<AsyncOperation>();
-    pendingLoads_.push_back({index, mode, op, nullptr, 0});
+    pendingLoads_.push_back({index, mode, op, 0, 0});
     return op;
 }
 
@@ -631,14 +726,22 @@ std::shared_ptr<AsyncOperation> Engine::UnloadSceneAsync(Scene* s) {
         Debug::LogError("UnloadSceneAsync: scene is not loaded");
         return nullptr;
     }
-    if (scenes().size() <= 1) {
+    // Unloads already asked for count as done: two requests in one frame must not leave the
+    // game without a scene.
+    std::size_t staying = 0;
+    for (Scene* other : scenes()) {
+        bool leaving = other == s || std::any_of(pendingLoads_.begin(), pendingLoads_.end(),
+                                                 [other](const PendingLoad& p) { return p.unload == other->handle(); });
+        if (!leaving) ++staying;
+    }
+    if (staying == 0) {
         Debug::LogError("Unloading the last loaded scene '" + s->name() + "' is not supported");
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
     PendingLoad p;
     p.op = op;
-    p.unload = s;
+    p.unload = s->handle();
     pendingLoads_.push_back(p);
     return op;
 }
@@ -649,11 +752,13 @@ void Engine::AdvanceAsyncLoads() {
         PendingLoad& p = pendingLoads_[i];
         if (!p.op) continue;
         if (p.unload) {
-            Scene* s = p.unload;
+            // By handle: a replacing load since the request may have freed the scene, and a new
+            // one can sit at its address.
+            int handle = p.unload;
             auto op = p.op;
             pendingLoads_.erase(pendingLoads_.begin() + static_cast<long>(i));
-            bool stillLoaded = std::any_of(scenes_.begin(), scenes_.end(), [s](auto& x) { return x.get() == s && x->loaded_; });
-            if (stillLoaded) UnloadNow(s);
+            auto it = std::find_if(scenes_.begin(), scenes_.end(), [handle](auto& x) { return x->handle() == handle && x->loaded_; });
+            if (it != scenes_.end()) UnloadNow(it->get());
             op->Finish();
             return;
         }
@@ -694,6 +799,7 @@ void Engine::UnloadNow(Scene* s) {
 }
 
 void Engine::ActivateScene(int index, LoadSceneMode mode) {
+    ++activating_;
     const SceneDefinition& def = buildList_[static_cast<std::size_t>(index)];
     if (mode == LoadSceneMode::Single) {
         for (auto& s : scenes_) UnloadNow(s.get());
@@ -719,6 +825,7 @@ void Engine::ActivateScene(int index, LoadSceneMode mode) {
                            {"mode", std::string(mode == LoadSceneMode::Single ? "single" : "additive")}});
     auto listeners = sceneLoaded_;
     for (auto& [id, fn] : listeners) Guard(nullptr, [&] { fn(*scene, mode); });
+    --activating_;
 }
 
 bool Engine::SetActiveScene(Scene* s) {

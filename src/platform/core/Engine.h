@@ -175,10 +175,15 @@ private:
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
+    bool ActivationRunning(const GameObject& go) const;
+    bool HandlersRunningBelow(const GameObject& go) const;
     void ActivateScene(int index, LoadSceneMode mode);
+    void RunQueuedLoads();
     void UnloadNow(Scene* s);
     void FlushAwakes();
     void WakeAndEnable(Component* c);
+    void NotifyEnable(Component* c);
+    void NotifyDisable(Component* c);
     void Compact();
     template <class F>
     void Guard(MonoBehaviour* mb, F&& f);
@@ -194,6 +199,7 @@ private:
     Scene* active_ = nullptr;
     Scene* building_ = nullptr;
     int nextSceneHandle_ = 1;
+    int activating_ = 0;  // depth of scene activations under way (a load asked for inside one waits)
 
     std::vector<MonoBehaviour*> behaviours_;  // registration order; null slots compacted
     std::vector<Ref<MonoBehaviour>> startQueue_;

@@ -35,6 +35,10 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::PropagateActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
+    // While this tree's handlers run, an immediate destroy of it waits for the end of the frame.
+    bool wasNotifying = notifying_;
+    notifying_ = true;
+    bool handedOver = false;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         Engine& e = Engine::Current();
@@ -46,11 +50,17 @@ void GameObject::PropagateActive(bool parentActive) {
                 e.OnActivated(c);
             else
                 e.OnDeactivated(c);
-            if (activeInHierarchy_ != now) return;  // a handler flipped it back; that call finished the job
+            if (activeInHierarchy_ != now) {
+                handedOver = true;  // a handler flipped it back; that call finished the job
+                break;
+            }
         }
     }
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* ch : kids) ch->gameObject().PropagateActive(activeInHierarchy_);
+    if (!handedOver) {
+        std::vector<Transform*> kids = transform_.children();
+        for (Transform* ch : kids) ch->gameObject().PropagateActive(activeInHierarchy_);
+    }
+    notifying_ = wasNotifying;
 }
 
 void GameObject::MoveToScene(Scene* target) {

@@ -113,6 +113,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool dying_ = false;      // its handlers are running in an immediate destroy
+    bool notifying_ = false;  // its tree's handlers are running in an activation change
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

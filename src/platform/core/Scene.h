@@ -66,13 +66,16 @@ private:
 };
 
 namespace SceneManager {
-// Loads happen at the end of the current frame (at once outside a frame). An unknown index or
-// name is refused with an error line and nothing changes.
+// Loads happen at the end of the current frame (at once outside a frame; one asked for while
+// another load activates runs right after that one). An unknown index or name is refused with
+// an error line and nothing changes; so is any load once the engine is shutting down.
 void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
 void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
 // Null when refused.
 std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
 std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+// Refused (null, error line) when the scene is not loaded or when it and the unloads already
+// asked for would leave no scene loaded.
 std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
 std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
 Scene* GetActiveScene();

@@ -13,7 +13,7 @@ float unscaledDeltaTime();      // real seconds of this frame
 float fixedDeltaTime();         // the physics step, 0.02 s of game time
 double fixedTime();             // game time of the current physics step
 float timeScale();
-// A negative or NaN scale is refused with an error line and leaves the scale unchanged.
+// A negative, infinite or NaN scale is refused with an error line and leaves the scale unchanged.
 void SetTimeScale(float scale);
 long frameCount();
 float maximumDeltaTime();

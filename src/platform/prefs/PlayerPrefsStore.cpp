@@ -15,6 +15,13 @@ namespace {
 constexpr const char* kAppId = "mischief-prefs-1";
 constexpr int kTypeInt = 0, kTypeFloat = 1, kTypeString = 2;
 
+// By length: keys and texts are bound with their length, so they may hold NUL bytes.
+std::string ColumnString(sqlite3_stmt* st, int column) {
+    const unsigned char* t = sqlite3_column_text(st, column);
+    if (!t) return {};
+    return std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+}
+
 bool Exec(sqlite3* db, const char* sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
@@ -91,14 +98,11 @@ bool PlayerPrefsStore::Load() {
     if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        std::string key = ColumnString(st, 0);
         switch (sqlite3_column_int(st, 1)) {
             case kTypeInt: values_[key] = sqlite3_column_int(st, 2); break;
             case kTypeFloat: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
-            default: {
-                const unsigned char* t = sqlite3_column_text(st, 2);
-                values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
-            }
+            default: values_[key] = ColumnString(st, 2);
         }
     }
     sqlite3_finalize(st);

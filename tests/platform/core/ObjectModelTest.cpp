@@ -1,6 +1,9 @@
 // Objects, components, lifecycle order, transforms, look-ups, references and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/StaticHandle.h"
 #include "support/EngineTest.h"
@@ -181,6 +184,230 @@ TEST_F(ObjectModelTest, InstantiateBuildsTemplateAndPlacesIt) {
     EXPECT_EQ(a->GetComponent<Probe>()->settingSeenAtAwake, 7);
     EXPECT_EQ(Instantiate(Prefab{}), nullptr);
     EXPECT_EQ(log->Count(LogType::Error, "template is empty"), 1);
+}
+
+// A behaviour whose lifecycle handlers run a test's hook after noting the call.
+class Hooked : public Probe {
+public:
+    std::function<void(Hooked&)> onAwake, onEnable, onDisable, onDestroy;
+
+protected:
+    void Awake() override {
+        Probe::Awake();
+        if (onAwake) onAwake(*this);
+    }
+    void OnEnable() override {
+        Probe::OnEnable();
+        if (onEnable) onEnable(*this);
+    }
+    void OnDisable() override {
+        Probe::OnDisable();
+        if (onDisable) onDisable(*this);
+    }
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        if (onDestroy) onDestroy(*this);
+    }
+};
+
+TEST_F(ObjectModelTest, EnableAndDisableNoticesAlternateWhateverHandlersToggle) {
+    // Handlers that subscribe in OnEnable and unsubscribe in OnDisable rely on the two alternating.
+    struct Case {
+        const char* name;
+        bool startInactive;                   // the components wake during the action
+        void (*arrange)(GameObject* go, Hooked* a);  // events before the action are not kept
+        void (*act)(GameObject* go);
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"object reactivated from a disable handler", false,
+         [](GameObject*, Hooked* a) { a->onDisable = [](Hooked& h) { h.gameObject().SetActive(true); }; },
+         [](GameObject* go) { go->SetActive(false); }, {"a.OnDisable", "a.OnEnable"}},
+        {"object deactivated from an enable handler", false,
+         [](GameObject* go, Hooked* a) {
+             go->SetActive(false);
+             a->onEnable = [](Hooked& h) { h.gameObject().SetActive(false); };
+         },
+         [](GameObject* go) { go->SetActive(true); }, {"a.OnEnable", "a.OnDisable"}},
+        {"behaviour disabled in its own wake", true,
+         [](GameObject*, Hooked* a) { a->onAwake = [](Hooked& h) { h.SetEnabled(false); }; },
+         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "b.Awake", "b.OnEnable"}},
+        {"behaviour disabled and enabled again in its own wake", true,
+         [](GameObject*, Hooked* a) {
+             a->onAwake = [](Hooked& h) {
+                 h.SetEnabled(false);
+                 h.SetEnabled(true);
+             };
+         },
+         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create(c.name);
+        if (c.startInactive) go->SetActive(false);
+        Hooked* a = go->AddComponent<Hooked>();
+        a->label = "a";
+        go->AddComponent<Hooked>()->label = "b";
+        c.arrange(go, a);
+        events.clear();
+        c.act(go);
+        EXPECT_EQ(events, c.expected);
+        a->onAwake = a->onEnable = a->onDisable = nullptr;
+    }
+}
+
+TEST_F(ObjectModelTest, ObjectActivatedInsideConstructionScopeWakesWhenItCloses) {
+    GameObject* go = GameObject::Create("hidden");
+    go->SetActive(false);
+    Probe* p = go->AddComponent<Probe>();
+    {
+        ConstructionScope scope;
+        go->SetActive(true);
+        EXPECT_TRUE(events.empty()) << "wakes wait for the scope";
+    }
+    EXPECT_TRUE(p->awoken());
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+TEST_F(ObjectModelTest, DestroyImmediateFromDestroyHandlerNeverFreesTheRunningComponent) {
+    struct Case {
+        const char* name;
+        bool destroyComponentOnly;  // the frame destroys the component alone, not its object
+        void (*handler)(Hooked&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"own object while it is destroyed", false, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
+         "multiple times"},
+        {"own object while only the component is destroyed", true,
+         [](Hooked& h) { DestroyImmediate(&h.gameObject()); }, "at the end of the frame"},
+        {"parent while only the child's component is destroyed", true,
+         [](Hooked& h) { DestroyImmediate(&h.transform().parent()->gameObject()); }, "at the end of the frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->entries.clear();
+        GameObject* parent = GameObject::Create("parent");
+        GameObject* go = GameObject::Create("child");
+        go->transform().SetParent(&parent->transform());
+        Hooked* h = go->AddComponent<Hooked>();
+        go->AddComponent<Probe>()->label = "sibling";
+        h->onDestroy = c.handler;
+        Ref<GameObject> parentRef(parent), goRef(go);
+        if (c.destroyComponentOnly)
+            Destroy(h);
+        else
+            Destroy(parent);
+        events.clear();
+        Step();
+        EXPECT_FALSE(goRef);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "p.OnDestroy"), 1) << "the handler ran once";
+        EXPECT_EQ(std::count(events.begin(), events.end(), "sibling.OnDestroy"), 1);
+        EXPECT_TRUE(log->Contains(c.logged)) << log->Dump();
+        if (parentRef) Destroy(parent);
+        Step();
+    }
+}
+
+TEST_F(ObjectModelTest, DestroyImmediateFromLifecycleHandlerNeverFreesTheRunningComponent) {
+    // Each case destroys something at once from a wake, enable or disable handler and returns
+    // what must be gone by the end of the frame. Freeing it while the engine still walks the
+    // handlers' object or its children would be a use after free.
+    struct Case {
+        const char* name;
+        Ref<Object> (*act)();
+    };
+    const Case cases[] = {
+        {"sibling, from a disable handler while the parent deactivates",
+         [] {
+             GameObject* parent = GameObject::Create("parent");
+             GameObject* a = GameObject::Create("a");
+             GameObject* b = GameObject::Create("b");
+             a->transform().SetParent(&parent->transform());
+             b->transform().SetParent(&parent->transform());
+             a->AddComponent<Hooked>()->onDisable = [b](Hooked&) { DestroyImmediate(b); };
+             b->AddComponent<Probe>();
+             Ref<Object> ref(b);
+             parent->SetActive(false);
+             return ref;
+         }},
+        {"own object, from a disable handler",
+         [] {
+             GameObject* go = GameObject::Create("go");
+             go->AddComponent<Hooked>()->onDisable = [](Hooked& h) { DestroyImmediate(&h.gameObject()); };
+             go->AddComponent<Probe>();
+             Ref<Object> ref(go);
+             go->SetActive(false);
+             return ref;
+         }},
+        {"own component, from a disable handler",
+         [] {
+             GameObject* go = GameObject::Create("go");
+             Hooked* h = go->AddComponent<Hooked>();
+             h->onDisable = [](Hooked& self) { DestroyImmediate(&self); };
+             go->AddComponent<Probe>();
+             Ref<Object> ref(h);
+             go->SetActive(false);
+             return ref;
+         }},
+        {"own object, from a wake on first activation",
+         [] {
+             GameObject* go = GameObject::Create("go");
+             go->SetActive(false);
+             go->AddComponent<Hooked>()->onAwake = [](Hooked& h) { DestroyImmediate(&h.gameObject()); };
+             go->AddComponent<Probe>();
+             Ref<Object> ref(go);
+             go->SetActive(true);
+             return ref;
+         }},
+        {"own object, from a wake when a construction scope closes",
+         [] {
+             Ref<Object> go;
+             {
+                 ConstructionScope scope;
+                 GameObject* made = GameObject::Create("go");
+                 made->AddComponent<Hooked>()->onAwake = [](Hooked& h) { DestroyImmediate(&h.gameObject()); };
+                 go = made;
+             }
+             return go;
+         }},
+        {"own component, from an enable handler",
+         [] {
+             Hooked* h = GameObject::Create("go")->AddComponent<Hooked>();
+             Ref<Object> ref(h);
+             h->SetEnabled(false);
+             h->onEnable = [](Hooked& self) { DestroyImmediate(&self); };
+             h->SetEnabled(true);
+             return ref;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<Object> target = c.act();
+        Step();
+        EXPECT_FALSE(target);
+    }
+}
+
+TEST_F(ObjectModelTest, TemplateInstantiatedInWakeWakesThereAndLaterObjectsWaitForTheWakeToEnd) {
+    // A wake that sets a handle after instantiating must finish before the next object of the
+    // same batch wakes and reads that handle.
+    {
+        ConstructionScope scope;
+        Hooked* a = GameObject::Create("a")->AddComponent<Hooked>();
+        a->label = "a";
+        a->onAwake = [this](Hooked&) {
+            Instantiate([] {
+                GameObject* go = GameObject::Create("made");
+                go->AddComponent<Probe>()->label = "made";
+                return go;
+            });
+            events.push_back("a.Awake end");
+        };
+        GameObject::Create("b")->AddComponent<Probe>()->label = "b";
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Awake", "made.Awake", "made.OnEnable", "a.Awake end", "a.OnEnable",
+                                                "b.Awake", "b.OnEnable"}));
 }
 
 // The three handle forms.

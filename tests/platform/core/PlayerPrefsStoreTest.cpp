@@ -83,4 +83,26 @@ TEST_F(PlayerPrefsStoreTest, DamagedOrForeignFileIsSetAsideAndPlayStartsWithDefa
     }
 }
 
+TEST_F(PlayerPrefsStoreTest, KeysAndTextsWithOddCharactersSurviveRestart) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> rows[] = {
+        {"nul\0inside"s, "value\0with\0nuls"s},
+        {"nul"s, "a different key from the one above"},
+        {"", "empty key"},
+        {"Map2_Prop_7_Unlocked%_'\"", "LIKE and quote characters"},
+        {"línea\nnueva\t✓", "ünïcödé\r\n"},
+        {std::string(3000, 'k'), std::string(100000, 'v')},
+    };
+    TempDir dir;
+    RestartEngine(dir.path());
+    for (auto& [k, v] : rows) PlayerPrefs::SetString(k, v);
+    PlayerPrefs::Save();
+    RestartEngine(dir.path());
+    for (auto& [k, v] : rows) {
+        SCOPED_TRACE(k.substr(0, 40));
+        EXPECT_TRUE(PlayerPrefs::HasKey(k));
+        EXPECT_EQ(PlayerPrefs::GetString(k, "missing"), v);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Routines and delayed calls on the manual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "support/EngineTest.h"
@@ -42,6 +44,10 @@ public:
             steps.push_back("tick");
             co_await NextFrame{};
         }
+    }
+    Routine WaitsUntil(std::function<bool()> predicate) {
+        co_await WaitUntil{std::move(predicate)};
+        steps.push_back("resumed");
     }
     Routine Throws() {
         co_await NextFrame{};
@@ -154,6 +160,38 @@ TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndEndsIt) {
     EXPECT_EQ(E().routineCount(), 0u);
 }
 
+TEST_F(RoutineTest, WaitUntilPredicateThatEndsItsOwnRoutineEndsItCleanly) {
+    // The predicate lives in the routine's frame; ending the routine from inside it must wait
+    // until it has returned.
+    struct Case {
+        const char* name;
+        void (*inPredicate)(Runner*);
+    };
+    const Case cases[] = {
+        {"stops all routines", [](Runner* r) { r->StopAllCoroutines(); }},
+        {"deactivates its object", [](Runner* r) { r->gameObject().SetActive(false); }},
+        {"destroys its object at once", [](Runner* r) { DestroyImmediate(&r->gameObject()); }},
+        {"throws", [](Runner*) { throw std::runtime_error("predicate failed"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runner* r = MakeRunner();
+        Ref<Runner> ref(r);
+        auto inPredicate = c.inPredicate;
+        r->StartCoroutine(r->WaitsUntil([r, inPredicate] {
+            inPredicate(r);
+            return true;
+        }));
+        Step();
+        Step();
+        if (ref) {
+            EXPECT_TRUE(r->steps.empty()) << "an ended routine does not resume";
+        }
+        EXPECT_EQ(E().routineCount(), 0u);
+    }
+    EXPECT_EQ(log->Count(LogType::Exception, "predicate failed"), 1);
+}
+
 TEST_F(RoutineTest, InvalidWaitDurationsLogAndWaitOneFrame) {
     for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
         Runner* r = MakeRunner();
@@ -197,8 +235,11 @@ TEST_F(RoutineTest, TimeScaleRefusesNegativeAndNaN) {
     Time::SetTimeScale(0.5f);
     Time::SetTimeScale(-1);
     Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+    Time::SetTimeScale(std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
-    EXPECT_EQ(log->Count(LogType::Error, "timeScale"), 2);
+    EXPECT_EQ(log->Count(LogType::Error, "timeScale"), 3);
+    Step(0);  // no real time passes: an infinite scale would have made game time NaN here
+    EXPECT_EQ(Time::time(), 0.0);
     Step(0.1);
     EXPECT_NEAR(Time::deltaTime(), 0.05f, 1e-6);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6);

@@ -45,6 +45,17 @@ PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path dataDir) {
     }
     file_ = dataDir / "prefs.sqlite";
     if (!Open() || !Load()) {
+        // A file that another running copy of the game holds locked is not damaged: moving it
+        // aside would lose that copy's progress. This run keeps its preferences in memory.
+        const int rc = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            Debug::LogError("Preference store: " + file_.string() +
+                            " is in use by another run of the game; preferences are kept in memory only");
+            sqlite3_close(db_);
+            db_ = nullptr;
+            values_.clear();
+            return;
+        }
         SetAside("unreadable or not a preference store");
         if (!Open() || !Load()) {
             Debug::LogError("Preference store: cannot create " + file_.string() + "; preferences are kept in memory only");

@@ -1,6 +1,8 @@
 // The preference store: typing, defaults, persistence across restarts, damaged files.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "platform/prefs/PlayerPrefsStore.h"
@@ -81,6 +83,28 @@ TEST_F(PlayerPrefsStoreTest, DamagedOrForeignFileIsSetAsideAndPlayStartsWithDefa
         RestartEngine(dir.path());
         EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 11);
     }
+}
+
+TEST_F(PlayerPrefsStoreTest, FileLockedByAnotherRunIsLeftAloneAndThisRunKeepsMemory) {
+    TempDir dir;
+    RestartEngine(dir.path());
+    PlayerPrefs::SetInt("Cash", 777);
+    PlayerPrefs::Save();
+    RestartEngine();
+    // Another copy of the game in the middle of a write holds the file exclusively.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    log->entries.clear();
+    RestartEngine(dir.path());
+    EXPECT_EQ(log->Count(LogType::Error, "in use by another run"), 1) << log->Dump();
+    EXPECT_FALSE(E().prefs().setAsidePath());
+    PlayerPrefs::SetInt("Cash", 1);  // kept in memory only
+    PlayerPrefs::Save();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    RestartEngine(dir.path());
+    EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 777) << "the other run's file is intact";
 }
 
 TEST_F(PlayerPrefsStoreTest, KeysAndTextsWithOddCharactersSurviveRestart) {

@@ -57,6 +57,19 @@ void PlayerGrabRaycast::SetCam() {
 }
 
 void PlayerGrabRaycast::Update() {
+    // An object destroyed in the hand (a mission's object goes with its mission on restart,
+    // completion or a newer mission) leaves nothing to drop or throw; the hand is emptied so
+    // that aiming resumes, rather than staying full for the rest of the scene.
+    if (isHolding && !heldObject) {
+        Debug::Log("PlayerGrabRaycast: the carried object is gone; the hand is empty again");
+        heldRb.reset();
+        heldCol.reset();
+        isHolding = false;
+        Show(leaveButton, false);
+        Show(throwButton, false);
+        Show(pathDrawer, false);
+        if (anim) anim->SetBool("IsSmoking", false);
+    }
     if (!isHolding) DetectObject();
     mission();
 }

@@ -212,6 +212,18 @@ TEST_F(GrabTest, MagicDrinkTimeline) {
     ExpectCamera(2.8f, 1.61f, 50);
 }
 
+TEST_F(GrabTest, MagicDrinkEasingsAdvanceByTheDeltaOfTheFrameThatWrote) {
+    // Uneven frames: the frame that drops the drink writes the start values and adds its own
+    // 0.25 s, so the next, short frame already shows a sixth of the 1.5-s way.
+    AimAndGrab(&drink->gameObject());
+    ASSERT_TRUE(StepUntil([&] { return !rig.grab->isHolding; }, 3.5, 0.25));
+    EXPECT_EQ(rig.player->transform().localScale(), Vector3::one());
+    ExpectCamera(2.8f, 1.61f, 50);
+    Step(0.05);
+    EXPECT_NEAR(rig.player->transform().localScale().x, 1.25f, 1e-4f);
+    ExpectCamera(2.8f + 0.2f / 6, 1.61f + 0.39f / 6, 50 + 20.0f / 6);
+}
+
 TEST_F(GrabTest, MagicDrinkWithoutItsTagStaysInTheHand) {
     drink->gameObject().SetTag("Untagged");
     AimAndGrab(&drink->gameObject());

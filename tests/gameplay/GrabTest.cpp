@@ -394,4 +394,20 @@ TEST_F(GrabMobileTest, CigaretteSmokesWhileHeld) {
     EXPECT_EQ(log->Count(engine::LogType::Log, "Smoke stopped"), 1);
 }
 
+TEST_F(GrabMobileTest, AMeshColliderIsOffWhileHeldAndACigaretteWithoutSmokeSaysSo) {
+    GameObject* statue = GameObject::Create("Statue");
+    statue->SetTag("Cigarette");
+    statue->transform().SetPosition(walker->transform().position() + Vector3(0, 0.2f, 0.4f));
+    auto* mesh = statue->AddComponent<engine::MeshCollider>();
+    mesh->SetTriangles({{0, 0, 0}, {0.2f, 0, 0}, {0, 0.2f, 0}});
+    grab->nearbyObject = statue;
+    grab->GrabObject();
+    ASSERT_TRUE(grab->isHolding);
+    EXPECT_FALSE(mesh->enabled());
+    grab->LeaveObject();
+    EXPECT_TRUE(mesh->enabled());
+    EXPECT_TRUE(log->Contains("Smoke is null"));
+    EXPECT_TRUE(log->Contains("Smoke stopped"));
+}
+
 }  // namespace

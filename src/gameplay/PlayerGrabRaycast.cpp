@@ -57,6 +57,19 @@ void PlayerGrabRaycast::SetCam() {
 }
 
 void PlayerGrabRaycast::Update() {
+    // An object destroyed in the hand (a mission's object goes with its mission on restart,
+    // completion or a newer mission) leaves nothing to drop or throw; the hand is emptied so
+    // that aiming resumes, rather than staying full for the rest of the scene.
+    if (isHolding && !heldObject) {
+        Debug::Log("PlayerGrabRaycast: the carried object is gone; the hand is empty again");
+        heldRb.reset();
+        heldCol.reset();
+        isHolding = false;
+        Show(leaveButton, false);
+        Show(throwButton, false);
+        Show(pathDrawer, false);
+        if (anim) anim->SetBool("IsSmoking", false);
+    }
     if (!isHolding) DetectObject();
     mission();
 }
@@ -244,15 +257,18 @@ engine::Routine PlayerGrabRaycast::DrinkRoutine() {
     engine::Transform& body = transform();
     const float growTime = 1.5f;  // seconds of game time
     engine::Vector3 start = body.localScale();
-    for (float t = 0; t < growTime; t += engine::Time::deltaTime()) {
+    // Each easing step writes, then adds the game-time delta of the frame that wrote.
+    for (float t = 0; t < growTime;) {
         body.SetLocalScale(engine::Vector3::Lerp(start, engine::Vector3::one() * 2.5f, t / growTime));
+        t += engine::Time::deltaTime();
         co_await engine::NextFrame{};
     }
     body.SetLocalScale(engine::Vector3::one() * 2.5f);
     co_await engine::WaitForSeconds(8.0f);
     start = body.localScale();
-    for (float t = 0; t < growTime; t += engine::Time::deltaTime()) {
+    for (float t = 0; t < growTime;) {
         body.SetLocalScale(engine::Vector3::Lerp(start, engine::Vector3::one(), t / growTime));
+        t += engine::Time::deltaTime();
         co_await engine::NextFrame{};
     }
     StartCoroutine(AdjustFollowCamera(2.8f, 1.61f, 50.0f, 2.0f));
@@ -266,12 +282,14 @@ engine::Routine PlayerGrabRaycast::AdjustFollowCamera(float targetDistance, floa
     const float startDistance = followCamera->distance();
     const float startHeight = followCamera->height();
     const float startFOV = followCamera->fieldOfView();
-    for (float t = 0; t < duration; t += engine::Time::deltaTime()) {
+    // t is game time: it grows by the delta of the frame that wrote, after the write.
+    for (float t = 0; t < duration;) {
         if (!followCamera) co_return;
         const float f = engine::Mathf::Clamp01(t / duration);
         followCamera->SetCameraValues(startDistance + f * (targetDistance - startDistance),
                                       startHeight + f * (targetHeight - startHeight),
                                       startFOV + f * (targetFOV - startFOV));
+        t += engine::Time::deltaTime();
         co_await engine::NextFrame{};
     }
     if (followCamera) followCamera->SetCameraValues(targetDistance, targetHeight, targetFOV);

@@ -212,6 +212,18 @@ TEST_F(GrabTest, MagicDrinkTimeline) {
     ExpectCamera(2.8f, 1.61f, 50);
 }
 
+TEST_F(GrabTest, MagicDrinkEasingsAdvanceByTheDeltaOfTheFrameThatWrote) {
+    // Uneven frames: the frame that drops the drink writes the start values and adds its own
+    // 0.25 s, so the next, short frame already shows a sixth of the 1.5-s way.
+    AimAndGrab(&drink->gameObject());
+    ASSERT_TRUE(StepUntil([&] { return !rig.grab->isHolding; }, 3.5, 0.25));
+    EXPECT_EQ(rig.player->transform().localScale(), Vector3::one());
+    ExpectCamera(2.8f, 1.61f, 50);
+    Step(0.05);
+    EXPECT_NEAR(rig.player->transform().localScale().x, 1.25f, 1e-4f);
+    ExpectCamera(2.8f + 0.2f / 6, 1.61f + 0.39f / 6, 50 + 20.0f / 6);
+}
+
 TEST_F(GrabTest, MagicDrinkWithoutItsTagStaysInTheHand) {
     drink->gameObject().SetTag("Untagged");
     AimAndGrab(&drink->gameObject());
@@ -380,6 +392,22 @@ TEST_F(GrabMobileTest, CigaretteSmokesWhileHeld) {
     EXPECT_FALSE(log->Contains("Smoke is null"));
     grab->LeaveObject();  // nothing held: nothing happens
     EXPECT_EQ(log->Count(engine::LogType::Log, "Smoke stopped"), 1);
+}
+
+TEST_F(GrabMobileTest, AMeshColliderIsOffWhileHeldAndACigaretteWithoutSmokeSaysSo) {
+    GameObject* statue = GameObject::Create("Statue");
+    statue->SetTag("Cigarette");
+    statue->transform().SetPosition(walker->transform().position() + Vector3(0, 0.2f, 0.4f));
+    auto* mesh = statue->AddComponent<engine::MeshCollider>();
+    mesh->SetTriangles({{0, 0, 0}, {0.2f, 0, 0}, {0, 0.2f, 0}});
+    grab->nearbyObject = statue;
+    grab->GrabObject();
+    ASSERT_TRUE(grab->isHolding);
+    EXPECT_FALSE(mesh->enabled());
+    grab->LeaveObject();
+    EXPECT_TRUE(mesh->enabled());
+    EXPECT_TRUE(log->Contains("Smoke is null"));
+    EXPECT_TRUE(log->Contains("Smoke stopped"));
 }
 
 }  // namespace

@@ -222,6 +222,46 @@ TEST_F(MissionFlowTest, FailAndRestartOffersTheSameMissionWithTheFailedObjectsGo
     EXPECT_EQ(handler->progressionIndex, 0);
 }
 
+// Each way a mission object goes while the player carries its object destroys that object in
+// the hand; the player must be able to aim and grab again afterwards.
+enum class MissionRemoval { FailThenRestart, AcceptAnother };
+
+class MissionRemovedWhileCarryingTest : public PlaySceneTest,
+                                        public testing::WithParamInterface<MissionRemoval> {};
+
+TEST_P(MissionRemovedWhileCarryingTest, EmptiesTheHand) {
+    AcceptMission(0);
+    Missions* m = LiveMission();
+    ASSERT_NE(m, nullptr);
+    m->timer = 3;
+    engine::Ref<GameObject> item = &m->gameObject().transform().Find("MissionItem")->gameObject();
+    AimAndGrab(item.get());
+    ASSERT_TRUE(rig.grab->isHolding);
+    if (GetParam() == MissionRemoval::FailThenRestart) {
+        ASSERT_TRUE(StepUntil([&] { return Shown(screen.failPanel); }, 4));
+        Click("RestartButton");
+    } else {
+        handler->CallMission();
+        Click("AcceptButton");
+    }
+    Step();
+    ASSERT_FALSE(item);
+    Step();
+    EXPECT_FALSE(rig.grab->isHolding);
+    EXPECT_FALSE(Shown(screen.leaveButton));
+    EXPECT_FALSE(Shown(screen.throwButton));
+    AimAndGrab(&vase->gameObject());
+    EXPECT_TRUE(rig.grab->isHolding);
+    EXPECT_EQ(rig.grab->heldObject.get(), &vase->gameObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(MissionFlow, MissionRemovedWhileCarryingTest,
+                         testing::Values(MissionRemoval::FailThenRestart, MissionRemoval::AcceptAnother),
+                         [](const testing::TestParamInfo<MissionRemoval>& param) {
+                             return param.param == MissionRemoval::FailThenRestart ? "FailThenRestart"
+                                                                                  : "AcceptAnother";
+                         });
+
 TEST_F(MissionFlowTest, OrderedPassTurnsRandomAfterTheLastCompletion) {
     auto completeLive = [&] {
         LiveMission()->delivered = true;

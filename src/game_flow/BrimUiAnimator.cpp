@@ -75,12 +75,18 @@ template <class Apply>
 Routine BrimUiAnimator::Interpolate(const char* effect, float duration, engine::AnimationCurve curve, bool loop, Apply apply) {
     bool forward = true;
     bool warned = false;
+    // Frame times are floats whose rounding, summed in float, leaves t just short of the
+    // duration on the frame that completes it; summed in double, with 10 microseconds of slack,
+    // the effect ends on that frame.
+    constexpr double kEndSlack = 1e-5;
     for (;;) {
-        float t = 0;
-        while (t < duration) {
-            float c = engine::Mathf::Clamp01(curve.Evaluate(t / duration));
+        double t = 0;
+        bool waited = false;
+        while (t + kEndSlack < duration) {
+            float c = engine::Mathf::Clamp01(curve.Evaluate(static_cast<float>(t / duration)));
             apply(forward ? c : 1 - c);
             t += FrameTime();
+            waited = true;
             co_await engine::NextFrame{};
         }
         apply(forward ? 1.0f : 0.0f);
@@ -89,7 +95,7 @@ Routine BrimUiAnimator::Interpolate(const char* effect, float duration, engine::
             co_return;
         }
         forward = !forward;
-        if (duration <= 0) {
+        if (!waited) {
             // Without time to spend, a ping-pong would never leave the frame: one pass per frame.
             if (!warned) {
                 engine::Debug::LogWarning("[" + gameObject().name() + "] " + effect +

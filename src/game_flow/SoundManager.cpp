@@ -64,12 +64,15 @@ void SoundManager::PlaySfxClipSound(const engine::AudioClipPtr& clip, bool stopO
 
 void SoundManager::PlayAlertSprintSound(bool v) {
     SoundManager* m = Instance();
-    if (!m || PlayerPrefsHolder::MusicVolume() <= 0) return;
+    if (!m) return;
+    // The stop is honoured whatever the music volume: a player who turns the music off while
+    // the alert loops would otherwise hear the alert for the rest of the scene.
     if (!v) {
         if (m->playerAlertSprintSound) m->playerAlertSprintSound->SetEnabled(false);
         if (m->gameBgMusic) m->gameBgMusic->SetVolume(PlayerPrefsHolder::MusicVolume());
         return;
     }
+    if (PlayerPrefsHolder::MusicVolume() <= 0) return;
     if (!m->gameBgMusic || !m->playerAlertSprintSound) return;
     m->gameBgMusic->SetVolume(0.1f);
     engine::AudioSource& alert = *m->playerAlertSprintSound;

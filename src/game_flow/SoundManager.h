@@ -24,8 +24,8 @@ public:
     // Only with sound on. When the effects source is busy: cut it off if stopOther, else play
     // nothing.
     static void PlaySfxClipSound(const engine::AudioClipPtr& clip, bool stopOther);
-    // Only with music on: true ducks the music to 0.1 and starts the alert; false stops the alert
-    // and gives the music back its saved volume.
+    // true (only with music on) ducks the music to 0.1 and starts the alert; false stops the
+    // alert and gives the music back its saved volume.
     static void PlayAlertSprintSound(bool v);
 
     // Starts the music when its saved volume is above 0; the only place music starts.

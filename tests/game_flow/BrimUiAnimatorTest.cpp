@@ -47,6 +47,33 @@ TEST_F(BrimUiAnimatorTest, FadeInRunsLinearlyForOneSecondAndCompletesOnce) {
     EXPECT_EQ(completions, 1);
 }
 
+// The effect's clock adds float frame times; summed in float it falls short of the duration
+// and the effect would end a frame late.
+TEST_F(BrimUiAnimatorTest, OneSecondFadeEndsOnTheFrameThatCompletesTheSecond) {
+    struct Case {
+        double dt;
+        int frames;
+        bool realTime;
+    };
+    for (Case c : {Case{1.0 / 60, 60, false}, Case{1.0 / 60, 60, true}, Case{0.02, 50, false}, Case{0.1, 10, true}}) {
+        SCOPED_TRACE(std::to_string(c.dt) + (c.realTime ? " real" : " game"));
+        RestartEngine();
+        completions = 0;
+        Make([&](GameObject&, BrimUiAnimator& a) {
+            a.fadeIn = true;
+            a.ignoreTimeScale = c.realTime;
+        });
+        int firstStep = -1, completedOn = -1;
+        for (int frame = 1; frame <= c.frames + 5 && completedOn < 0; ++frame) {
+            Step(c.dt);
+            if (firstStep < 0 && image->color.a == 0) firstStep = frame;  // the first pass sets alpha 0
+            if (completions > 0) completedOn = frame;
+        }
+        ASSERT_GT(firstStep, 0);
+        EXPECT_EQ(completedOn - firstStep, c.frames);
+    }
+}
+
 TEST_F(BrimUiAnimatorTest, LoopingScalePingPongsWithoutCompleting) {
     Make([](GameObject&, BrimUiAnimator& a) {
         a.scaleUp = true;
@@ -163,6 +190,20 @@ TEST_F(BrimUiAnimatorTest, LoopWithNoDurationIsClampedToAFramePerPassWithOneWarn
     }
     EXPECT_EQ(log->Count(LogType::Warning, "needs a duration above 0"), 1);
     EXPECT_EQ(xs, (std::vector<float>{1, 0, 1, 0, 1, 0}));  // one pass per frame, no hang
+}
+
+TEST_F(BrimUiAnimatorTest, LoopShorterThanTheEndSlackStillTakesAFramePerPass) {
+    Make([](GameObject&, BrimUiAnimator& a) {
+        a.scaleUp = true;
+        a.loopScale = true;
+        a.scaleDuration = 1e-6f;
+    });
+    std::vector<float> xs;
+    for (int i = 0; i < 4; ++i) {
+        Step(0.1);
+        xs.push_back(go->transform().localScale().x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{1, 0, 1, 0}));
 }
 
 TEST_F(BrimUiAnimatorTest, RealTimeEffectsRunAtTimeScaleZero) {

@@ -124,6 +124,18 @@ TEST_F(SoundManagerTest, AlertDucksTheMusicAndGivesItBack) {
     EXPECT_FLOAT_EQ(music_->volume(), 0.3f);
 }
 
+TEST_F(SoundManagerTest, AlertStopsEvenWhenTheMusicWasTurnedOffMeanwhile) {
+    MakeManager(1, 0.3f);
+    Step();
+    SoundManager::PlayAlertSprintSound(true);
+    ASSERT_TRUE(alert_->isPlaying());
+    P::SetMusicVolume(0);  // the player turns the music off while the alert loops
+    SoundManager::PlayAlertSprintSound(false);
+    Advance(2);
+    EXPECT_FALSE(alert_->isPlaying());
+    EXPECT_FLOAT_EQ(music_->volume(), 0);
+}
+
 TEST_F(SoundManagerTest, AlertDoesNothingWithMusicOff) {
     MakeManager(1, 0);
     Step();

@@ -8,6 +8,13 @@
 
 namespace engine {
 
+namespace {
+// Seconds by which a delay or a duration counts as run out. Each float frame delta is off by up
+// to about 1e-7 of itself; this absorbs the sum over any duration a scene uses and stays far
+// below one frame.
+constexpr double kEndSlack = 1e-5;
+}  // namespace
+
 std::shared_ptr<Tween> Tween::Create(float durationSeconds, std::function<void()> capture,
                                      std::function<void(float p)> apply) {
     auto t = std::shared_ptr<Tween>(new Tween());
@@ -27,7 +34,8 @@ Tween& Tween::SetEase(Ease e) {
     return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
-    delay_ = delayLeft_ = seconds > 0 ? seconds : 0;
+    delay_ = seconds > 0 ? seconds : 0;
+    delayLeft_ = delay_;
     return *this;
 }
 Tween& Tween::SetUpdate(bool unscaledTime) {
@@ -56,13 +64,13 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
     return *this;
 }
 
-float Tween::TotalDuration() const {
-    return loops_ < 0 ? std::numeric_limits<float>::infinity() : duration_ * static_cast<float>(loops_);
+double Tween::TotalDuration() const {
+    return loops_ < 0 ? std::numeric_limits<double>::infinity() : static_cast<double>(duration_) * loops_;
 }
 
 bool Tween::LinkDead() const { return link_ && !link_->alive; }
 
-void Tween::ApplyAt(float elapsed) {
+void Tween::ApplyAt(double elapsed) {
     if (!apply_ || LinkDead()) return;
     float t = 1;
     int loop = 0;
@@ -71,7 +79,7 @@ void Tween::ApplyAt(float elapsed) {
             loop = loops_ - 1;
         } else {
             loop = static_cast<int>(std::floor(elapsed / duration_));
-            t = (elapsed - static_cast<float>(loop) * duration_) / duration_;
+            t = static_cast<float>((elapsed - static_cast<double>(loop) * duration_) / duration_);
         }
     }
     if (loopType_ == LoopType::Yoyo && loop % 2 == 1) t = 1 - t;
@@ -92,18 +100,19 @@ void Tween::Advance(float dt) {
         killed_ = true;
         return;
     }
+    double step = dt;
     if (delayLeft_ > 0) {
-        delayLeft_ -= dt;
-        if (delayLeft_ > 0) return;
-        dt = -delayLeft_;
+        delayLeft_ -= step;
+        if (delayLeft_ > kEndSlack) return;
+        step = delayLeft_ < 0 ? -delayLeft_ : 0;
         delayLeft_ = 0;
     }
     if (!started_) {
         started_ = true;
         if (capture_) capture_();
     }
-    elapsed_ += dt;
-    bool done = loops_ >= 0 && elapsed_ >= TotalDuration();
+    elapsed_ += step;
+    bool done = loops_ >= 0 && elapsed_ + kEndSlack >= TotalDuration();
     if (done) elapsed_ = TotalDuration();
     ApplyAt(elapsed_);
     if (auto fn = onUpdate_) fn();

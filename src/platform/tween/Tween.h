@@ -53,7 +53,7 @@ public:
     bool IsPlaying() const { return !killed_ && playing_ && !complete_; }
     bool IsComplete() const { return complete_; }
     float Duration() const { return duration_; }
-    float Elapsed() const { return elapsed_; }  // seconds into the loops, delay excluded
+    float Elapsed() const { return static_cast<float>(elapsed_); }  // seconds into the loops, delay excluded
     bool unscaled() const { return unscaled_; }
     Ease ease() const { return ease_; }
 
@@ -62,15 +62,17 @@ public:
 
 private:
     Tween() = default;
-    float TotalDuration() const;
-    void ApplyAt(float elapsed);
+    double TotalDuration() const;
+    void ApplyAt(double elapsed);
     bool LinkDead() const;
     void Finish();
 
     float duration_ = 0;
     float delay_ = 0;
-    float delayLeft_ = 0;
-    float elapsed_ = 0;
+    // Summed in double: frame deltas are floats whose rounding, summed in float, leaves a tween
+    // short of its duration on the frame that completes it.
+    double delayLeft_ = 0;
+    double elapsed_ = 0;
     Ease ease_ = kDefaultEase;
     int loops_ = 1;
     LoopType loopType_ = LoopType::Restart;

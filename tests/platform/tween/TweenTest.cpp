@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -36,6 +37,28 @@ TEST_F(TweenTest, FloatTweenReachesItsEndAndCompletesOnce) {
     EXPECT_FLOAT_EQ(x, 10);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(TweenSystem::Get().activeCount(), 0u);
+}
+
+// Frame deltas arrive as floats; summed in float they fall short of the duration and the
+// tween would end a frame late (61 frames for one second at 60 frames a second).
+TEST_F(TweenTest, OneSecondTweenEndsOnTheFrameThatCompletesTheSecond) {
+    struct Case {
+        double dt;
+        int frames;
+        bool unscaled;
+    };
+    for (Case c : {Case{1.0 / 60, 60, true}, Case{1.0 / 60, 60, false}, Case{0.02, 50, true}, Case{0.02, 50, false},
+                   Case{0.1, 10, true}, Case{1.0 / 30, 30, false}}) {
+        SCOPED_TRACE(std::to_string(c.dt) + (c.unscaled ? " real" : " game"));
+        float x = 0;
+        int completedOn = -1;
+        int frame = 0;
+        Tweens::To([&] { return x; }, [&](float v) { x = v; }, 1, 1)->SetUpdate(c.unscaled).OnComplete([&] {
+            completedOn = frame;
+        });
+        for (frame = 1; frame <= c.frames + 5 && completedOn < 0; ++frame) Step(c.dt);
+        EXPECT_EQ(completedOn, c.frames);
+    }
 }
 
 TEST_F(TweenTest, RealTimeTweenRunsAtTimeScaleZeroAndGameTimeTweenWaits) {

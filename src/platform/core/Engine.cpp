@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+// Seconds within which a wait counts as due, so sums of frame times that land a rounding error
+// short of the mark do not cost a whole extra frame.
+constexpr double kTimeSlack = 1e-6;
 }
 
 struct Engine::RoutineEntry {
@@ -103,8 +106,10 @@ void Engine::Frame() {
     unscaledDeltaTime_ = static_cast<float>(realDelta);
     unscaledTime_ = now - startReal_;
     double scaled = realDelta * timeScale_;
-    deltaTime_ = static_cast<float>(std::min<double>(scaled, settings_.maximumDeltaTime));
-    time_ += deltaTime_;
+    const double gameDelta = std::min<double>(scaled, settings_.maximumDeltaTime);
+    deltaTime_ = static_cast<float>(gameDelta);
+    // Summed in double: float steps of 0.02 fall short of 1.0 after 50 frames.
+    time_ += gameDelta;
     ++frameCount_;
     inFrame_ = true;
 
@@ -179,7 +184,7 @@ void Engine::RunLateUpdates() {
 void Engine::RunInvokes() {
     const std::size_t n = invokes_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (invokes_[i].dead || invokes_[i].fireAt > time_) continue;
+        if (invokes_[i].dead || invokes_[i].fireAt > time_ + kTimeSlack) continue;
         MonoBehaviour* owner = invokes_[i].owner;
         const std::function<void()>* fn = owner->FindMethod(invokes_[i].name);
         if (invokes_[i].repeat >= 0) {
@@ -582,8 +587,8 @@ bool Engine::RoutineReady(const WaitState& w, bool endOfFrame) const {
     switch (w.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return time_ >= w.until;
-        case WaitKind::RealTime: return unscaledTime_ >= w.until;
+        case WaitKind::GameTime: return time_ + kTimeSlack >= w.until;
+        case WaitKind::RealTime: return unscaledTime_ + kTimeSlack >= w.until;
         case WaitKind::Until: return (*w.predicate)();
         case WaitKind::While: return !(*w.predicate)();
         case WaitKind::Operation: return w.operation->isDone();

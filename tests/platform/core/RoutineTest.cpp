@@ -246,3 +246,23 @@ TEST_F(RoutineTest, TimeScaleRefusesNegativeAndNaN) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wait of exactly n frames' worth of game or real time ends on the n-th frame, whatever the
+// frame length, rather than one frame late through rounding.
+TEST_F(RoutineTest, WaitsEndOnTheFrameThatCompletesThem) {
+    for (double dt : {0.02, 1.0 / 60, 0.1, 1.0 / 30}) {
+        for (bool real : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << (real ? " real" : " game"));
+            RestartEngine();
+            Runner* r = MakeRunner();
+            r->StartCoroutine(r->Waits(1.0f, real));
+            const long start = E().frameCount();
+            while (r->steps.size() < 2 && E().frameCount() - start < 200) Step(dt);
+            EXPECT_EQ(E().frameCount() - start, std::lround(1.0 / dt));
+        }
+    }
+}
+
+}  // namespace

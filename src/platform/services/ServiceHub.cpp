@@ -176,8 +176,17 @@ void ServiceHub::RunDetachedWork(std::function<void(const std::atomic<bool>&)> f
     if (stopping_) return;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool>* stop = &stopWork_;
-    work_.push_back(Work{std::thread([fn = std::move(fn), done, stop] {
-                             fn(*stop);
+    // An exception must not leave the thread (that would end the process); it becomes an
+    // error line on the main thread instead.
+    work_.push_back(Work{std::thread([this, fn = std::move(fn), done, stop] {
+                             try {
+                                 fn(*stop);
+                             } catch (const std::exception& e) {
+                                 std::string what = e.what();
+                                 PostMain([what] { Debug::LogError("Service work failed: " + what); });
+                             } catch (...) {
+                                 PostMain([] { Debug::LogError("Service work failed: unknown exception"); });
+                             }
                              *done = true;
                          }),
                          done});

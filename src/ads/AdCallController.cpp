@@ -459,9 +459,10 @@ void AdCallController::ActionVideo(bool value) {
     if (!ServiceHub::IsMainThread()) {
         // The dispatcher's queue outlives a run; a report that lands after its run has ended
         // belongs to a request that no longer exists and must not grant a later one.
-        std::weak_ptr<const void> run = CurrentRunToken();
+        // (Run state cannot be read off the main thread; the hub generation can.)
+        const std::uint64_t run = ServiceHub::Generation();
         BrimCode::MethodDispatcher::MainThreadDispatcher::ExecuteOnMainThread([run, value] {
-            if (!run.expired()) ActionVideo(value);
+            if (run == ServiceHub::Generation()) ActionVideo(value);
         });
         return;
     }

@@ -18,15 +18,21 @@ std::atomic<std::thread::id>& MainThreadId() {
     static std::atomic<std::thread::id> id{std::this_thread::get_id()};
     return id;
 }
+std::atomic<std::uint64_t>& GenerationCounter() {
+    static std::atomic<std::uint64_t> n{0};
+    return n;
+}
 }  // namespace
 
 ServiceHub::ServiceHub() {
     MainThreadId() = std::this_thread::get_id();
+    ++GenerationCounter();
     BuildServices();
     StartThreads();
 }
 
 ServiceHub::~ServiceHub() {
+    ++GenerationCounter();
     StopAll();
     bindings_ = {};
 }
@@ -38,6 +44,10 @@ ServiceHub& ServiceHub::Get() {
     std::filesystem::path dir = DefaultConfigDir();
     h->Configure(LoadBuildSettings(dir / "build_settings.json"), LoadSimulationSettings(dir / "simulation.json"));
     return *h;
+}
+
+std::uint64_t ServiceHub::Generation() {
+    return GenerationCounter().load();
 }
 
 bool ServiceHub::IsMainThread() {

@@ -46,7 +46,7 @@ struct WebAddresses {
 };
 
 // Bounds of the request settings below; a file outside them is refused like one of wrong type.
-inline constexpr double kMaxRequestSeconds = 300;                // real time
+inline constexpr double kMaxRequestSeconds = 300;                 // real time
 inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;  // remote-values answer
 
 struct BuildSettings {

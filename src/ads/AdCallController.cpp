@@ -457,7 +457,13 @@ void AdCallController::ShowRewardedInter(std::function<void()> result) {
 // pending action, so it can never run later for a reward it did not earn.
 void AdCallController::ActionVideo(bool value) {
     if (!ServiceHub::IsMainThread()) {
-        BrimCode::MethodDispatcher::MainThreadDispatcher::ExecuteOnMainThread([value] { ActionVideo(value); });
+        // The dispatcher's queue outlives a run; a report that lands after its run has ended
+        // belongs to a request that no longer exists and must not grant a later one.
+        // (Run state cannot be read off the main thread; the hub generation can.)
+        const std::uint64_t run = ServiceHub::Generation();
+        BrimCode::MethodDispatcher::MainThreadDispatcher::ExecuteOnMainThread([run, value] {
+            if (run == ServiceHub::Generation()) ActionVideo(value);
+        });
         return;
     }
     std::function<void()> reward = std::move(RunState().customActionVideo);

@@ -78,6 +78,27 @@ TEST_F(AdCallControllerTest, RewardReportedFromAnotherThreadRunsOnTheMainThread)
     EXPECT_TRUE(onMain);
 }
 
+// A report queued from another thread just before the run ends belongs to that run's request:
+// it must not grant the reward of a request made in the next run.
+TEST_F(AdCallControllerTest, RewardReportedLateInOneRunGrantsNothingInTheNext) {
+    Facade::Instance();
+    MainThreadDispatcher::Instance();
+    Facade::ShowRewardedVideo([] {});
+    std::thread([] { Facade::ActionVideo(true); }).join();
+    RestartEngine();
+    ConfigureServices();
+    Facade::Instance();
+    MainThreadDispatcher::Instance();
+    int rewards = 0;
+    Facade::ShowRewardedVideo([&] { ++rewards; });
+    Step();
+    Step();
+    EXPECT_EQ(rewards, 0);
+    EXPECT_TRUE(Facade::HasPendingReward());
+    Facade::ActionVideo(true);
+    EXPECT_EQ(rewards, 1);
+}
+
 TEST_F(AdCallControllerTest, RewardedRequestGoesThroughTheLoadingScreen) {
     Facade::Instance();
     Facade::FirebaseInitialized() = true;

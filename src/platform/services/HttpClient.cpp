@@ -92,7 +92,11 @@ private:
         Transfer t;
         t.maxBytes = maxBytes;
         t.stop = stop;
-        long ms = static_cast<long>(std::max(0.001, timeoutSeconds) * 1000.0);
+        // Callers pass any double; NaN, zero or less becomes 1 ms and the top is 300 s, so the
+        // conversion is defined and no request waits without a bound (curl reads 0 as "never").
+        if (!(timeoutSeconds > 0.001)) timeoutSeconds = 0.001;
+        if (timeoutSeconds > 300.0) timeoutSeconds = 300.0;
+        long ms = static_cast<long>(timeoutSeconds * 1000.0);
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

@@ -41,6 +41,19 @@ bool Fail(std::string* error, std::string why) {
     return false;
 }
 
+// The server's key as it may appear in a reason (which is logged): control characters shown as
+// '?' so it stays on one line, and at most 64 characters.
+std::string Quoted(const std::string& key) {
+    constexpr std::size_t kMax = 64;
+    std::string q = "\"";
+    for (std::size_t i = 0; i < key.size() && i < kMax; ++i) {
+        unsigned char c = static_cast<unsigned char>(key[i]);
+        q += (c < 0x20 || c == 0x7f) ? '?' : key[i];
+    }
+    if (key.size() > kMax) q += "...";
+    return q + "\"";
+}
+
 bool ToText(const std::string& key, const nlohmann::json& v, RemoteValueKind kind, std::string& out,
             std::string* error) {
     switch (kind) {
@@ -55,11 +68,11 @@ bool ToText(const std::string& key, const nlohmann::json& v, RemoteValueKind kin
                     return true;
                 }
             }
-            return Fail(error, "\"" + key + "\" is not a boolean");
+            return Fail(error, Quoted(key) + " is not a boolean");
         case RemoteValueKind::Number:
             if (v.is_number()) {
                 double d = v.get<double>();
-                if (!std::isfinite(d)) return Fail(error, "\"" + key + "\" is not a finite number");
+                if (!std::isfinite(d)) return Fail(error, Quoted(key) + " is not a finite number");
                 out = v.is_number_float() ? NumberText(d) : v.dump();
                 return true;
             }
@@ -69,14 +82,14 @@ bool ToText(const std::string& key, const nlohmann::json& v, RemoteValueKind kin
                     return true;
                 }
             }
-            return Fail(error, "\"" + key + "\" is not a number");
+            return Fail(error, Quoted(key) + " is not a number");
         case RemoteValueKind::String:
             if (v.is_string())
                 out = v.get<std::string>();
             else if (v.is_boolean() || v.is_number())
                 out = v.dump();
             else
-                return Fail(error, "\"" + key + "\" is not a plain value");
+                return Fail(error, Quoted(key) + " is not a plain value");
             return true;
     }
     return false;

@@ -18,15 +18,21 @@ std::atomic<std::thread::id>& MainThreadId() {
     static std::atomic<std::thread::id> id{std::this_thread::get_id()};
     return id;
 }
+std::atomic<std::uint64_t>& GenerationCounter() {
+    static std::atomic<std::uint64_t> n{0};
+    return n;
+}
 }  // namespace
 
 ServiceHub::ServiceHub() {
     MainThreadId() = std::this_thread::get_id();
+    ++GenerationCounter();
     BuildServices();
     StartThreads();
 }
 
 ServiceHub::~ServiceHub() {
+    ++GenerationCounter();
     StopAll();
     bindings_ = {};
 }
@@ -38,6 +44,10 @@ ServiceHub& ServiceHub::Get() {
     std::filesystem::path dir = DefaultConfigDir();
     h->Configure(LoadBuildSettings(dir / "build_settings.json"), LoadSimulationSettings(dir / "simulation.json"));
     return *h;
+}
+
+std::uint64_t ServiceHub::Generation() {
+    return GenerationCounter().load();
 }
 
 bool ServiceHub::IsMainThread() {
@@ -176,8 +186,17 @@ void ServiceHub::RunDetachedWork(std::function<void(const std::atomic<bool>&)> f
     if (stopping_) return;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool>* stop = &stopWork_;
-    work_.push_back(Work{std::thread([fn = std::move(fn), done, stop] {
-                             fn(*stop);
+    // An exception must not leave the thread (that would end the process); it becomes an
+    // error line on the main thread instead.
+    work_.push_back(Work{std::thread([this, fn = std::move(fn), done, stop] {
+                             try {
+                                 fn(*stop);
+                             } catch (const std::exception& e) {
+                                 std::string what = e.what();
+                                 PostMain([what] { Debug::LogError("Service work failed: " + what); });
+                             } catch (...) {
+                                 PostMain([] { Debug::LogError("Service work failed: unknown exception"); });
+                             }
                              *done = true;
                          }),
                          done});

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -100,6 +101,9 @@ public:
     void RunDetachedWork(std::function<void(const std::atomic<bool>& stopRequested)> fn);
     // True on the thread that runs the engine's frames.
     static bool IsMainThread();
+    // Any thread: changes whenever a hub is made or goes away, i.e. at least once between two
+    // runs. Work handed across threads compares it to tell that its run has ended.
+    static std::uint64_t Generation();
 
     // Work that has not run yet (tests: wait for quiet).
     std::size_t PendingWork() const;

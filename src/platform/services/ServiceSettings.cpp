@@ -114,6 +114,15 @@ std::optional<BuildSettings> ParseBuildSettings(const std::string& text, std::st
     Read(*j, "probeTimeoutSeconds", b.probeTimeoutSeconds, p);
     Read(*j, "remoteConfigTimeoutSeconds", b.remoteConfigTimeoutSeconds, p);
     Read(*j, "remoteConfigMaxBytes", b.remoteConfigMaxBytes, p);
+    // Every request must end: a time-out of zero, below it or of hours would leave a probe or a
+    // fetch waiting without a bound, and an unbounded answer size lets the endpoint fill memory.
+    auto limit = [&p](bool ok, const char* key) {
+        if (!ok) p += std::string(p.empty() ? "" : ", ") + key;
+    };
+    limit(b.probeTimeoutSeconds > 0 && b.probeTimeoutSeconds <= kMaxRequestSeconds, "probeTimeoutSeconds");
+    limit(b.remoteConfigTimeoutSeconds > 0 && b.remoteConfigTimeoutSeconds <= kMaxRequestSeconds,
+          "remoteConfigTimeoutSeconds");
+    limit(b.remoteConfigMaxBytes > 0 && b.remoteConfigMaxBytes <= kMaxAnswerBytes, "remoteConfigMaxBytes");
     if (!p.empty()) {
         if (error) *error = "wrong type for " + p;
         return std::nullopt;

@@ -45,6 +45,10 @@ struct WebAddresses {
     std::string remoteConfigEndpoint;  // remote values, http or https
 };
 
+// Bounds of the request settings below; a file outside them is refused like one of wrong type.
+inline constexpr double kMaxRequestSeconds = 300;                 // real time
+inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;  // remote-values answer
+
 struct BuildSettings {
     AdmobBuildSettings admob;
     MaxBuildSettings max;

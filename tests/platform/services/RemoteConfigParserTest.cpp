@@ -61,6 +61,20 @@ TEST(RemoteConfigParser, RejectsBadAnswersWithAReason) {
     }
 }
 
+// The reason names the server's key, which is outside input: it reaches the log on one line and
+// shortened, so an answer cannot forge log lines or flood the log.
+TEST(RemoteConfigParser, ReasonQuotesTheKeyOnOneLineAndShort) {
+    const std::string forged = "x\\n[log] Remote data loaded and ready";
+    const std::string longKey(800, 'k');
+    for (const std::string& key : {forged, longKey}) {
+        std::string err;
+        EXPECT_FALSE(ParseRemoteConfigAnswer(R"({"entries":{")" + key + R"(":[1]}})", kKinds, 4096, &err));
+        EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+        EXPECT_LT(err.size(), 200u) << err;
+        EXPECT_NE(err.find("is not a plain value"), std::string::npos) << err;
+    }
+}
+
 // Seeded random input, mutations of a valid answer and plain noise: every input is either
 // parsed or refused with a reason, never a crash or an exception.
 TEST(RemoteConfigParser, SurvivesRandomInput) {

@@ -70,6 +70,14 @@ TEST_F(ServiceHubTest, EngineShutdownJoinsEveryThreadWithWorkPending) {
     SUCCEED();
 }
 
+// Blocking work that fails with an exception is an error line on the main thread, not the end
+// of the process.
+TEST_F(ServiceHubTest, DetachedWorkThatThrowsIsLoggedNotFatal) {
+    hub().RunDetachedWork([](const std::atomic<bool>&) { throw std::runtime_error("socket exploded"); });
+    ASSERT_TRUE(StepUntil([&] { return hub().PendingWork() == 0 && log->Count(LogType::Error) > 0; })) << log->Dump();
+    EXPECT_EQ(log->Count(LogType::Error, "socket exploded"), 1) << log->Dump();
+}
+
 TEST_F(ServiceHubTest, AnalyticsGoToTheFileAndTheTrace) {
     testing_support::TempDir dir;
     RestartEngine(dir.path());

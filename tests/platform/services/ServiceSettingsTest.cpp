@@ -42,6 +42,27 @@ TEST_F(ServiceSettingsTest, BadFilesAreNamedAndDefaultsApply) {
     EXPECT_EQ(log->Count(LogType::Error, "missing.json"), 1);
 }
 
+// Time-outs and the answer bound keep every request finite: values outside their range refuse
+// the file like a wrong type, naming the setting.
+TEST_F(ServiceSettingsTest, RequestLimitsOutsideTheirRangeAreRefused) {
+    const std::pair<const char*, const char*> rows[] = {
+        {R"({"probeTimeoutSeconds":0})", "probeTimeoutSeconds"},
+        {R"({"probeTimeoutSeconds":-5})", "probeTimeoutSeconds"},
+        {R"({"remoteConfigTimeoutSeconds":1e300})", "remoteConfigTimeoutSeconds"},
+        {R"({"remoteConfigTimeoutSeconds":100000})", "remoteConfigTimeoutSeconds"},
+        {R"({"remoteConfigMaxBytes":0})", "remoteConfigMaxBytes"},
+        {R"({"remoteConfigMaxBytes":-1})", "remoteConfigMaxBytes"},
+    };
+    for (auto [text, key] : rows) {
+        std::string err;
+        EXPECT_FALSE(ParseBuildSettings(text, &err)) << text;
+        EXPECT_NE(err.find(key), std::string::npos) << text << ": " << err;
+    }
+    auto ok = ParseBuildSettings(R"({"probeTimeoutSeconds":2.5,"remoteConfigTimeoutSeconds":300})");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->probeTimeoutSeconds, 2.5);
+}
+
 TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
     BuildSettings b;
     b.max.sdkKey = "SECRET_MAX_KEY_1234567890";

@@ -62,6 +62,7 @@ Engine::Engine(std::unique_ptr<Clock> clock, EngineSettings settings)
 
 Engine::~Engine() {
     shuttingDown_ = true;
+    for (auto& sys : systems_) sys->OnEngineShutdown();
     for (auto& s : scenes_) UnloadNow(s.get());
     UnloadNow(persistent_.get());
     ProcessDestroys();

@@ -36,6 +36,9 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    // The engine is going away: called before any object is torn down, so a system that runs
+    // threads can stop them while every component they might reach still exists.
+    virtual void OnEngineShutdown() {}
 };
 
 struct EngineSettings {

@@ -57,6 +57,8 @@ class ServiceHub final : public EngineSystem {
 public:
     ServiceHub();
     ~ServiceHub() override;
+    // Joins every service thread before the engine tears its objects down.
+    void OnEngineShutdown() override { StopAll(); }
 
     // The hub of the running engine; made on first use with the settings of the config folder
     // (see DefaultConfigDir).

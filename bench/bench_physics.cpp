@@ -1,12 +1,16 @@
 // Physics layer overhead: each case runs through our engine layer and, beside it, as the same
 // Bullet calls made directly, so the ratio of the two is what the layer costs.
 //   ray casts against 1,000 static boxes (items per second = rays per second)
-//   one physics step with 500 dynamic bodies resting and tumbling on a floor
+//   one physics step with 500 dynamic bodies resting and tumbling on a floor, with the heap
+//   allocations per step (the layer's steady state should add none to Bullet's)
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -18,6 +22,18 @@
 #include "platform/physics/Rigidbody.h"
 
 using namespace engine;
+
+// Counts every heap allocation of the process. The replacements pair malloc with free, which
+// GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> g_allocs{0};
+void* operator new(std::size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -149,9 +165,12 @@ void BM_Step500Layer(benchmark::State& state) {
     }
     PhysicsWorld& world = PhysicsWorld::Get();
     world.FixedStep(kStep);
+    const long before = g_allocs.load();
     for (auto _ : state) world.FixedStep(kStep);
+    const long allocs = g_allocs.load() - before;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.counters["pairs"] = world.trackedPairCount();
+    state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Step500Layer)->Unit(benchmark::kMicrosecond);
 
@@ -160,8 +179,11 @@ void BM_Step500BulletDirect(benchmark::State& state) {
     w.AddStatic({7, -0.5f, 7}, {50, 0.5f, 50});
     for (int i = 0; i < kBodies; ++i) w.AddDynamic(BodyPoint(i));
     w.world.stepSimulation(kStep, 1, kStep);
+    const long before = g_allocs.load();
     for (auto _ : state) w.world.stepSimulation(kStep, 1, kStep);
+    const long allocs = g_allocs.load() - before;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Step500BulletDirect)->Unit(benchmark::kMicrosecond);
 

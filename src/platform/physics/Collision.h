@@ -9,6 +9,7 @@
 namespace engine {
 
 class Collider;
+class PhysicsWorld;
 class Rigidbody;
 class GameObject;
 class Transform;
@@ -42,6 +43,8 @@ public:
     std::vector<Vector3> ContactPointsIn(const Transform& space) const;
 
 private:
+    // The world refills one Collision for message after message, keeping the contact storage.
+    friend class PhysicsWorld;
     Ref<Collider> other_;
     Ref<Collider> self_;
     Vector3 relativeVelocity_;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -107,16 +107,52 @@ struct PhysicsWorld::Impl {
     bool anyDirty = false;
     long lastSyncFrame = -1;
 
+    // Pairs are keyed by the two colliders' instance ids, smaller first: ids are never reused,
+    // and their order (creation order) keeps notifications in the same order from run to run.
+    using Key = std::pair<std::int64_t, std::int64_t>;
+    static Key MakeKey(const Collider* a, const Collider* b) {
+        const std::int64_t ia = a->GetInstanceID(), ib = b->GetInstanceID();
+        return ia < ib ? Key{ia, ib} : Key{ib, ia};
+    }
+
     struct PairState {
-        Ref<Collider> a, b;
+        Key key;
+        Ref<Collider> a, b;  // a has the smaller id
         bool trigger = false;
-        std::vector<ContactPoint> contacts;  // oriented for a
+        std::size_t firstContact = 0, contactCount = 0;  // in the set's contact list, oriented for a
     };
-    using Key = std::pair<const Collider*, const Collider*>;
-    std::map<Key, PairState> pairs;
+    // The touching pairs of one step, sorted by key, with their contact points. Two sets are
+    // swapped step by step and cleared keeping their capacity, so a steady scene allocates
+    // nothing here.
+    struct PairSet {
+        std::vector<PairState> pairs;
+        std::vector<ContactPoint> contacts;
+        void clear() {
+            pairs.clear();
+            contacts.clear();
+        }
+        const PairState* Find(const Key& key) const {
+            auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                       [](const PairState& p, const Key& k) { return p.key < k; });
+            return it != pairs.end() && it->key == key ? &*it : nullptr;
+        }
+    };
+    PairSet pairs;      // as of the last step
+    PairSet nextPairs;  // scratch for the step being collected
     std::set<Key> ignoredPairs;
 
-    static Key MakeKey(const Collider* a, const Collider* b) { return a < b ? Key{a, b} : Key{b, a}; }
+    // A manifold's collider pair, gathered before the pairs are built so that manifolds of one
+    // pair (compound children) can be merged in manifold order.
+    struct ManifoldPair {
+        Key key;
+        int manifold = 0;
+        Collider* c0 = nullptr;  // on the manifold's body 0
+        Collider* c1 = nullptr;
+        bool operator<(const ManifoldPair& o) const {
+            return key != o.key ? key < o.key : manifold < o.manifold;
+        }
+    };
+    std::vector<ManifoldPair> manifoldPairs;
 
     // ------------------------------------------------------------ lookups
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex) {
@@ -550,42 +586,53 @@ struct PhysicsWorld::Impl {
     }
 
     // ------------------------------------------------------------ notifications
+    static bool Touching(const btManifoldPoint& pt) { return pt.getDistance() <= kTouchSlop; }
+
     // One manifold holds the points of one collider pair (compound children get a manifold
-    // each), so the pair is looked up once per manifold.
-    void CollectPairs(std::map<Key, PairState>& now) {
+    // each); the pair is told by the manifold's first touching point.
+    void CollectPairs(PairSet& now) {
+        manifoldPairs.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const btCollisionObject* o0 = m->getBody0();
-            const btCollisionObject* o1 = m->getBody1();
-            PairState* ps = nullptr;
-            bool firstIs0 = true;
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
-                if (pt.getDistance() > kTouchSlop) continue;
-                if (!ps) {
-                    Collider* c0 = ColliderOf(o0, pt.m_index0);
-                    Collider* c1 = ColliderOf(o1, pt.m_index1);
-                    if (!c0 || !c1 || c0 == c1) break;
-                    Key key = MakeKey(c0, c1);
-                    auto [it, fresh] = now.try_emplace(key);
-                    ps = &it->second;
-                    if (fresh) {
-                        ps->a = const_cast<Collider*>(key.first);
-                        ps->b = const_cast<Collider*>(key.second);
-                        ps->trigger = c0->isTrigger() || c1->isTrigger();
-                    }
-                    firstIs0 = key.first == c0;
-                    if (ps->trigger) break;
-                }
+                if (!Touching(pt)) continue;
+                Collider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+                Collider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+                if (c0 && c1 && c0 != c1) manifoldPairs.push_back({MakeKey(c0, c1), i, c0, c1});
+                break;
+            }
+        }
+        // In place, so nothing is allocated.
+        std::sort(manifoldPairs.begin(), manifoldPairs.end());
+        for (const ManifoldPair& mp : manifoldPairs) {
+            if (now.pairs.empty() || now.pairs.back().key != mp.key) {
+                PairState ps;
+                ps.key = mp.key;
+                const bool firstIs0 = mp.c0->GetInstanceID() == mp.key.first;
+                ps.a = firstIs0 ? mp.c0 : mp.c1;
+                ps.b = firstIs0 ? mp.c1 : mp.c0;
+                ps.trigger = mp.c0->isTrigger() || mp.c1->isTrigger();
+                ps.firstContact = now.contacts.size();
+                now.pairs.push_back(std::move(ps));
+            }
+            PairState& ps = now.pairs.back();
+            if (ps.trigger) continue;
+            const bool firstIs0 = ps.a.get() == mp.c0;
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(mp.manifold);
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (!Touching(pt)) continue;
                 ContactPoint cp;
                 cp.point = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
                 Vector3 nB = FromBt(pt.m_normalWorldOnB);  // from body1 towards body0
                 cp.normal = firstIs0 ? nB : -nB;
                 cp.separation = pt.getDistance();
-                cp.thisCollider = ps->a.get();
-                cp.otherCollider = ps->b.get();
-                ps->contacts.push_back(cp);
+                cp.thisCollider = ps.a.get();
+                cp.otherCollider = ps.b.get();
+                now.contacts.push_back(cp);
+                ++ps.contactCount;
             }
         }
     }
@@ -602,6 +649,11 @@ struct PhysicsWorld::Impl {
         Key key;
         Ref<Collider> a, b;  // exits only: the pair is no longer in `pairs`
     };
+    std::vector<Event> events;
+    // Reused by every message: who receives it, and what a contact message carries.
+    std::vector<Ref<MonoBehaviour>> receivers;
+    Collision collision;
+    bool notifying = false;
 
     static void Receivers(Collider* c, std::vector<Ref<MonoBehaviour>>& out) {
         out.clear();
@@ -616,28 +668,51 @@ struct PhysicsWorld::Impl {
 
     static bool Live(Collider* c) { return c && c->proxy_ && c->isActiveAndEnabled(); }
 
-    void Send(const Event& e) {
-        static const std::vector<ContactPoint> kNoContacts;
-        const PairState* live = nullptr;
+    // Fills the shared Collision for `self`'s side of the pair. The pair is looked up afresh:
+    // an earlier handler may have switched off a collider, which reshapes the pair list.
+    bool FillCollision(const Event& e, Collider* self, Collider* other, bool selfIsA) {
+        std::vector<ContactPoint>& out = collision.contacts_;
+        out.clear();
         if (e.phase != Phase::Exit) {
-            // Looked up afresh: an earlier handler may have switched off one of the two.
-            auto it = pairs.find(e.key);
-            if (it == pairs.end()) return;
-            live = &it->second;
-        } else if (!e.a || !e.b) {
-            return;
+            const PairState* live = pairs.Find(e.key);
+            if (!live) return false;
+            const auto from = pairs.contacts.begin() + static_cast<std::ptrdiff_t>(live->firstContact);
+            out.assign(from, from + static_cast<std::ptrdiff_t>(live->contactCount));
+            if (!selfIsA)
+                for (ContactPoint& c : out) {
+                    c.normal = -c.normal;
+                    std::swap(c.thisCollider, c.otherCollider);
+                }
         }
-        const bool trigger = live ? live->trigger : (e.a->isTrigger() || e.b->isTrigger());
-        std::vector<Ref<MonoBehaviour>> targets;
-        Ref<Collider> sides[2] = {live ? live->a : e.a, live ? live->b : e.b};
+        collision.other_ = other;
+        collision.self_ = self;
+        collision.relativeVelocity_ = PreStepVelocity(self) - PreStepVelocity(other);
+        return true;
+    }
+
+    void Send(const Event& e) {
+        Ref<Collider> sides[2];
+        bool trigger = false;
+        if (e.phase != Phase::Exit) {
+            const PairState* live = pairs.Find(e.key);
+            if (!live) return;
+            sides[0] = live->a;
+            sides[1] = live->b;
+            trigger = live->trigger;
+        } else {
+            if (!e.a || !e.b) return;
+            sides[0] = e.a;
+            sides[1] = e.b;
+            trigger = e.a->isTrigger() || e.b->isTrigger();
+        }
         for (int s = 0; s < 2; ++s) {
             Collider* self = sides[s].get();
             Collider* other = sides[1 - s].get();
             if (!Live(self) || !Live(other)) return;
-            Receivers(self, targets);
-            if (targets.empty()) continue;
+            Receivers(self, receivers);
+            if (receivers.empty()) continue;
             if (trigger) {
-                for (auto& r : targets) {
+                for (auto& r : receivers) {
                     if (!r || !Live(sides[s].get()) || !Live(sides[1 - s].get())) continue;
                     if (e.phase == Phase::Enter) r->SendTriggerEnter(*other);
                     else if (e.phase == Phase::Stay) r->SendTriggerStay(*other);
@@ -645,41 +720,45 @@ struct PhysicsWorld::Impl {
                 }
                 continue;
             }
-            std::vector<ContactPoint> contacts = live ? live->contacts : kNoContacts;
-            if (s == 1)
-                for (auto& c : contacts) {
-                    c.normal = -c.normal;
-                    std::swap(c.thisCollider, c.otherCollider);
-                }
-            Collision col(other, self, PreStepVelocity(self) - PreStepVelocity(other), std::move(contacts));
-            for (auto& r : targets) {
+            if (!FillCollision(e, self, other, s == 0)) return;
+            for (auto& r : receivers) {
                 if (!r || !Live(sides[s].get()) || !Live(sides[1 - s].get())) continue;
-                if (e.phase == Phase::Enter) r->SendCollisionEnter(col);
-                else if (e.phase == Phase::Stay) r->SendCollisionStay(col);
-                else r->SendCollisionExit(col);
+                if (e.phase == Phase::Enter) r->SendCollisionEnter(collision);
+                else if (e.phase == Phase::Stay) r->SendCollisionStay(collision);
+                else r->SendCollisionExit(collision);
             }
         }
     }
 
     void Notify() {
-        std::map<Key, PairState> now;
-        CollectPairs(now);
-        std::vector<Event> events;
-        for (auto& [key, ps] : pairs) {
-            if (now.count(key)) continue;
+        nextPairs.clear();
+        CollectPairs(nextPairs);
+        events.clear();
+        for (const PairState& ps : pairs.pairs) {
+            if (nextPairs.Find(ps.key)) continue;
             if (!Live(ps.a.get()) || !Live(ps.b.get())) continue;
-            events.push_back({Phase::Exit, key, ps.a, ps.b});
+            events.push_back({Phase::Exit, ps.key, ps.a, ps.b});
         }
-        for (auto& [key, ps] : now) events.push_back({pairs.count(key) ? Phase::Stay : Phase::Enter, key, {}, {}});
-        pairs = std::move(now);
+        for (const PairState& ps : nextPairs.pairs)
+            events.push_back({pairs.Find(ps.key) ? Phase::Stay : Phase::Enter, ps.key, {}, {}});
+        std::swap(pairs, nextPairs);
+        nextPairs.clear();
+        notifying = true;
         for (const Event& e : events) Send(e);
+        notifying = false;
+        // Nothing is kept alive by the messages past the step.
+        events.clear();
+        receivers.clear();
+        collision.other_ = nullptr;
+        collision.self_ = nullptr;
     }
 
     void ForgetPairs(const Collider* c) {
-        for (auto it = pairs.begin(); it != pairs.end();)
-            it = (it->first.first == c || it->first.second == c) ? pairs.erase(it) : std::next(it);
+        const std::int64_t id = c->GetInstanceID();
+        auto involves = [id](const Key& k) { return k.first == id || k.second == id; };
+        std::erase_if(pairs.pairs, [&](const PairState& p) { return involves(p.key); });
         for (auto it = ignoredPairs.begin(); it != ignoredPairs.end();)
-            it = (it->first == c || it->second == c) ? ignoredPairs.erase(it) : std::next(it);
+            it = involves(*it) ? ignoredPairs.erase(it) : std::next(it);
     }
 
     // Marks every collider on the body's object and below for a fresh decision on where it
@@ -726,6 +805,11 @@ PhysicsWorld& PhysicsWorld::Get() { return *Engine::Current().GetOrAddSystem<Phy
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& m = *impl_;
+    if (m.notifying) {
+        // The messages of this step are still being sent from the world's shared buffers.
+        Debug::LogError("PhysicsWorld: a physics step was asked for from inside a physics message; skipped");
+        return;
+    }
     m.SyncTransforms();
     m.lastSyncFrame = Engine::Current().frameCount();
     m.ApplyPendingForces();
@@ -988,7 +1072,7 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 }
 
 int PhysicsWorld::bulletObjectCount() const { return impl_->world.getNumCollisionObjects(); }
-int PhysicsWorld::trackedPairCount() const { return static_cast<int>(impl_->pairs.size()); }
+int PhysicsWorld::trackedPairCount() const { return static_cast<int>(impl_->pairs.pairs.size()); }
 
 // ---------------------------------------------------------------- component entry points
 

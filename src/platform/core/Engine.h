@@ -115,6 +115,20 @@ public:
     void DontDestroyOnLoad(GameObject* go);
     Scene* persistentScene() { return persistent_.get(); }
     std::vector<Scene*> loadedScenes() const;  // persistent scene included, last
+    // Calls f(GameObject*) for every live object of the loaded scenes (persistent last) without
+    // allocating, until f returns true; returns whether it did. f must not create or destroy
+    // objects at once.
+    template <class F>
+    bool VisitObjects(F&& f) const {
+        auto visit = [&](const Scene& s) {
+            for (const auto& o : s.objects_)
+                if (o && f(o.get())) return true;
+            return false;
+        };
+        for (const auto& s : scenes_)
+            if (s->loaded_ && visit(*s)) return true;
+        return visit(*persistent_);
+    }
     void OnComponentAttached(Component* c);
     void OnActivated(Component* c);
     void OnDeactivated(Component* c);
@@ -242,26 +256,31 @@ inline void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnL
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    for (Scene* s : Engine::Current().loadedScenes())
-        for (GameObject* go : s->GetAllGameObjects()) {
-            if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        }
+    Engine::Current().VisitObjects([&](GameObject* go) {
+        if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) return false;
+        for (auto& c : go->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return false;
+    });
     return out;
 }
 
 // First match among the loaded objects, or null (no log: finding nothing is an answer).
 // Inactive objects count only when asked for; a disabled component on an active object counts.
+// Allocates nothing, so per-frame look-ups stay cheap.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    for (Scene* s : Engine::Current().loadedScenes())
-        for (GameObject* go : s->GetAllGameObjects()) {
-            if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) continue;
-            for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        }
-    return nullptr;
+    T* found = nullptr;
+    Engine::Current().VisitObjects([&](GameObject* go) {
+        if (go->destroyPending() || (!includeInactive && !go->activeInHierarchy())) return false;
+        for (auto& c : go->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found = t;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 // A template ("prefab"): a callable that builds an object tree and returns its root.

@@ -19,9 +19,18 @@ int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled() && c->CompareTag("MainCamera")) return c;
-    return nullptr;
+    // Asked for every physics step by the character controller: no allocation.
+    Camera* found = nullptr;
+    Engine::Current().VisitObjects([&](GameObject* go) {
+        if (go->destroyPending() || !go->activeInHierarchy() || !go->CompareTag("MainCamera")) return false;
+        for (auto& c : go->components())
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) {
+                found = cam;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {

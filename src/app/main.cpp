@@ -54,8 +54,11 @@ int RunHeadless(const app::GameOptions& o) {
     } else
         engine::SceneManager::LoadScene(o.startScene);
     for (long f = 0; (o.frames == 0 || f < o.frames) && !eng.quitRequested(); ++f) eng.Step(o.frameSeconds);
-    engine::Debug::Log("Headless run ended after " + std::to_string(eng.frameCount()) + " frames in scene '" +
-                       engine::SceneManager::GetActiveScene()->name() + "'");
+    const std::string summary = "Headless run ended after " + std::to_string(eng.frameCount()) + " frames (" +
+                                std::to_string(eng.time()).substr(0, 5) + " s of game time) in scene '" +
+                                engine::SceneManager::GetActiveScene()->name() + "'";
+    engine::Debug::Log(summary);
+    if (!o.verbose) std::printf("%s\n", summary.c_str());
     eng.Quit();
     return 0;
 }

@@ -69,7 +69,9 @@ void UiDrawer::DrawTree(GameObject& go, int depth) {
     }
     if (auto* img = go.GetComponent<Image>(); img && img->enabled() && img->fillAmount() < 1.0f)
         ImGui::ProgressBar(img->fillAmount(), ImVec2(-1, 0), "");
-    for (Transform* ch : go.transform().children()) DrawTree(ch->gameObject(), depth + 1);
+    // A button's children are its label, already drawn on it.
+    if (!labelDrawn)
+        for (Transform* ch : go.transform().children()) DrawTree(ch->gameObject(), depth + 1);
     ImGui::PopID();
 }
 

@@ -62,11 +62,7 @@ void PlayerGrabRaycast::Update() {
     // that aiming resumes, rather than staying full for the rest of the scene.
     if (isHolding && !heldObject) {
         Debug::Log("PlayerGrabRaycast: the carried object is gone; the hand is empty again");
-        heldRb.reset();
-        heldCol.reset();
-        isHolding = false;
-        Show(leaveButton, false);
-        Show(throwButton, false);
+        EmptyHand();
         Show(pathDrawer, false);
         if (anim) anim->SetBool("IsSmoking", false);
     }
@@ -190,6 +186,10 @@ void PlayerGrabRaycast::LeaveObject() {
     }
     if (heldCol) heldCol->SetEnabled(true);
     if (Pickables* p = obj.GetComponent<Pickables>()) p->OnDrop();
+    EmptyHand();
+}
+
+void PlayerGrabRaycast::EmptyHand() {
     heldObject.reset();
     heldRb.reset();
     heldCol.reset();
@@ -230,12 +230,7 @@ void PlayerGrabRaycast::ThrowObject() {
     if (p) p->isThrown = true;  // before the body can touch anything: the next physics step
     if (heldCol) heldCol->SetEnabled(true);
     if (p) p->OnDrop();
-    heldObject.reset();
-    heldRb.reset();
-    heldCol.reset();
-    isHolding = false;
-    Show(leaveButton, false);
-    Show(throwButton, false);
+    EmptyHand();
 }
 
 void PlayerGrabRaycast::MagicDrink() {

@@ -73,4 +73,8 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+
+private:
+    // Back to aiming with an empty hand: forgets the load and hides the carrying buttons.
+    void EmptyHand();
 };

@@ -39,8 +39,6 @@ class SimulatedSolarEngine;
 class SimulatedAdmob;
 class SimulatedMax;
 
-// Where a simulated SDK raises a callback.
-
 // Real SDK bindings, where a build has them: each set entry replaces its simulator behind the
 // same interface, so no game component changes.
 struct ServiceBindings {

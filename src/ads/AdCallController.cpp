@@ -11,14 +11,16 @@
 #include "ads/MaxAdsManager.h"
 #include "analytics/AnalyticsReadiness.h"
 #include "platform/core/Debug.h"
-#include "platform/services/Network.h"
-#include "platform/services/ServiceHub.h"
+#include "platform/app/Network.h"
+#include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 
 using namespace engine;
+using namespace sdk;
 using Analytics::AnalyticsReadiness;
 
 StaticHandle<AdCallController> AdCallController::_instance;

@@ -9,9 +9,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
-#include "platform/services/Firebase.h"
-#include "platform/services/GameAnalyticsSdk.h"
-#include "platform/services/ServiceEvent.h"
+#include "sdk/Firebase.h"
+#include "sdk/GameAnalyticsSdk.h"
+#include "sdk/ServiceEvent.h"
 
 namespace BrimCode::AdsManager {
 
@@ -31,7 +31,7 @@ public:
     // read and every analytics call of the facade tests it first. Main thread only.
     static bool& FirebaseInitialized();
     // Hook that the app-open-after-interstitial component registers on.
-    static engine::ServiceEvent<>& CallAppOpenAfterInter();
+    static sdk::ServiceEvent<>& CallAppOpenAfterInter();
     static std::string RemoteConfigOffset();
 
     // Requests of gameplay and menus. The reward action runs once, on the main thread, when a
@@ -56,13 +56,13 @@ public:
     void FetchDataAsync();
     void Event(const std::string& name);
     void AdsEvent(const std::string& message);
-    void AdsEvent(engine::GAAdAction action, engine::GAAdType adType, const std::string& adsdk,
+    void AdsEvent(sdk::GAAdAction action, sdk::GAAdType adType, const std::string& adsdk,
                   const std::string& placement);
     void CustomEvent(int progressionID);
     void DesignEvent(const std::string& message);
     void LevelEvents(int Id);
 
-    engine::DependencyStatus dependencyStatus() const { return _dependencyStatus; }
+    sdk::DependencyStatus dependencyStatus() const { return _dependencyStatus; }
     // Rounds of failed fetches since the last successful one (drives the restart delay).
     int failedFetchRounds() const { return _failedFetchRounds; }
     // Seconds of real time before the chain restarts after the given failed round (1, 2, ...):
@@ -76,9 +76,9 @@ protected:
 
 private:
     void FirebaseInit();
-    void OnDependencyCheck(engine::DependencyStatus status);
+    void OnDependencyCheck(sdk::DependencyStatus status);
     void InitFirebaseData();
-    void FetchComplete(const engine::Task<>& fetchTask);
+    void FetchComplete(const sdk::Task<>& fetchTask);
     void GetRemoteData();
     void CheckInterNet();
     void ScheduleChainRestart();
@@ -89,7 +89,7 @@ private:
     void ThroughLoadingScreen(std::function<void()> networkCall);
 
     static engine::StaticHandle<AdCallController> _instance;
-    engine::DependencyStatus _dependencyStatus = engine::DependencyStatus::UnavailableOther;
+    sdk::DependencyStatus _dependencyStatus = sdk::DependencyStatus::UnavailableOther;
     bool _isCalledAd = false;
     bool _isStaticInterShow = false;
     bool _isRewardedInterShuffle = false;

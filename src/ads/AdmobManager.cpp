@@ -5,12 +5,14 @@
 #include "ads/AdCallController.h"
 #include "ads/AdsStaticVariable.h"
 #include "analytics/SolarScript.h"
-#include "platform/services/Firebase.h"
-#include "platform/services/ServiceHub.h"
+#include "sdk/Firebase.h"
+#include "sdk/ServiceHub.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 
 using namespace engine;
+using namespace sdk;
 
 StaticHandle<AdmobManager> AdmobManager::_instance;
 

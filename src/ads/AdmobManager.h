@@ -9,7 +9,7 @@
 
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
-#include "platform/services/AdmobSdk.h"
+#include "sdk/AdmobSdk.h"
 
 namespace BrimCode::AdsManager {
 
@@ -42,7 +42,7 @@ public:
     static void ShowBigRectbanner();
     static void HideBigRectBanner();
     // One paid event of an ad of this network under the unit name.
-    static void Send_Revenu(const engine::AdValue& value, const std::string& unitName);
+    static void Send_Revenu(const sdk::AdValue& value, const std::string& unitName);
 
 protected:
     void Awake() override;

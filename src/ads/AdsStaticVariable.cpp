@@ -4,13 +4,15 @@
 #include "ads/AdmobManager.h"
 #include "ads/MaxAdsManager.h"
 #include "platform/prefs/PlayerPrefsStore.h"
-#include "platform/services/Firebase.h"
-#include "platform/services/Network.h"
-#include "platform/services/ServiceHub.h"
+#include "sdk/Firebase.h"
+#include "platform/app/Network.h"
+#include "sdk/ServiceHub.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 
 using namespace engine;
+using namespace sdk;
 
 namespace {
 

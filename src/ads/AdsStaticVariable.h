@@ -3,7 +3,7 @@
 // ready; the composite interstitial gate; and the device-local ads-removed state.
 #pragma once
 
-#include "platform/services/ServiceEvent.h"
+#include "sdk/ServiceEvent.h"
 
 namespace BrimCode::AdsManager {
 
@@ -49,7 +49,7 @@ public:
     static void PurchaseRemoveAdsSuccessful();
 
     // Raised by the network managers whenever a full-screen ad closes.
-    static engine::ServiceEvent<>& OnFullScreenAdClose();
+    static sdk::ServiceEvent<>& OnFullScreenAdClose();
 };
 
 }  // namespace BrimCode::AdsManager

@@ -1,6 +1,7 @@
 #include "ads/AppOpenAfterInter.h"
 
-#include "platform/services/ServiceHub.h"
+#include "sdk/ServiceHub.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 

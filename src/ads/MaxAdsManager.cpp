@@ -4,12 +4,14 @@
 
 #include "ads/AdCallController.h"
 #include "analytics/SolarScript.h"
-#include "platform/services/Firebase.h"
-#include "platform/services/ServiceHub.h"
+#include "sdk/Firebase.h"
+#include "sdk/ServiceHub.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 
 using namespace engine;
+using namespace sdk;
 
 StaticHandle<MaxAdsManager> MaxAdsManager::_instance;
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
-#include "platform/services/MaxSdk.h"
+#include "sdk/MaxSdk.h"
 
 namespace BrimCode::AdsManager {
 
@@ -25,7 +25,7 @@ public:
     void ShowBanner();
     void HideBanner();
     // The revenue report of every format of the mediation network.
-    void OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::MaxAdInfo& impressionData);
+    void OnAdRevenuePaidEvent(const std::string& adUnitId, const sdk::MaxAdInfo& impressionData);
 
 protected:
     void Awake() override;

@@ -1,7 +1,8 @@
 #include "analytics/AnalyticsReadiness.h"
 
 #include "platform/core/Object.h"
-#include "platform/services/ServiceHub.h"
+#include "sdk/ServiceHub.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::Analytics {
 

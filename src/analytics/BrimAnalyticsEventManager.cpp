@@ -3,14 +3,15 @@
 #include "analytics/AnalyticsReadiness.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
-#include "platform/services/Firebase.h"
-#include "platform/services/GameAnalyticsSdk.h"
-#include "platform/services/ServiceHub.h"
+#include "sdk/Firebase.h"
+#include "sdk/GameAnalyticsSdk.h"
+#include "sdk/ServiceHub.h"
 #include "services/EnableDisableDebugsLogs.h"
 
 namespace BrimCode::Analytics {
 
 using namespace engine;
+using namespace sdk;
 
 StaticHandle<BrimAnalyticsEventManager> BrimAnalyticsEventManager::_instance;
 

@@ -1,10 +1,11 @@
 #include "analytics/GameAnalyticsEvents.h"
 
 #include "platform/prefs/PlayerPrefsStore.h"
-#include "platform/services/GameAnalyticsSdk.h"
-#include "platform/services/ServiceHub.h"
+#include "sdk/GameAnalyticsSdk.h"
+#include "sdk/ServiceHub.h"
 
 using namespace engine;
+using namespace sdk;
 
 StaticHandle<GameAnalyticsEvents> GameAnalyticsEvents::_instance;
 

@@ -6,12 +6,14 @@
 
 #include "platform/core/Debug.h"
 #include "platform/prefs/PlayerPrefsStore.h"
-#include "platform/services/ServiceHub.h"
+#include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::SolarEnginAnalytic {
 
 using namespace engine;
+using namespace sdk;
 using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
 namespace {

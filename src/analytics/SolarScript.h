@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/MonoBehaviour.h"
-#include "platform/services/SolarEngineSdk.h"
+#include "sdk/SolarEngineSdk.h"
 
 namespace BrimCode::SolarEnginAnalytic {
 
@@ -26,11 +26,11 @@ public:
 
     // The attribution result. The service calls it on its own thread; the handling (logs and the
     // preference store) happens on the main thread.
-    static void AttributionCallback(int code, const std::optional<engine::SEAttribution>& attribution);
-    static void ReportImpression(const engine::ImpressionAttributes& impressionAttributes);
+    static void AttributionCallback(int code, const std::optional<sdk::SEAttribution>& attribution);
+    static void ReportImpression(const sdk::ImpressionAttributes& impressionAttributes);
     static void ReportImpression(const std::string& adId, double paidValue);
     static void ReportCustomEventWithData(const std::string& eventName,
-                                          const engine::AnalyticsParameters& customEvents);
+                                          const sdk::AnalyticsParameters& customEvents);
     static void ReportCustomEvent(const std::string& eventName);
 
     // The classification of a channel name: "mintegral", "organic" or the name in lower case.
@@ -40,7 +40,7 @@ protected:
     void Start() override;
 
 private:
-    static void HandleAttribution(int code, const std::optional<engine::SEAttribution>& attribution);
+    static void HandleAttribution(int code, const std::optional<sdk::SEAttribution>& attribution);
 };
 
 }  // namespace BrimCode::SolarEnginAnalytic

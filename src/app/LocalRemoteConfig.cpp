@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/core/Debug.h"
-#include "platform/services/ServiceSettings.h"
+#include "sdk/ServiceSettings.h"
 
 namespace app {
 
@@ -26,7 +26,7 @@ LocalRemoteConfig::~LocalRemoteConfig() {
 }
 
 std::unique_ptr<LocalRemoteConfig> LocalRemoteConfig::StartFor(const std::filesystem::path& configDir) {
-    const engine::BuildSettings build = engine::LoadBuildSettings(configDir / "build_settings.json");
+    const sdk::BuildSettings build = sdk::LoadBuildSettings(configDir / "build_settings.json");
     static const std::regex kLoopback(R"(^http://(127\.0\.0\.1|localhost):([0-9]{1,5})(/[^?#]*)?$)");
     std::smatch m;
     const std::string& endpoint = build.web.remoteConfigEndpoint;

@@ -11,7 +11,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
-#include "platform/services/ServiceSettings.h"
+#include "sdk/ServiceSettings.h"
 #include "scenes/GameScenes.h"
 
 #ifdef MISCHIEF_HAS_DESKTOP
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         engine::GetLogger().AddSink(std::make_shared<engine::TraceLogSink>());
     }
     // The remote values a local run fetches; stopped after the engine has gone.
-    auto remote = app::LocalRemoteConfig::StartFor(o.configDir.empty() ? engine::DefaultConfigDir() : o.configDir);
+    auto remote = app::LocalRemoteConfig::StartFor(o.configDir.empty() ? sdk::DefaultConfigDir() : o.configDir);
     if (!o.headless) {
         if (CanRunWindowed()) return RunWindowed(o);
         engine::Debug::LogWarning("No display for a window; running headless (use --headless to say so)");

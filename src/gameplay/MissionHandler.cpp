@@ -58,11 +58,11 @@ void MissionHandler::CallMission() {
     currentMissionIndex = index;
     if (missionTextUI) missionTextUI->SetText(missionTexts[index]);
     Show(missionPopup, true);
-    engine::Time::SetTimeScale(0);
+    engine::Time::Freeze(this);
 }
 
 void MissionHandler::AcceptMission() {
-    engine::Time::SetTimeScale(1);
+    engine::Time::ReleaseFreeze(this);
     SoundManager::PlayBtnClick();
     Show(missionPopup, false);
     if (currentMissionIndex < 0 || currentMissionIndex >= static_cast<int>(missionPrefabs.size())) {
@@ -80,7 +80,7 @@ void MissionHandler::AcceptMission() {
 }
 
 void MissionHandler::DeclineMission() {
-    engine::Time::SetTimeScale(1);
+    engine::Time::ReleaseFreeze(this);
     SoundManager::PlayBtnClick();
     Show(missionPopup, false);
     StartCoroutine(CallMissionAfterDelay(missionCallDelay));
@@ -90,7 +90,7 @@ void MissionHandler::MissionComplete() {
     ClearMissionFlag();
     if (activeMission) engine::Destroy(activeMission.get());
     Show(MissionCompPanel, true);
-    engine::Time::SetTimeScale(0);
+    engine::Time::Freeze(this);
     if (allSequentialDone) return;
     ++progressionIndex;
     if (progressionIndex >= static_cast<int>(missionPrefabs.size())) allSequentialDone = true;
@@ -98,20 +98,20 @@ void MissionHandler::MissionComplete() {
 
 void MissionHandler::MissionFail() {
     Show(MissionFailPanel, true);
-    engine::Time::SetTimeScale(0);
+    engine::Time::Freeze(this);
     ClearMissionFlag();
 }
 
 void MissionHandler::ContinueGame() {
     SoundManager::PlayBtnClick();
-    engine::Time::SetTimeScale(1);
+    engine::Time::ReleaseFreeze(this);
     Show(MissionCompPanel, false);
     StartCoroutine(CallMissionAfterDelay(missionCallDelay));
 }
 
 void MissionHandler::RestartMission() {
     SoundManager::PlayBtnClick();
-    engine::Time::SetTimeScale(1);
+    engine::Time::ReleaseFreeze(this);
     Show(MissionCompPanel, false);
     Show(MissionFailPanel, false);
     if (activeMission) engine::Destroy(activeMission.get());

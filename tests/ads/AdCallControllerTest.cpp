@@ -3,10 +3,11 @@
 
 #include "ads/AdsTestSupport.h"
 #include "ads/LoadingAdScreen.h"
-#include "platform/services/Network.h"
+#include "platform/app/Network.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 
 using namespace engine;
+using namespace sdk;
 using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ads/AdsTestSupport.h"
 #include "platform/prefs/PlayerPrefsStore.h"
-#include "platform/services/Network.h"
+#include "platform/app/Network.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 #include "ads/AdsStaticVariable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/services/ServiceTestSupport.h"
+#include "sdk/ServiceTestSupport.h"
 #include "services/EnableDisableDebugsLogs.h"
 
 namespace testing_support {

@@ -4,9 +4,10 @@
 
 #include "ads/AdsTestSupport.h"
 #include "platform/core/Time.h"
-#include "platform/services/AnalyticsSink.h"
+#include "sdk/AnalyticsSink.h"
 
 using namespace engine;
+using namespace sdk;
 
 namespace {
 

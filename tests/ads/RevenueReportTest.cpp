@@ -7,6 +7,7 @@
 #include "ads/MaxAdsManager.h"
 
 using namespace engine;
+using namespace sdk;
 using BrimCode::AdsManager::AdmobManager;
 using BrimCode::AdsManager::MaxAdsManager;
 

@@ -6,10 +6,11 @@
 #include "analytics/GameAnalyticsEvents.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PlayerPrefsStore.h"
-#include "platform/services/GameAnalyticsSdk.h"
-#include "platform/services/ServiceTestSupport.h"
+#include "sdk/GameAnalyticsSdk.h"
+#include "sdk/ServiceTestSupport.h"
 
 using namespace engine;
+using namespace sdk;
 using BrimCode::Analytics::AnalyticsReadiness;
 using BrimCode::Analytics::BrimAnalyticsEventManager;
 

@@ -5,12 +5,13 @@
 #include "analytics/SolarScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PlayerPrefsStore.h"
-#include "platform/services/ServiceTestSupport.h"
-#include "platform/services/SimulatedSolarEngine.h"
+#include "sdk/ServiceTestSupport.h"
+#include "sdk/SimulatedSolarEngine.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
 
 using namespace engine;
+using namespace sdk;
 using BrimCode::SolarEnginAnalytic::SolarScript;
 
 namespace {

@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/services/RemoteConfigParser.h"
+#include "sdk/RemoteConfigParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::map<std::string, engine::RemoteValueKind> kinds{
-        {"IsAdBreakEnable", engine::RemoteValueKind::Bool},
-        {"InterBreakTimeDelay", engine::RemoteValueKind::Number},
-        {"InterDelay", engine::RemoteValueKind::Number},
+    static const std::map<std::string, sdk::RemoteValueKind> kinds{
+        {"IsAdBreakEnable", sdk::RemoteValueKind::Bool},
+        {"InterBreakTimeDelay", sdk::RemoteValueKind::Number},
+        {"InterDelay", sdk::RemoteValueKind::Number},
     };
     std::string error;
-    auto answer = engine::ParseRemoteConfigAnswer(std::string_view(reinterpret_cast<const char*>(data), size), kinds,
+    auto answer = sdk::ParseRemoteConfigAnswer(std::string_view(reinterpret_cast<const char*>(data), size), kinds,
                                                   65536, &error);
     if (!answer && error.empty()) __builtin_trap();  // a refusal always says why
     return 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/NetworkReachability.h"
+#include "platform/app/Network.h"
 
 namespace engine {
 

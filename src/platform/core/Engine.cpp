@@ -106,7 +106,8 @@ void Engine::Frame() {
     lastReal_ = now;
     unscaledDeltaTime_ = static_cast<float>(realDelta);
     unscaledTime_ = now - startReal_;
-    double scaled = realDelta * timeScale_;
+    ReleaseOrphanedFreezes();
+    double scaled = realDelta * timeScale();
     const double gameDelta = std::min<double>(scaled, settings_.maximumDeltaTime);
     deltaTime_ = static_cast<float>(gameDelta);
     // Summed in double: float steps of 0.02 fall short of 1.0 after 50 frames.
@@ -234,6 +235,36 @@ void Engine::SetTimeScale(float s) {
         return;
     }
     timeScale_ = s;
+}
+
+void Engine::Freeze(const Object* owner) {
+    if (!owner) {
+        Debug::LogError("Time.Freeze: refused a freeze without an owner");
+        return;
+    }
+    if (HoldsFreeze(owner)) return;
+    freezes_.push_back({Ref<const Object>(owner), owner->name() + " (" + owner->GetTypeName() + ")"});
+}
+
+void Engine::ReleaseFreeze(const Object* owner) {
+    std::erase_if(freezes_, [&](const FreezeHold& h) { return h.owner.get() == owner; });
+}
+
+bool Engine::HoldsFreeze(const Object* owner) const {
+    if (!owner) return false;
+    return std::any_of(freezes_.begin(), freezes_.end(), [&](const FreezeHold& h) { return h.owner.get() == owner; });
+}
+
+bool Engine::IsFrozen() const {
+    return std::any_of(freezes_.begin(), freezes_.end(), [](const FreezeHold& h) { return static_cast<bool>(h.owner); });
+}
+
+void Engine::ReleaseOrphanedFreezes() {
+    std::erase_if(freezes_, [](const FreezeHold& h) {
+        if (h.owner) return false;
+        Debug::LogWarning("Time: the freeze held by " + h.ownerName + " was released: its owner was destroyed");
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------- objects

@@ -161,8 +161,13 @@ public:
     float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     double fixedTime() const { return fixedTime_; }
-    float timeScale() const { return timeScale_; }
+    float timeScale() const { return IsFrozen() ? 0.0f : timeScale_; }  // effective
+    float gameTimeScale() const { return timeScale_; }
     void SetTimeScale(float s);
+    void Freeze(const Object* owner);
+    void ReleaseFreeze(const Object* owner);
+    bool HoldsFreeze(const Object* owner) const;
+    bool IsFrozen() const;
     long frameCount() const { return frameCount_; }
     float maximumDeltaTime() const { return settings_.maximumDeltaTime; }
     void SetMaximumDeltaTime(float s) { settings_.maximumDeltaTime = s; }
@@ -177,6 +182,7 @@ private:
     struct PendingLoad;
     struct TimedDestroy;
 
+    void ReleaseOrphanedFreezes();
     void RunStarts();
     void RunFixedSteps();
     void RunUpdates();
@@ -241,7 +247,12 @@ private:
     double fixedAccumulator_ = 0;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
-    float timeScale_ = 1;
+    float timeScale_ = 1;  // the game's own scale
+    struct FreezeHold {
+        Ref<const Object> owner;
+        std::string ownerName;
+    };
+    std::vector<FreezeHold> freezes_;
     long frameCount_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;

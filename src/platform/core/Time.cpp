@@ -19,6 +19,15 @@ float timeScale() { return E() ? E()->timeScale() : 1.0f; }
 void SetTimeScale(float s) {
     if (E()) E()->SetTimeScale(s);
 }
+float gameTimeScale() { return E() ? E()->gameTimeScale() : 1.0f; }
+void Freeze(const Object* owner) {
+    if (E()) E()->Freeze(owner);
+}
+void ReleaseFreeze(const Object* owner) {
+    if (E()) E()->ReleaseFreeze(owner);
+}
+bool HoldsFreeze(const Object* owner) { return E() && E()->HoldsFreeze(owner); }
+bool IsFrozen() { return E() && E()->IsFrozen(); }
 long frameCount() { return E() ? E()->frameCount() : 0; }
 float maximumDeltaTime() { return E() ? E()->maximumDeltaTime() : 1.0f / 3.0f; }
 void SetMaximumDeltaTime(float s) {

@@ -1,0 +1,164 @@
+// The home of the outside services of one engine run: the build and simulation settings, the
+// service implementations (simulators unless a real binding is installed), the SDK-side
+// main-thread hop and the worker thread on which simulated SDKs raise their callbacks.
+//
+// Timing of simulated SDK work is counted in real time of the engine's clock (the manual clock
+// in tests), so runs repeat; the work itself may still run on the worker thread. Everything is
+// stopped and joined when the engine goes away: no thread outlives the run.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "sdk/AnalyticsSink.h"
+#include "sdk/Delivery.h"
+#include "sdk/ServiceSettings.h"
+#include "sdk/Task.h"
+
+namespace sdk {
+
+using namespace engine;
+
+class FirebaseApp;
+class FirebaseAnalytics;
+class FirebaseRemoteConfig;
+class GameAnalyticsSdk;
+class SolarEngineSdk;
+class AdmobSdk;
+class MaxSdk;
+class HttpClient;
+class SimulatedFirebase;
+class SimulatedGameAnalytics;
+class SimulatedSolarEngine;
+class SimulatedAdmob;
+class SimulatedMax;
+
+// Real SDK bindings, where a build has them: each set entry replaces its simulator behind the
+// same interface, so no game component changes.
+struct ServiceBindings {
+    std::shared_ptr<FirebaseApp> firebaseApp;
+    std::shared_ptr<FirebaseAnalytics> firebaseAnalytics;
+    std::shared_ptr<FirebaseRemoteConfig> remoteConfig;
+    std::shared_ptr<GameAnalyticsSdk> gameAnalytics;
+    std::shared_ptr<SolarEngineSdk> solarEngine;
+    std::shared_ptr<AdmobSdk> admob;
+    std::shared_ptr<MaxSdk> max;
+};
+
+class ServiceHub final : public EngineSystem {
+public:
+    ServiceHub();
+    ~ServiceHub() override;
+    // Joins every service thread before the engine tears its objects down.
+    void OnEngineShutdown() override { StopAll(); }
+
+    // The hub of the running engine; made on first use with the settings of the config folder
+    // (see DefaultConfigDir).
+    static ServiceHub& Get();
+    // Replaces the settings and rebuilds every simulator (workers of the old ones are joined).
+    void Configure(BuildSettings build, SimulationSettings sim);
+    const BuildSettings& build() const { return build_; }
+    const SimulationSettings& simulation() const { return sim_; }
+
+    FirebaseApp& firebaseApp();
+    FirebaseAnalytics& firebaseAnalytics();
+    FirebaseRemoteConfig& remoteConfig();
+    GameAnalyticsSdk& gameAnalytics();
+    SolarEngineSdk& solarEngine();
+    AdmobSdk& admob();
+    MaxSdk& max();
+    HttpClient& http();
+    // The client shared with a request in flight, which keeps it even if it is replaced.
+    std::shared_ptr<HttpClient> httpShared() const;
+    AnalyticsSink& analytics();
+    // The simulators behind the interfaces (scripting and inspection in tests and scenarios).
+    SimulatedFirebase& firebaseSimulator() { return *firebase_; }
+    SimulatedSolarEngine& solarEngineSimulator() { return *solar_; }
+    SimulatedAdmob& admobSimulator() { return *admob_; }
+    SimulatedMax& maxSimulator() { return *max_; }
+    // Main thread, before the services are used; kept across Configure.
+    void InstallBindings(ServiceBindings bindings) { bindings_ = std::move(bindings); }
+    // Replaces the HTTP client (tests of failure paths).
+    void SetHttpClient(std::unique_ptr<HttpClient> client);
+
+    // Any thread: one record in the analytics sink, written on the main thread.
+    void RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params);
+    // For tasks: posts to this hub's main-thread queue while the hub lives.
+    std::weak_ptr<MainThreadPost> poster() const { return poster_; }
+
+    // Any thread: runs `fn` on the main thread at the hub's next update.
+    void PostMain(std::function<void()> fn);
+    // Any thread: runs `fn` after `delaySeconds` of real time (counted from the next main-thread
+    // update), on the main thread or on the worker thread.
+    void Schedule(double delaySeconds, Delivery where, std::function<void()> fn);
+    // Any thread: runs `fn` on a thread of its own (blocking network work); joined at shutdown.
+    void RunDetachedWork(std::function<void(const std::atomic<bool>& stopRequested)> fn);
+    // True on the thread that runs the engine's frames.
+    static bool IsMainThread();
+    // Any thread: changes whenever a hub is made or goes away, i.e. at least once between two
+    // runs. Work handed across threads compares it to tell that its run has ended.
+    static std::uint64_t Generation();
+
+    // Work that has not run yet (tests: wait for quiet).
+    std::size_t PendingWork() const;
+
+    void Update() override;
+
+private:
+    struct Timed {
+        double delay;
+        double due;
+        bool placed;
+        std::uint64_t order;
+        Delivery where;
+        std::function<void()> fn;
+    };
+    void StartThreads();
+    void StopAll();
+    void WorkerLoop();
+    void BuildServices();
+    void ReapFinishedWork();
+    static void RunGuarded(const std::function<void()>& fn);
+
+    BuildSettings build_;
+    SimulationSettings sim_;
+
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> mainQueue_;
+    std::vector<Timed> timed_;
+    std::deque<std::function<void()>> workerQueue_;
+    std::condition_variable workerWake_;
+    std::thread worker_;
+    int workerBusy_ = 0;
+    bool stopping_ = false;
+    std::uint64_t nextOrder_ = 0;
+
+    struct Work {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Work> work_;
+    std::atomic<bool> stopWork_{false};
+    std::shared_ptr<MainThreadPost> poster_;
+
+    // The services use the queues and threads above; StopAll() joins every thread before any
+    // of these goes away.
+    std::shared_ptr<HttpClient> http_;
+    std::unique_ptr<AnalyticsSink> analytics_;
+    std::unique_ptr<SimulatedFirebase> firebase_;
+    std::unique_ptr<SimulatedGameAnalytics> gameAnalytics_;
+    std::unique_ptr<SimulatedSolarEngine> solar_;
+    std::unique_ptr<SimulatedAdmob> admob_;
+    std::unique_ptr<SimulatedMax> max_;
+    ServiceBindings bindings_;
+};
+
+}  // namespace sdk

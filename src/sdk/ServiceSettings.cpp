@@ -1,0 +1,226 @@
+#include "sdk/ServiceSettings.h"
+
+#include "platform/core/Engine.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Debug.h"
+
+namespace sdk {
+
+using namespace engine;
+
+using nlohmann::json;
+
+namespace {
+
+// Reads j[key] into out when present; a value of the wrong type is an error naming the key.
+template <class T>
+void Read(const json& j, const char* key, T& out, std::string& problems) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    try {
+        out = it->get<T>();
+    } catch (const json::exception&) {
+        problems += std::string(problems.empty() ? "" : ", ") + key;
+    }
+}
+
+void ReadUnits(const json& j, AdmobUnits& u, std::string& p) {
+    if (!j.is_object()) return;
+    Read(j, "banner", u.banner, p);
+    Read(j, "bigBanner", u.bigBanner, p);
+    Read(j, "interstitial", u.interstitial, p);
+    Read(j, "staticInterstitial", u.staticInterstitial, p);
+    Read(j, "rewardedInterstitial", u.rewardedInterstitial, p);
+    Read(j, "rewarded", u.rewarded, p);
+    Read(j, "appOpen", u.appOpen, p);
+    Read(j, "appOpenAfterInter", u.appOpenAfterInter, p);
+}
+
+void ReadFormat(const json& j, AdFormatSimulation& f, std::string& p) {
+    Read(j, "fillRate", f.fillRate, p);
+    Read(j, "loadLatency", f.loadLatency, p);
+    Read(j, "showFailureRate", f.showFailureRate, p);
+    Read(j, "revenueUsd", f.revenueUsd, p);
+    Read(j, "watchSeconds", f.watchSeconds, p);
+    Read(j, "rewardRate", f.rewardRate, p);
+}
+
+void ReadFormats(const json& j, std::map<std::string, AdFormatSimulation>& out, std::string& p) {
+    if (!j.is_object()) return;
+    for (auto& [name, v] : j.items()) {
+        AdFormatSimulation f;
+        if (v.is_object()) ReadFormat(v, f, p);
+        out[name] = f;
+    }
+}
+
+std::optional<std::string> ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::optional<json> ParseObject(const std::string& text, std::string* error) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        if (error) *error = "not a JSON object";
+        return std::nullopt;
+    }
+    return j;
+}
+
+}  // namespace
+
+AdFormatSimulation AdmobSimulation::Format(const std::string& name) const {
+    auto it = formats.find(name);
+    return it == formats.end() ? AdFormatSimulation{} : it->second;
+}
+
+AdFormatSimulation MaxSimulation::Format(const std::string& name) const {
+    auto it = formats.find(name);
+    return it == formats.end() ? AdFormatSimulation{} : it->second;
+}
+
+std::optional<BuildSettings> ParseBuildSettings(const std::string& text, std::string* error) {
+    auto j = ParseObject(text, error);
+    if (!j) return std::nullopt;
+    BuildSettings b;
+    std::string p;
+    if (auto a = j->find("admob"); a != j->end() && a->is_object()) {
+        Read(*a, "appId", b.admob.appId, p);
+        if (auto u = a->find("units"); u != a->end()) ReadUnits(*u, b.admob.units, p);
+        if (auto u = a->find("testUnits"); u != a->end()) ReadUnits(*u, b.admob.testUnits, p);
+        Read(*a, "testDevices", b.admob.testDevices, p);
+    }
+    if (auto m = j->find("max"); m != j->end() && m->is_object()) {
+        Read(*m, "sdkKey", b.max.sdkKey, p);
+        Read(*m, "bannerAdUnitId", b.max.bannerAdUnitId, p);
+        Read(*m, "interstitialAdUnitId", b.max.interstitialAdUnitId, p);
+        Read(*m, "rewardedAdUnitId", b.max.rewardedAdUnitId, p);
+    }
+    if (auto s = j->find("solarEngine"); s != j->end() && s->is_object()) Read(*s, "appKey", b.solarEngineAppKey, p);
+    if (auto w = j->find("web"); w != j->end() && w->is_object()) {
+        Read(*w, "storePage", b.web.storePage, p);
+        Read(*w, "privacyPolicy", b.web.privacyPolicy, p);
+        Read(*w, "moreGames", b.web.moreGames, p);
+        Read(*w, "probe", b.web.probe, p);
+        Read(*w, "remoteConfigEndpoint", b.web.remoteConfigEndpoint, p);
+    }
+    Read(*j, "probeTimeoutSeconds", b.probeTimeoutSeconds, p);
+    Read(*j, "remoteConfigTimeoutSeconds", b.remoteConfigTimeoutSeconds, p);
+    Read(*j, "remoteConfigMaxBytes", b.remoteConfigMaxBytes, p);
+    // Every request must end: a time-out of zero, below it or of hours would leave a probe or a
+    // fetch waiting without a bound, and an unbounded answer size lets the endpoint fill memory.
+    auto limit = [&p](bool ok, const char* key) {
+        if (!ok) p += std::string(p.empty() ? "" : ", ") + key;
+    };
+    limit(b.probeTimeoutSeconds > 0 && b.probeTimeoutSeconds <= kMaxRequestSeconds, "probeTimeoutSeconds");
+    limit(b.remoteConfigTimeoutSeconds > 0 && b.remoteConfigTimeoutSeconds <= kMaxRequestSeconds,
+          "remoteConfigTimeoutSeconds");
+    limit(b.remoteConfigMaxBytes > 0 && b.remoteConfigMaxBytes <= kMaxAnswerBytes, "remoteConfigMaxBytes");
+    if (!p.empty()) {
+        if (error) *error = "wrong type for " + p;
+        return std::nullopt;
+    }
+    return b;
+}
+
+std::optional<SimulationSettings> ParseSimulationSettings(const std::string& text, std::string* error) {
+    auto j = ParseObject(text, error);
+    if (!j) return std::nullopt;
+    SimulationSettings s;
+    std::string p;
+    Read(*j, "seed", s.seed, p);
+    if (auto a = j->find("admob"); a != j->end() && a->is_object()) {
+        Read(*a, "initLatency", s.admob.initLatency, p);
+        if (auto f = a->find("formats"); f != a->end()) ReadFormats(*f, s.admob.formats, p);
+        Read(*a, "consentStatus", s.admob.consentStatus, p);
+        Read(*a, "consentFormAvailable", s.admob.consentFormAvailable, p);
+        Read(*a, "consentUpdateFails", s.admob.consentUpdateFails, p);
+    }
+    if (auto m = j->find("max"); m != j->end() && m->is_object()) {
+        Read(*m, "initLatency", s.max.initLatency, p);
+        if (auto f = m->find("formats"); f != m->end()) ReadFormats(*f, s.max.formats, p);
+        if (auto n = m->find("networks"); n != m->end() && n->is_array()) {
+            s.max.networks.clear();
+            for (auto& e : *n) {
+                ServingNetwork net;
+                if (e.is_object()) {
+                    Read(e, "name", net.name, p);
+                    Read(e, "weight", net.weight, p);
+                }
+                if (!net.name.empty() && net.weight > 0) s.max.networks.push_back(net);
+            }
+        }
+    }
+    if (auto f = j->find("firebase"); f != j->end() && f->is_object()) {
+        Read(*f, "dependencyStatus", s.firebase.dependencyStatus, p);
+        Read(*f, "checkLatency", s.firebase.checkLatency, p);
+        Read(*f, "fetchOutcomes", s.firebase.fetchOutcomes, p);
+        Read(*f, "throttleSeconds", s.firebase.throttleSeconds, p);
+        Read(*f, "clockEpoch", s.firebase.clockEpoch, p);
+    }
+    if (auto se = j->find("solarEngine"); se != j->end() && se->is_object()) {
+        Read(*se, "initCode", s.solarEngine.initCode, p);
+        Read(*se, "initLatency", s.solarEngine.initLatency, p);
+        Read(*se, "attributionCode", s.solarEngine.attributionCode, p);
+        Read(*se, "attributionDelay", s.solarEngine.attributionDelay, p);
+        Read(*se, "attributionPresent", s.solarEngine.attributionPresent, p);
+        Read(*se, "attribution", s.solarEngine.attribution, p);
+    }
+    if (!p.empty()) {
+        if (error) *error = "wrong type for " + p;
+        return std::nullopt;
+    }
+    return s;
+}
+
+BuildSettings LoadBuildSettings(const std::filesystem::path& file) {
+    auto text = ReadText(file);
+    if (!text) {
+        Debug::LogError("Build settings: cannot read " + file.string() + "; identifiers stay empty");
+        return {};
+    }
+    std::string err;
+    auto b = ParseBuildSettings(*text, &err);
+    if (!b) {
+        Debug::LogError("Build settings: " + file.string() + ": " + err + "; identifiers stay empty");
+        return {};
+    }
+    return *b;
+}
+
+SimulationSettings LoadSimulationSettings(const std::filesystem::path& file) {
+    auto text = ReadText(file);
+    if (!text) {
+        Debug::LogError("Simulation settings: cannot read " + file.string() + "; using defaults");
+        return {};
+    }
+    std::string err;
+    auto s = ParseSimulationSettings(*text, &err);
+    if (!s) {
+        Debug::LogError("Simulation settings: " + file.string() + ": " + err + "; using defaults");
+        return {};
+    }
+    return *s;
+}
+
+std::filesystem::path DefaultConfigDir() {
+    if (Engine* e = Engine::TryCurrent(); e && !e->settings().configDir.empty()) return e->settings().configDir;
+    if (const char* d = std::getenv("MISCHIEF_CONFIG_DIR"); d && *d) return d;
+    std::error_code ec;
+    if (std::filesystem::is_directory("config", ec)) return "config";
+#ifdef MISCHIEF_SOURCE_CONFIG_DIR
+    if (std::filesystem::is_directory(MISCHIEF_SOURCE_CONFIG_DIR, ec)) return MISCHIEF_SOURCE_CONFIG_DIR;
+#endif
+    return "config";
+}
+
+}  // namespace sdk

@@ -1,0 +1,129 @@
+// Build settings (identifiers, keys, addresses) and simulation settings of the outside services,
+// read from the JSON files of the config folder at start. Identifiers and keys live only here and
+// in those files; nothing writes a key to the log.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sdk {
+
+struct AdmobUnits {
+    std::string banner;
+    std::string bigBanner;
+    std::string interstitial;
+    std::string staticInterstitial;
+    std::string rewardedInterstitial;
+    std::string rewarded;
+    std::string appOpen;
+    std::string appOpenAfterInter;
+};
+
+struct AdmobBuildSettings {
+    std::string appId;                     // 38-character application identifier
+    AdmobUnits units;                      // the game's units
+    AdmobUnits testUnits;                  // the network's published sample units
+    std::vector<std::string> testDevices;  // 32 upper-case hex digits each
+};
+
+struct MaxBuildSettings {
+    std::string sdkKey;  // 86 characters; a secret: never logged
+    std::string bannerAdUnitId;
+    std::string interstitialAdUnitId;
+    std::string rewardedAdUnitId;
+};
+
+struct WebAddresses {
+    std::string storePage;
+    std::string privacyPolicy;
+    std::string moreGames;
+    std::string probe;                 // reachability HEAD target
+    std::string remoteConfigEndpoint;  // remote values, http or https
+};
+
+// Bounds of the request settings below; a file outside them is refused like one of wrong type.
+inline constexpr double kMaxRequestSeconds = 300;                 // real time
+inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;  // remote-values answer
+
+struct BuildSettings {
+    AdmobBuildSettings admob;
+    MaxBuildSettings max;
+    std::string solarEngineAppKey;  // 16 lower-case hex digits; a secret: never logged
+    WebAddresses web;
+    double probeTimeoutSeconds = 5;                // real time
+    double remoteConfigTimeoutSeconds = 10;        // real time, whole request
+    std::size_t remoteConfigMaxBytes = 64 * 1024;  // larger answers are refused
+};
+
+// One ad format of a simulated network.
+struct AdFormatSimulation {
+    double fillRate = 1.0;         // share of loads that get an ad, 0..1
+    double loadLatency = 1.0;      // seconds of real time from load to its callback
+    double showFailureRate = 0.0;  // share of shows that fail to open, 0..1
+    double revenueUsd = 0.002;     // paid value of one impression, US dollars
+    double watchSeconds = 5.0;     // seconds of real time an ad stays on screen
+    double rewardRate = 1.0;       // rewarded formats: share of views that earn the reward
+};
+
+struct ServingNetwork {
+    std::string name;   // as the mediation reports it ("Google AdMob", "AppLovin", ...)
+    double weight = 1;  // relative chance of serving a fill
+};
+
+struct AdmobSimulation {
+    double initLatency = 0.5;                           // seconds of real time
+    std::map<std::string, AdFormatSimulation> formats;  // "interstitial", "rewarded", ...; missing: defaults
+    std::string consentStatus = "obtained";             // "obtained", "required", "notRequired", "unknown"
+    bool consentFormAvailable = false;
+    bool consentUpdateFails = false;
+    AdFormatSimulation Format(const std::string& name) const;
+};
+
+struct MaxSimulation {
+    double initLatency = 0.5;
+    std::map<std::string, AdFormatSimulation> formats;  // "interstitial", "rewarded", "banner"
+    std::vector<ServingNetwork> networks{{"AppLovin", 1}};
+    AdFormatSimulation Format(const std::string& name) const;
+};
+
+struct FirebaseSimulation {
+    std::string dependencyStatus = "Available";  // a DependencyStatus name
+    double checkLatency = 0.2;                   // seconds of real time
+    // Outcome of each fetch in turn, then "success" for ever: "success" asks the endpoint over
+    // HTTP; "throttled", "error", "pending", "faulted", "canceled" are answered without a request.
+    std::vector<std::string> fetchOutcomes;
+    double throttleSeconds = 60;     // throttled-until = now + this
+    double clockEpoch = 1767225600;  // Unix seconds at engine start (2026-01-01 UTC)
+};
+
+struct SolarEngineSimulation {
+    int initCode = 0;
+    double initLatency = 0.3;  // seconds of real time
+    int attributionCode = 0;
+    double attributionDelay = 2.0;   // seconds of real time after initialisation
+    bool attributionPresent = true;  // false: the callback carries no dictionary
+    std::map<std::string, std::string> attribution{{"channel_name", "organic"}};
+};
+
+struct SimulationSettings {
+    std::uint64_t seed = 1;
+    AdmobSimulation admob;
+    MaxSimulation max;
+    FirebaseSimulation firebase;
+    SolarEngineSimulation solarEngine;
+};
+
+// Parsing. A missing or broken file is an error line naming it; the defaults above then apply.
+BuildSettings LoadBuildSettings(const std::filesystem::path& file);
+SimulationSettings LoadSimulationSettings(const std::filesystem::path& file);
+std::optional<BuildSettings> ParseBuildSettings(const std::string& jsonText, std::string* error = nullptr);
+std::optional<SimulationSettings> ParseSimulationSettings(const std::string& jsonText, std::string* error = nullptr);
+// The running engine's configDir setting (--config) when set, else MISCHIEF_CONFIG_DIR when set, else ./config when it exists, else the source tree's config/
+// (development and test runs).
+std::filesystem::path DefaultConfigDir();
+
+}  // namespace sdk

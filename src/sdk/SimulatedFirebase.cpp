@@ -1,0 +1,290 @@
+#include "sdk/SimulatedFirebase.h"
+
+#include "platform/core/Debug.h"
+#include "platform/core/Time.h"
+#include "sdk/HttpClient.h"
+#include "sdk/ServiceHub.h"
+
+namespace sdk {
+
+using namespace engine;
+
+namespace {
+
+std::string DefaultText(const RemoteDefault& d) {
+    struct V {
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(std::int64_t i) const { return std::to_string(i); }
+        std::string operator()(double x) const { return NumberText(x); }
+        std::string operator()(const std::string& s) const { return s; }
+    };
+    return std::visit(V{}, d);
+}
+
+RemoteValueKind DefaultKind(const RemoteDefault& d) {
+    if (std::holds_alternative<bool>(d)) return RemoteValueKind::Bool;
+    if (std::holds_alternative<std::string>(d)) return RemoteValueKind::String;
+    return RemoteValueKind::Number;
+}
+
+}  // namespace
+
+SimulatedFirebase::SimulatedFirebase(ServiceHub& hub, const BuildSettings& build, const FirebaseSimulation& sim)
+    : hub_(hub),
+      endpoint_(build.web.remoteConfigEndpoint),
+      timeout_(build.remoteConfigTimeoutSeconds),
+      maxBytes_(build.remoteConfigMaxBytes),
+      sim_(sim) {
+    auto s = ParseDependencyStatus(sim.dependencyStatus);
+    if (!s)
+        Debug::LogError("Firebase simulation: unknown dependency status \"" + sim.dependencyStatus +
+                        "\"; using UnavailableOther");
+    status_ = s.value_or(DependencyStatus::UnavailableOther);
+}
+
+double SimulatedFirebase::Now() const {
+    return sim_.clockEpoch + Time::realtimeSinceStartup();
+}
+
+Task<DependencyStatus> SimulatedFirebase::CheckAndFixDependenciesAsync() {
+    TaskCompletionSource<DependencyStatus> tcs(hub_.poster());
+    DependencyStatus st;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        ++checks_;
+        st = status_;
+    }
+    hub_.Schedule(sim_.checkLatency, Delivery::WorkerThread, [tcs, st]() mutable { tcs.SetResult(st); });
+    return tcs.GetTask();
+}
+
+void SimulatedFirebase::SetLogLevel(FirebaseLogLevel level) {
+    std::lock_guard<std::mutex> lock(m_);
+    logLevel_ = level;
+}
+
+FirebaseLogLevel SimulatedFirebase::LogLevel() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return logLevel_;
+}
+
+void SimulatedFirebase::SetAnalyticsCollectionEnabled(bool enabled) {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        collection_ = enabled;
+    }
+    hub_.RecordAnalytics("firebase", "collection", enabled ? "enabled" : "disabled", {});
+}
+
+void SimulatedFirebase::SetUserProperty(const std::string& name, const std::string& value) {
+    hub_.RecordAnalytics("firebase", "user_property", name, {{"value", value}});
+}
+
+void SimulatedFirebase::LogEvent(const std::string& name) {
+    LogEvent(name, {});
+}
+
+void SimulatedFirebase::LogEvent(const std::string& name, const AnalyticsParameters& parameters) {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!collection_) return;  // the service drops events while collection is off
+    }
+    hub_.RecordAnalytics("firebase", "log_event", name, parameters);
+}
+
+Task<> SimulatedFirebase::SetDefaultsAsync(const std::map<std::string, RemoteDefault>& defaults) {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        defaults_.clear();
+        kinds_.clear();
+        for (auto& [k, v] : defaults) {
+            defaults_[k] = DefaultText(v);
+            kinds_[k] = DefaultKind(v);
+        }
+    }
+    TaskCompletionSource<> tcs(hub_.poster());
+    hub_.Schedule(0, Delivery::WorkerThread, [tcs]() mutable { tcs.SetResult({}); });
+    return tcs.GetTask();
+}
+
+Task<> SimulatedFirebase::FetchAsync(double cacheExpirationSeconds) {
+    TaskCompletionSource<> tcs(hub_.poster());
+    const double now = Now();
+    std::string outcome = "success";
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        ++fetches_;
+        if (!scripted_.empty()) {
+            outcome = scripted_.front();
+            scripted_.erase(scripted_.begin());
+        } else if (nextOutcome_ < sim_.fetchOutcomes.size()) {
+            outcome = sim_.fetchOutcomes[nextOutcome_++];
+        }
+        if (outcome == "success" && lastSuccess_ >= 0 && cacheExpirationSeconds > 0 &&
+            now - lastSuccess_ < cacheExpirationSeconds) {
+            info_.lastFetchStatus = LastFetchStatus::Success;
+            hub_.Schedule(0, Delivery::WorkerThread, [tcs]() mutable { tcs.SetResult({}); });
+            return tcs.GetTask();
+        }
+    }
+    auto finishWith = [this, tcs](LastFetchStatus st, FetchFailureReason why, double throttledUntil) mutable {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            info_.lastFetchStatus = st;
+            info_.lastFetchFailureReason = why;
+            if (why == FetchFailureReason::Throttled) info_.throttledEndTime = throttledUntil;
+        }
+        hub_.Schedule(0, Delivery::WorkerThread, [tcs]() mutable { tcs.SetResult({}); });
+    };
+    if (outcome == "success") {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            ++requests_;
+        }
+        std::string url = endpoint_;
+        double timeout = timeout_;
+        std::size_t maxBytes = maxBytes_;
+        std::shared_ptr<HttpClient> http = hub_.httpShared();
+        hub_.RunDetachedWork([this, tcs, now, url, timeout, maxBytes, http](const std::atomic<bool>& stop) {
+            HttpResult r = http->Get(url, timeout, maxBytes, &stop);
+            if (stop) return;
+            FinishFetch(tcs, now, r);
+        });
+    } else if (outcome == "throttled") {
+        finishWith(LastFetchStatus::Failure, FetchFailureReason::Throttled, now + sim_.throttleSeconds);
+    } else if (outcome == "error") {
+        finishWith(LastFetchStatus::Failure, FetchFailureReason::Error, 0);
+    } else if (outcome == "pending") {
+        finishWith(LastFetchStatus::Pending, FetchFailureReason::Invalid, 0);
+    } else if (outcome == "faulted") {
+        hub_.Schedule(0, Delivery::WorkerThread, [tcs]() mutable { tcs.SetException("simulated fetch fault"); });
+    } else if (outcome == "canceled") {
+        hub_.Schedule(0, Delivery::WorkerThread, [tcs]() mutable { tcs.SetCanceled(); });
+    } else {
+        Debug::LogError("Firebase simulation: unknown fetch outcome \"" + outcome + "\"; treated as an error");
+        finishWith(LastFetchStatus::Failure, FetchFailureReason::Error, 0);
+    }
+    return tcs.GetTask();
+}
+
+// Service thread: turns the endpoint's answer into the fetch result. Anything but a complete,
+// well-formed answer is a failed fetch that leaves the values as they are.
+void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, const HttpResult& r) {
+    std::string problem;
+    std::optional<RemoteConfigAnswer> answer;
+    bool throttled = false;
+    double throttledUntil = 0;
+    if (!r.ok && r.status == 429) {
+        throttled = true;
+        throttledUntil =
+            started + (r.retryAfterSeconds >= 0 ? static_cast<double>(r.retryAfterSeconds) : sim_.throttleSeconds);
+    } else if (!r.ok) {
+        problem = r.error;
+    } else {
+        std::map<std::string, RemoteValueKind> kinds;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            kinds = kinds_;
+        }
+        answer = ParseRemoteConfigAnswer(r.body, kinds, maxBytes_, &problem);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (answer) {
+            fetched_ = std::move(answer->entries);
+            fetchedNewer_ = true;
+            info_.lastFetchStatus = LastFetchStatus::Success;
+            info_.fetchTime = started;
+            lastSuccess_ = started;
+        } else {
+            info_.lastFetchStatus = LastFetchStatus::Failure;
+            info_.lastFetchFailureReason = throttled ? FetchFailureReason::Throttled : FetchFailureReason::Error;
+            if (throttled) info_.throttledEndTime = throttledUntil;
+        }
+    }
+    // The log line first, then the task's continuation: both land on the main thread in order.
+    if (!answer && !throttled) {
+        hub_.PostMain(
+            [problem] { Debug::LogError("Remote config: fetch failed: " + problem + "; the current values stay"); });
+    }
+    tcs.SetResult({});
+}
+
+Task<bool> SimulatedFirebase::ActivateAsync() {
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (fetched_ && fetchedNewer_) {
+            changed = active_ != *fetched_;
+            active_ = *fetched_;
+            fetchedNewer_ = false;
+        }
+    }
+    TaskCompletionSource<bool> tcs(hub_.poster());
+    hub_.Schedule(0, Delivery::WorkerThread, [tcs, changed]() mutable { tcs.SetResult(changed); });
+    return tcs.GetTask();
+}
+
+ConfigValue SimulatedFirebase::GetValue(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(m_);
+    if (reads_.size() < 100000) reads_.push_back(key);
+    if (auto it = active_.find(key); it != active_.end()) return {it->second, ValueSource::RemoteValue};
+    if (auto it = defaults_.find(key); it != defaults_.end()) return {it->second, ValueSource::DefaultValue};
+    return {};
+}
+
+ConfigInfo SimulatedFirebase::Info() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return info_;
+}
+
+void SimulatedFirebase::ScriptFetchOutcome(const std::string& outcome) {
+    std::lock_guard<std::mutex> lock(m_);
+    scripted_.push_back(outcome);
+}
+
+void SimulatedFirebase::ActivateValues(const std::map<std::string, std::string>& values) {
+    std::lock_guard<std::mutex> lock(m_);
+    active_ = values;
+}
+
+void SimulatedFirebase::SetDependencyStatus(DependencyStatus s) {
+    std::lock_guard<std::mutex> lock(m_);
+    status_ = s;
+}
+
+int SimulatedFirebase::dependencyChecks() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return checks_;
+}
+
+int SimulatedFirebase::fetches() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return fetches_;
+}
+
+int SimulatedFirebase::serverRequests() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return requests_;
+}
+
+bool SimulatedFirebase::collectionEnabled() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return collection_;
+}
+
+}  // namespace sdk
+
+namespace sdk {
+
+std::vector<std::string> SimulatedFirebase::valueReads() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return reads_;
+}
+
+void SimulatedFirebase::ClearValueReads() {
+    std::lock_guard<std::mutex> lock(m_);
+    reads_.clear();
+}
+
+}  // namespace sdk

@@ -1,0 +1,227 @@
+#include "sdk/SimulatedMax.h"
+
+#include "sdk/ServiceHub.h"
+
+namespace sdk {
+
+using namespace engine;
+
+SimulatedMax::SimulatedMax(ServiceHub& hub, const MaxSimulation& sim, std::uint64_t seed)
+    : hub_(hub), sim_(sim), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+bool SimulatedMax::Chance(double rate) {
+    std::lock_guard<std::mutex> lock(m_);
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < rate;
+}
+
+std::string SimulatedMax::PickNetwork() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (sim_.networks.empty()) return "AppLovin";
+    double total = 0;
+    for (auto& n : sim_.networks) total += n.weight;
+    double u = std::uniform_real_distribution<double>(0.0, total)(rng_);
+    for (auto& n : sim_.networks) {
+        if (u < n.weight) return n.name;
+        u -= n.weight;
+    }
+    return sim_.networks.back().name;
+}
+
+void SimulatedMax::SetSdkKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_);
+    keySet_ = !key.empty();
+}
+
+bool SimulatedMax::sdkKeySet() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return keySet_;
+}
+
+void SimulatedMax::SetVerboseLogging(bool) {}
+
+void SimulatedMax::InitializeSdk() {
+    hub_.Schedule(sim_.initLatency, Delivery::MainThread, [this] {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            initialized_ = true;
+        }
+        OnSdkInitializedEvent.Invoke(MaxSdkConfiguration{true});
+    });
+}
+
+bool SimulatedMax::IsInitialized() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return initialized_;
+}
+
+void SimulatedMax::Load(MaxFullScreenEvents& ev, const char* format, const char* formatName,
+                        const std::string& unitId) {
+    AdFormatSimulation f;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        f = sim_.Format(format);
+    }
+    bool fill = Chance(f.fillRate);
+    std::string network = fill ? PickNetwork() : "";
+    MaxAdInfo info{unitId, formatName, network, "", f.revenueUsd};
+    hub_.Schedule(f.loadLatency, Delivery::MainThread, [this, &ev, unitId, fill, info] {
+        if (!fill) {
+            ev.OnAdLoadFailedEvent.Invoke(unitId, MaxErrorInfo{204, "No Fill"});
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            ready_[unitId] = info;
+        }
+        ev.OnAdLoadedEvent.Invoke(unitId, info);
+    });
+}
+
+void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId,
+                        const std::string& placement, bool rewarded) {
+    MaxAdInfo info;
+    AdFormatSimulation f;
+    bool wasReady = false;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        f = sim_.Format(format);
+        if (auto it = ready_.find(unitId); it != ready_.end()) {
+            info = it->second;
+            ready_.erase(it);
+            wasReady = true;
+        }
+    }
+    info.AdUnitIdentifier = unitId;
+    info.AdFormat = formatName;
+    info.Placement = placement;
+    if (!wasReady || Chance(f.showFailureRate)) {
+        MaxErrorInfo err{wasReady ? -23 : -24, wasReady ? "Simulated display failure" : "Ad not ready"};
+        hub_.Schedule(0, Delivery::MainThread,
+                      [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
+        return;
+    }
+    bool earned = rewarded && Chance(f.rewardRate);
+    hub_.Schedule(0, Delivery::MainThread, [&ev, unitId, info] {
+        ev.OnAdDisplayedEvent.Invoke(unitId, info);
+        ev.OnAdRevenuePaidEvent.Invoke(unitId, info);
+    });
+    hub_.Schedule(f.watchSeconds, Delivery::MainThread, [&ev, unitId, info, earned] {
+        if (earned) ev.OnAdReceivedRewardEvent.Invoke(unitId, MaxReward{"coins", 1}, info);
+        ev.OnAdHiddenEvent.Invoke(unitId, info);
+    });
+}
+
+void SimulatedMax::LoadInterstitial(const std::string& unitId) {
+    Load(Interstitial, "interstitial", "INTER", unitId);
+}
+void SimulatedMax::LoadRewardedAd(const std::string& unitId) {
+    Load(Rewarded, "rewarded", "REWARDED", unitId);
+}
+
+bool SimulatedMax::IsInterstitialReady(const std::string& unitId) const {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = ready_.find(unitId);
+    return it != ready_.end() && it->second.AdFormat == "INTER";
+}
+
+bool SimulatedMax::IsRewardedAdReady(const std::string& unitId) const {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = ready_.find(unitId);
+    return it != ready_.end() && it->second.AdFormat == "REWARDED";
+}
+
+void SimulatedMax::ShowInterstitial(const std::string& unitId, const std::string& placement) {
+    Show(Interstitial, "interstitial", "INTER", unitId, placement, false);
+}
+
+void SimulatedMax::ShowRewardedAd(const std::string& unitId, const std::string& placement) {
+    Show(Rewarded, "rewarded", "REWARDED", unitId, placement, true);
+}
+
+void SimulatedMax::CreateBanner(const std::string& unitId, MaxBannerPosition position) {
+    AdFormatSimulation f;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        banners_[unitId] = BannerState{position};
+        f = sim_.Format("banner");
+    }
+    bool fill = Chance(f.fillRate);
+    std::string network = fill ? PickNetwork() : "";
+    MaxAdInfo info{unitId, "BANNER", network, "", f.revenueUsd};
+    hub_.Schedule(f.loadLatency, Delivery::MainThread, [this, unitId, fill, info] {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            auto it = banners_.find(unitId);
+            if (it == banners_.end()) return;  // destroyed meanwhile
+            it->second.loaded = fill;
+        }
+        if (!fill) {
+            Banner.OnAdLoadFailedEvent.Invoke(unitId, MaxErrorInfo{204, "No Fill"});
+            return;
+        }
+        Banner.OnAdLoadedEvent.Invoke(unitId, info);
+        Banner.OnAdRevenuePaidEvent.Invoke(unitId, info);
+    });
+}
+
+void SimulatedMax::SetBannerExtraParameter(const std::string& unitId, const std::string& key,
+                                           const std::string& value) {
+    std::lock_guard<std::mutex> lock(m_);
+    banners_[unitId].extras[key] = value;
+}
+
+void SimulatedMax::SetBannerBackgroundColor(const std::string& unitId, MaxColor color) {
+    std::lock_guard<std::mutex> lock(m_);
+    banners_[unitId].background = color;
+}
+
+void SimulatedMax::ShowBanner(const std::string& unitId) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (auto it = banners_.find(unitId); it != banners_.end()) it->second.visible = true;
+}
+
+void SimulatedMax::HideBanner(const std::string& unitId) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (auto it = banners_.find(unitId); it != banners_.end()) it->second.visible = false;
+}
+
+void SimulatedMax::DestroyBanner(const std::string& unitId) {
+    std::lock_guard<std::mutex> lock(m_);
+    banners_.erase(unitId);
+}
+
+bool SimulatedMax::BannerVisible(const std::string& unitId) const {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = banners_.find(unitId);
+    return it != banners_.end() && it->second.visible && it->second.loaded;
+}
+
+std::string SimulatedMax::BannerExtraParameter(const std::string& unitId, const std::string& key) const {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = banners_.find(unitId);
+    if (it == banners_.end()) return {};
+    auto e = it->second.extras.find(key);
+    return e == it->second.extras.end() ? std::string{} : e->second;
+}
+
+void SimulatedMax::ShowMediationDebugger() {
+    std::lock_guard<std::mutex> lock(m_);
+    debugger_ = true;
+}
+
+bool SimulatedMax::mediationDebuggerShown() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return debugger_;
+}
+
+void SimulatedMax::SetFormat(const std::string& format, const AdFormatSimulation& f) {
+    std::lock_guard<std::mutex> lock(m_);
+    sim_.formats[format] = f;
+}
+
+void SimulatedMax::SetNetworks(std::vector<ServingNetwork> networks) {
+    std::lock_guard<std::mutex> lock(m_);
+    sim_.networks = std::move(networks);
+}
+
+}  // namespace sdk

@@ -1,0 +1,72 @@
+// The simulator of the mediation network. Each fill is served by one of the configured networks,
+// picked by weight with the seeded generator; every event is raised on the main thread.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+
+#include "sdk/MaxSdk.h"
+#include "sdk/ServiceSettings.h"
+
+namespace sdk {
+
+class ServiceHub;
+
+class SimulatedMax final : public MaxSdk {
+public:
+    SimulatedMax(ServiceHub& hub, const MaxSimulation& sim, std::uint64_t seed);
+
+    void SetSdkKey(const std::string& key) override;
+    void SetVerboseLogging(bool on) override;
+    void InitializeSdk() override;
+    bool IsInitialized() const override;
+    void LoadInterstitial(const std::string& unitId) override;
+    bool IsInterstitialReady(const std::string& unitId) const override;
+    void ShowInterstitial(const std::string& unitId, const std::string& placement) override;
+    void LoadRewardedAd(const std::string& unitId) override;
+    bool IsRewardedAdReady(const std::string& unitId) const override;
+    void ShowRewardedAd(const std::string& unitId, const std::string& placement) override;
+    void CreateBanner(const std::string& unitId, MaxBannerPosition position) override;
+    void SetBannerExtraParameter(const std::string& unitId, const std::string& key, const std::string& value) override;
+    void SetBannerBackgroundColor(const std::string& unitId, MaxColor color) override;
+    void ShowBanner(const std::string& unitId) override;
+    void HideBanner(const std::string& unitId) override;
+    void DestroyBanner(const std::string& unitId) override;
+    void ShowMediationDebugger() override;
+
+    // Inspection.
+    bool sdkKeySet() const;
+    bool BannerVisible(const std::string& unitId) const;
+    std::string BannerExtraParameter(const std::string& unitId, const std::string& key) const;
+    bool mediationDebuggerShown() const;
+    void SetFormat(const std::string& format, const AdFormatSimulation& f);
+    void SetNetworks(std::vector<ServingNetwork> networks);
+
+private:
+    struct BannerState {
+        MaxBannerPosition position = MaxBannerPosition::TopCenter;
+        bool loaded = false;
+        bool visible = false;
+        std::map<std::string, std::string> extras;
+        MaxColor background;
+    };
+    bool Chance(double rate);
+    std::string PickNetwork();
+    void Load(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId);
+    void Show(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId,
+              const std::string& placement, bool rewarded);
+
+    ServiceHub& hub_;
+    MaxSimulation sim_;
+    mutable std::mutex m_;
+    std::mt19937_64 rng_;
+    bool keySet_ = false;
+    bool initialized_ = false;
+    bool debugger_ = false;
+    std::map<std::string, MaxAdInfo> ready_;  // by unit id
+    std::map<std::string, BannerState> banners_;
+};
+
+}  // namespace sdk

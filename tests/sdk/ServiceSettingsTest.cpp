@@ -1,0 +1,106 @@
+// Build and simulation settings: the repository's files parse, bad files are refused with a line
+// naming them, and no key reaches the log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "sdk/MaxSdk.h"
+#include "sdk/ServiceSettings.h"
+#include "sdk/ServiceTestSupport.h"
+#include "sdk/SolarEngineSdk.h"
+
+using namespace engine;
+using namespace sdk;
+
+namespace {
+
+const std::filesystem::path kConfig = std::filesystem::path(__FILE__).parent_path() / "../../config";
+
+class ServiceSettingsTest : public testing_support::EngineTest {};
+
+TEST_F(ServiceSettingsTest, RepositoryFilesParse) {
+    BuildSettings b = LoadBuildSettings(kConfig / "build_settings.json");
+    SimulationSettings s = LoadSimulationSettings(kConfig / "simulation.json");
+    EXPECT_EQ(log->Count(LogType::Error), 0) << log->Dump();
+    EXPECT_FALSE(b.max.sdkKey.empty());
+    EXPECT_EQ(b.admob.testDevices.size(), 4u);
+    EXPECT_EQ(b.probeTimeoutSeconds, 5);
+    EXPECT_FALSE(b.web.remoteConfigEndpoint.empty());
+    ASSERT_EQ(s.max.networks.size(), 3u);
+    EXPECT_EQ(s.max.networks[0].name, "Google AdMob");
+    EXPECT_EQ(s.max.networks[2].name, "Mintegral");
+    EXPECT_EQ(s.firebase.dependencyStatus, "Available");
+}
+
+TEST_F(ServiceSettingsTest, BadFilesAreNamedAndDefaultsApply) {
+    testing_support::TempDir dir;
+    std::string err;
+    EXPECT_FALSE(ParseBuildSettings(R"({"max":{"sdkKey":42}})", &err));
+    EXPECT_NE(err.find("sdkKey"), std::string::npos);
+    EXPECT_FALSE(ParseSimulationSettings("{oops", &err));
+    SimulationSettings s = LoadSimulationSettings(dir.path() / "missing.json");
+    EXPECT_EQ(s.seed, 1u);
+    EXPECT_EQ(log->Count(LogType::Error, "missing.json"), 1);
+}
+
+// Time-outs and the answer bound keep every request finite: values outside their range refuse
+// the file like a wrong type, naming the setting.
+TEST_F(ServiceSettingsTest, RequestLimitsOutsideTheirRangeAreRefused) {
+    const std::pair<const char*, const char*> rows[] = {
+        {R"({"probeTimeoutSeconds":0})", "probeTimeoutSeconds"},
+        {R"({"probeTimeoutSeconds":-5})", "probeTimeoutSeconds"},
+        {R"({"remoteConfigTimeoutSeconds":1e300})", "remoteConfigTimeoutSeconds"},
+        {R"({"remoteConfigTimeoutSeconds":100000})", "remoteConfigTimeoutSeconds"},
+        {R"({"remoteConfigMaxBytes":0})", "remoteConfigMaxBytes"},
+        {R"({"remoteConfigMaxBytes":-1})", "remoteConfigMaxBytes"},
+    };
+    for (auto [text, key] : rows) {
+        std::string err;
+        EXPECT_FALSE(ParseBuildSettings(text, &err)) << text;
+        EXPECT_NE(err.find(key), std::string::npos) << text << ": " << err;
+    }
+    auto ok = ParseBuildSettings(R"({"probeTimeoutSeconds":2.5,"remoteConfigTimeoutSeconds":300})");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->probeTimeoutSeconds, 2.5);
+}
+
+TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
+    BuildSettings b;
+    b.max.sdkKey = "SECRET_MAX_KEY_1234567890";
+    b.solarEngineAppKey = "feedfacecafebeef";
+    b.web.remoteConfigEndpoint = "http://127.0.0.1:1/remote-config";  // fails, and logs why
+    SimulationSettings s = testing_support::FastSimulation();
+    E().GetOrAddSystem<ServiceHub>()->Configure(b, s);
+    ServiceHub& hub = ServiceHub::Get();
+    hub.max().SetSdkKey(b.max.sdkKey);
+    hub.solarEngine().PreInitSeSDK(b.solarEngineAppKey);
+    hub.solarEngine().Initialize(b.solarEngineAppKey, {});
+    hub.remoteConfig().FetchAsync(0);
+    for (int i = 0; i < 600 && log->Count(LogType::Error, "fetch failed") == 0; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_EQ(log->Count(LogType::Error, "fetch failed"), 1) << log->Dump();
+    EXPECT_FALSE(log->Contains(b.max.sdkKey));
+    EXPECT_FALSE(log->Contains(b.solarEngineAppKey));
+    for (auto& r : hub.analytics().records())
+        for (auto& p : r.params)
+            if (auto* text = std::get_if<std::string>(&p.value)) {
+                EXPECT_NE(*text, b.solarEngineAppKey);
+            }
+}
+
+}  // namespace
+
+namespace {
+
+class DefaultHubTest : public testing_support::EngineTest {};
+
+TEST_F(DefaultHubTest, FirstUseReadsTheConfigFolder) {
+    sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+    EXPECT_EQ(log->Count(engine::LogType::Error), 0) << log->Dump();
+    EXPECT_EQ(hub.simulation().seed, 20261223u);
+    EXPECT_EQ(hub.simulation().max.networks.size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Shared by the tests of the outside services and of the components on top of them: an engine
+// fixture whose service hub is configured from settings given in the test (never from the config
+// folder), a frame loop that lets service threads finish, and a local HTTP endpoint on loopback.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sdk/ServiceHub.h"
+#include "sdk/SimulatedFirebase.h"
+#include "support/EngineTest.h"
+
+namespace testing_support {
+
+// Quick simulators: every latency short, everything filled.
+inline sdk::SimulationSettings FastSimulation() {
+    sdk::SimulationSettings s;
+    s.seed = 7;
+    s.firebase.checkLatency = 0.1;
+    s.solarEngine.initLatency = 0.1;
+    s.solarEngine.attributionDelay = 0.5;
+    return s;
+}
+
+class ServicesTest : public EngineTest {
+protected:
+    ServicesTest() { ConfigureServices(); }
+
+    void ConfigureServices() { E().GetOrAddSystem<sdk::ServiceHub>()->Configure(build, sim); }
+    sdk::ServiceHub& hub() { return sdk::ServiceHub::Get(); }
+    sdk::SimulatedFirebase& firebase() { return hub().firebaseSimulator(); }
+
+    // Frames of 1/60 s until `done` holds; gives service threads real time to run. Fails after
+    // `maxFrames` frames or 20 s of wall time, whichever comes first.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 120) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Step();
+            if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
+        }
+        return done();
+    }
+    // Frames until the hub has nothing left to do (pending timers count), at most `seconds` of
+    // engine time.
+    void SettleFor(double seconds) {
+        int frames = static_cast<int>(seconds * 60);
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+
+    sdk::BuildSettings build;
+    sdk::SimulationSettings sim = FastSimulation();
+};
+
+// An HTTP endpoint on 127.0.0.1 with a port of its own; the handler answers every GET and HEAD.
+class LocalEndpoint {
+public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    explicit LocalEndpoint(Handler h) : handler_(std::move(h)) {
+        server_.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { Handle(q, r); });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalEndpoint() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url(const std::string& path = "/remote-config") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int requests() const { return requests_; }
+
+private:
+    void Handle(const httplib::Request& q, httplib::Response& r) {
+        ++requests_;
+        std::lock_guard<std::mutex> lock(m_);
+        handler_(q, r);
+    }
+    Handler handler_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<int> requests_{0};
+    std::mutex m_;
+};
+
+inline LocalEndpoint::Handler JsonAnswer(std::string body) {
+    return [body](const httplib::Request&, httplib::Response& r) { r.set_content(body, "application/json"); };
+}
+
+}  // namespace testing_support

@@ -1,0 +1,177 @@
+// The ad network simulators: fill, latency and watch time from the settings, events where the
+// network raises them, serving networks by weight, and runs that repeat with the seed.
+#include <gtest/gtest.h>
+
+#include "sdk/AdmobSdk.h"
+#include "sdk/MaxSdk.h"
+#include "sdk/ServiceTestSupport.h"
+#include "sdk/SimulatedAdmob.h"
+#include "sdk/SimulatedMax.h"
+
+using namespace engine;
+using namespace sdk;
+
+namespace {
+
+class SimulatedAdNetworksTest : public testing_support::ServicesTest {
+protected:
+    SimulatedAdNetworksTest() {
+        AdFormatSimulation f;
+        f.loadLatency = 1.0;
+        f.watchSeconds = 5.0;
+        f.revenueUsd = 0.0125;
+        for (const char* name : {"interstitial", "rewarded", "banner"}) {
+            sim.admob.formats[name] = f;
+            sim.max.formats[name] = f;
+        }
+        sim.admob.initLatency = 0.2;
+        ConfigureServices();
+    }
+};
+
+TEST_F(SimulatedAdNetworksTest, AdmobEventsArriveOnItsThreadUnlessAskedForTheMainThread) {
+    std::atomic<int> initOffMain{-1};
+    hub().admob().Initialize([&](InitializationStatus) { initOffMain = ServiceHub::IsMainThread() ? 0 : 1; });
+    for (bool onMain : {false, true}) {
+        hub().admob().SetRaiseAdEventsOnMainThread(onMain);
+        std::atomic<int> loadedOnMain{-1};
+        std::shared_ptr<FullScreenAd> ad;
+        std::mutex m;
+        hub().admob().Load(AdFormat::Interstitial, "unit", {},
+                           [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError> e) {
+                               std::lock_guard<std::mutex> lock(m);
+                               EXPECT_FALSE(e);
+                               ad = a;
+                               loadedOnMain = ServiceHub::IsMainThread() ? 1 : 0;
+                           });
+        ASSERT_TRUE(StepUntil([&] { return loadedOnMain != -1; }));
+        EXPECT_EQ(loadedOnMain, onMain ? 1 : 0);
+    }
+    ASSERT_TRUE(StepUntil([&] { return initOffMain != -1; }));
+    EXPECT_EQ(initOffMain, 1) << "initialisation completes on the network's thread";
+}
+
+TEST_F(SimulatedAdNetworksTest, AdmobRewardedAdPlaysItsWholeLife) {
+    hub().admob().SetRaiseAdEventsOnMainThread(true);
+    std::shared_ptr<FullScreenAd> ad;
+    hub().admob().Load(AdFormat::Rewarded, "unit", {},
+                       [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
+    Advance(0.9);
+    EXPECT_FALSE(ad) << "the load takes its latency";
+    ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
+    EXPECT_TRUE(ad->CanShowAd());
+    std::vector<std::string> events;
+    std::int64_t micros = 0;
+    ad->OnAdFullScreenContentOpened.Add([&] { events.push_back("opened"); });
+    ad->OnAdImpressionRecorded.Add([&] { events.push_back("impression"); });
+    ad->OnAdPaid.Add([&](AdValue v) {
+        events.push_back("paid");
+        micros = v.Value;
+    });
+    ad->OnAdFullScreenContentClosed.Add([&] { events.push_back("closed"); });
+    ad->Show([&](AdReward) { events.push_back("reward"); });
+    EXPECT_FALSE(ad->CanShowAd()) << "an ad shows once";
+    Advance(4.5);
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paid"}));
+    Advance(1.0);
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paid", "reward", "closed"}));
+    EXPECT_EQ(micros, 12500);
+}
+
+TEST_F(SimulatedAdNetworksTest, AdmobNoFillAndBanners) {
+    AdFormatSimulation empty;
+    empty.fillRate = 0;
+    empty.loadLatency = 0.1;
+    hub().admobSimulator().SetFormat("interstitial", empty);
+    hub().admob().SetRaiseAdEventsOnMainThread(true);
+    std::optional<AdError> error;
+    hub().admob().Load(AdFormat::Interstitial, "unit", {},
+                       [&](std::shared_ptr<FullScreenAd>, std::optional<AdError> e) { error = e; });
+    ASSERT_TRUE(StepUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(error->message, "No fill.");
+
+    auto banner = hub().admob().CreateBannerView("b", AdSize::MediumRectangle(), AdPosition::TopLeft);
+    bool loaded = false;
+    banner->OnBannerAdLoaded.Add([&] { loaded = true; });
+    banner->LoadAd({});
+    ASSERT_TRUE(StepUntil([&] { return loaded; }));
+    EXPECT_TRUE(banner->IsVisible()) << "a banner shows as soon as it has loaded";
+    EXPECT_EQ(banner->position(), AdPosition::TopLeft);
+    banner->Hide();
+    EXPECT_FALSE(banner->IsVisible());
+}
+
+TEST_F(SimulatedAdNetworksTest, ConsentFormSettlesTheConsent) {
+    sim.admob.consentStatus = "required";
+    sim.admob.consentFormAvailable = true;
+    ConfigureServices();
+    AdmobSdk& a = hub().admob();
+    bool updated = false;
+    a.ConsentUpdate({}, [&](std::optional<FormError> e) { updated = !e; });
+    ASSERT_TRUE(StepUntil([&] { return updated; }));
+    EXPECT_EQ(a.GetConsentStatus(), ConsentStatus::Required);
+    std::shared_ptr<ConsentForm> form;
+    a.LoadConsentForm([&](std::shared_ptr<ConsentForm> f, std::optional<FormError>) { form = f; });
+    ASSERT_TRUE(StepUntil([&] { return form != nullptr; }));
+    bool dismissed = false;
+    form->Show([&](std::optional<FormError>) { dismissed = true; });
+    ASSERT_TRUE(StepUntil([&] { return dismissed; }));
+    EXPECT_EQ(a.GetConsentStatus(), ConsentStatus::Obtained);
+}
+
+TEST_F(SimulatedAdNetworksTest, MaxServesFromTheConfiguredNetworksRepeatably) {
+    sim.max.networks = {{"Google AdMob", 3}, {"AppLovin", 5}, {"Mintegral", 2}};
+    std::vector<std::vector<std::string>> runs;
+    for (int run = 0; run < 2; ++run) {
+        ConfigureServices();
+        std::vector<std::string> seen;
+        hub().max().Interstitial.OnAdLoadedEvent.Add(
+            [&](const std::string&, const MaxAdInfo& i) { seen.push_back(i.NetworkName); });
+        for (int i = 0; i < 300; ++i) hub().max().LoadInterstitial("u" + std::to_string(i));
+        ASSERT_TRUE(StepUntil([&] { return seen.size() == 300; }));
+        runs.push_back(seen);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    auto count = [&](const char* n) { return std::count(runs[0].begin(), runs[0].end(), n); };
+    EXPECT_GT(count("Google AdMob"), 50);
+    EXPECT_GT(count("AppLovin"), 100);
+    EXPECT_GT(count("Mintegral"), 25);
+}
+
+TEST_F(SimulatedAdNetworksTest, MaxRewardedAndBanner) {
+    MaxSdk& max = hub().max();
+    std::vector<std::string> events;
+    max.Rewarded.OnAdLoadedEvent.Add([&](const std::string&, const MaxAdInfo&) { events.push_back("loaded"); });
+    max.Rewarded.OnAdDisplayedEvent.Add([&](const std::string&, const MaxAdInfo&) { events.push_back("displayed"); });
+    max.Rewarded.OnAdRevenuePaidEvent.Add(
+        [&](const std::string&, const MaxAdInfo& i) { events.push_back("paid " + std::to_string(i.Revenue)); });
+    max.Rewarded.OnAdReceivedRewardEvent.Add(
+        [&](const std::string&, const MaxReward&, const MaxAdInfo&) { events.push_back("reward"); });
+    max.Rewarded.OnAdHiddenEvent.Add([&](const std::string&, const MaxAdInfo&) { events.push_back("hidden"); });
+    max.Rewarded.OnAdDisplayFailedEvent.Add(
+        [&](const std::string&, const MaxErrorInfo& e, const MaxAdInfo&) { events.push_back("failed " + e.Message); });
+
+    max.ShowRewardedAd("r", "default");
+    ASSERT_TRUE(StepUntil([&] { return !events.empty(); }));
+    EXPECT_EQ(events.back(), "failed Ad not ready");
+    events.clear();
+    max.LoadRewardedAd("r");
+    ASSERT_TRUE(StepUntil([&] { return max.IsRewardedAdReady("r"); }));
+    max.ShowRewardedAd("r", "default");
+    EXPECT_FALSE(max.IsRewardedAdReady("r"));
+    ASSERT_TRUE(StepUntil([&] { return events.size() == 5; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "displayed", "paid 0.012500", "reward", "hidden"}));
+
+    max.CreateBanner("b", MaxBannerPosition::TopCenter);
+    max.SetBannerExtraParameter("b", "adaptive_banner", "true");
+    bool bannerLoaded = false;
+    max.Banner.OnAdLoadedEvent.Add([&](const std::string&, const MaxAdInfo&) { bannerLoaded = true; });
+    ASSERT_TRUE(StepUntil([&] { return bannerLoaded; }));
+    max.ShowBanner("b");
+    EXPECT_TRUE(hub().maxSimulator().BannerVisible("b"));
+    EXPECT_EQ(hub().maxSimulator().BannerExtraParameter("b", "adaptive_banner"), "true");
+    max.HideBanner("b");
+    EXPECT_FALSE(hub().maxSimulator().BannerVisible("b"));
+}
+
+}  // namespace

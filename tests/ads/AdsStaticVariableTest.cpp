@@ -57,6 +57,7 @@ TEST_F(AdsStaticVariableTest, NotReadyValuesBeforeTheDependencyCheck) {
 }
 
 TEST_F(AdsStaticVariableTest, DependenciesUnavailableKeepNotReadyValuesForTheLaunch) {
+    ExpectLog(LogType::Error, "Could not resolve all Firebase dependencies: UnavilableMissing");
     sim.firebase.dependencyStatus = "UnavilableMissing";
     ConfigureServices();
     StartFacade();

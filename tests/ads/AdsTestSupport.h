@@ -16,6 +16,9 @@ protected:
     using Ads = BrimCode::AdsManager::AdsStaticVariable;
     using Facade = BrimCode::AdsManager::AdCallController;
 
+    // A fetch the test does not script is answered with no values: the in-app defaults stay.
+    AdsTest() { ServeRemoteValues(R"({"entries":{}})"); }
+
     // The switch must exist before anything reads it; it also sets the log filter.
     void SetDebugLogs(bool on) {
         engine::ConstructionScope scope;

@@ -89,6 +89,7 @@ struct BadAnswer {
 };
 
 TEST_F(RemoteConfigChainTest, BadAnswersFailTheFetchAndKeepTheDefaults) {
+    ExpectLog(LogType::Error, "Remote config: fetch failed: ");
     using testing_support::JsonAnswer;
     const BadAnswer cases[] = {
         {"wrong type", JsonAnswer(R"({"entries":{"IsAdBreakEnable":"banana","InterBreakTimeDelay":12.5}})"), 65536, 5,

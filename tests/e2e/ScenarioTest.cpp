@@ -3,6 +3,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "scenes/GameScenes.h"
+#include "sdk/ServiceTestSupport.h"
 #include "support/EngineTest.h"
 
 using testing_support::EngineTest;
@@ -13,7 +14,13 @@ const std::filesystem::path kScenarios = std::filesystem::path(MISCHIEF_SOURCE_D
 
 class ScenarioTest : public EngineTest {
 protected:
-    ScenarioTest() { E().SetBuildList(scenes::GameBuildList()); }
+    ScenarioTest() { StartGame(); }
+    // As the game's own start: the scenes, and the remote values the game fetches at launch.
+    void StartGame() {
+        E().SetBuildList(scenes::GameBuildList());
+        remoteValues.ConfigureHub(E());
+    }
+    testing_support::ConfigFolderRemoteValues remoteValues;
     app::ScenarioRunner runner;
 };
 
@@ -22,7 +29,7 @@ TEST_F(ScenarioTest, EveryScenarioFileHolds) {
         if (f.path().extension() != ".json") continue;
         SCOPED_TRACE(f.path().filename().string());
         RestartEngine();
-        E().SetBuildList(scenes::GameBuildList());
+        StartGame();
         app::ScenarioResult r = runner.RunFile(f.path(), E());
         std::string notes;
         for (auto& n : r.notes) notes += n + "\n";
@@ -32,6 +39,7 @@ TEST_F(ScenarioTest, EveryScenarioFileHolds) {
 }
 
 TEST_F(ScenarioTest, FailedExpectationsAndBadStepsAreCountedNotThrown) {
+    ExpectLog(engine::LogType::Error, "Scenario: step ");
     app::ScenarioResult r = runner.RunText(R"({"scene":"_splash","steps":[
         {"expect":{"scene":"GamePlay"}},
         {"expect":{"object":"NoSuchThing"}},
@@ -46,6 +54,8 @@ TEST_F(ScenarioTest, FailedExpectationsAndBadStepsAreCountedNotThrown) {
 }
 
 TEST_F(ScenarioTest, MalformedScenarioTextIsOneFailure) {
+    ExpectLog(engine::LogType::Error, "Scenario: not a scenario");
+    ExpectLog(engine::LogType::Error, "Scenario: malformed scenario");
     for (const char* text : {"", "{", "[1,2]", R"({"steps": 3})", R"({"scene": 5, "steps": []})"}) {
         app::ScenarioResult r = runner.RunText(text, E());
         EXPECT_EQ(r.failures, 1) << text;

@@ -160,6 +160,8 @@ TEST_F(BrimUiAnimatorTest, DisableRestoresTheWokenState) {
 }
 
 TEST_F(BrimUiAnimatorTest, MissingTextOrAlphaTargetIsLoggedAndOtherEffectsRun) {
+    ExpectLog(LogType::Error, "[Title] Typing Error: No text component found.");
+    ExpectLog(LogType::Error, "[Title] Fade Error: No CanvasGroup or Image found.");
     Make(
         [](GameObject&, BrimUiAnimator& a) {
             a.enableTypingEffect = true;

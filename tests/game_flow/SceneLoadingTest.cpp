@@ -239,6 +239,8 @@ TEST_F(LoadingScriptTest, BarRunsTenSecondsAndShowsWholePercent) {
 }
 
 TEST_F(LoadingScriptTest, LoadsThatCannotStartAreLoggedByIndexAndName) {
+    ExpectLog(LogType::Error, "couldn't be loaded because");
+    ExpectLog(LogType::Error, "Failed to load scene: ");
     OpenMenu();
     loader->LoadScene(7);
     Step();

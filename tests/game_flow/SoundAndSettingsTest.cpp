@@ -196,6 +196,7 @@ TEST_F(GameFlowTest, SoundLibraryHasTenDistinctAudibleClips) {
 }
 
 TEST_F(GameFlowTest, PointerUpDownRaisesItsEventsAndOpensOnlyWebAddresses) {
+    ExpectLog(LogType::Error, "only http and https addresses are opened");
     auto* go = GameObject::Create("Link");
     auto* p = go->AddComponent<OnPointerUpDown>();
     std::string events;

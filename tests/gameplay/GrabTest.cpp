@@ -268,6 +268,7 @@ TEST_F(GrabTest, ObjectWithoutPickablesIsNotGrabbed) {
 }
 
 TEST_F(GrabTest, HintRunsOnlyForAnEarnedRewardAndNeedsALiveMission) {
+    ExpectLog(engine::LogType::Error, "Mission not spawned yet!");
     AcceptMission(0);
     ASSERT_TRUE(Shown(screen.hintButton));
     Click("HintButton");

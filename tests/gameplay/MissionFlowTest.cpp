@@ -292,6 +292,7 @@ TEST_F(MissionFlowTest, OrderedPassTurnsRandomAfterTheLastCompletion) {
 }
 
 TEST_F(MissionFlowTest, EmptyOrMismatchedListsOfferNothing) {
+    ExpectLog(engine::LogType::Error, "no mission is offered");
     handler->missionTexts.clear();
     Advance(30);
     EXPECT_FALSE(Shown(screen.missionPopup));

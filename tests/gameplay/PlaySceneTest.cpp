@@ -11,6 +11,7 @@ using engine::Vector3;
 namespace gameplay_test {
 
 PlaySceneTest::PlaySceneTest() {
+    remoteValues.ConfigureHub(E());
     BuildScene();
     rig.pathDrawer->SetActive(false);
     Step();

@@ -2,7 +2,7 @@
 // room, the play screen, the player with camera and hand, the cat and the vehicle rig, one
 // pickable of each kind, a sound player with the pick-up and drop clips, and a mission handler
 // with a carry, a break and a television mission. Everything runs on the manual clock through
-// the real physics.
+// the real physics, on the config folder's service settings with its remote values served.
 #pragma once
 
 #include <string>
@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "scenes/PlaySceneParts.h"
+#include "sdk/ServiceTestSupport.h"
 #include "support/EngineTest.h"
 
 namespace gameplay_test {
@@ -55,6 +56,7 @@ protected:
     void AcceptMission(int index);
     Missions* LiveMission() const { return Missions::instance.Get(); }
 
+    testing_support::ConfigFolderRemoteValues remoteValues;
     scenes::PlayScreen screen;
     scenes::PlayerRig rig;
     MissionHandler* handler = nullptr;

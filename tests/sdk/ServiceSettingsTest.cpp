@@ -33,6 +33,7 @@ TEST_F(ServiceSettingsTest, RepositoryFilesParse) {
 }
 
 TEST_F(ServiceSettingsTest, BadFilesAreNamedAndDefaultsApply) {
+    ExpectLog(LogType::Error, "missing.json");
     testing_support::TempDir dir;
     std::string err;
     EXPECT_FALSE(ParseBuildSettings(R"({"max":{"sdkKey":42}})", &err));
@@ -65,6 +66,7 @@ TEST_F(ServiceSettingsTest, RequestLimitsOutsideTheirRangeAreRefused) {
 }
 
 TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
+    ExpectLog(LogType::Error, "Remote config: fetch failed");
     BuildSettings b;
     b.max.sdkKey = "SECRET_MAX_KEY_1234567890";
     b.solarEngineAppKey = "feedfacecafebeef";

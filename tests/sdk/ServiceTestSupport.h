@@ -8,12 +8,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "sdk/ServiceHub.h"
+#include "sdk/ServiceSettings.h"
 #include "sdk/SimulatedFirebase.h"
 #include "support/EngineTest.h"
 
@@ -101,5 +104,28 @@ private:
 inline LocalEndpoint::Handler JsonAnswer(std::string body) {
     return [body](const httplib::Request&, httplib::Response& r) { r.set_content(body, "application/json"); };
 }
+
+// The config folder's remote values served on loopback, as the game's own start serves them
+// (nothing listens at the folder's address during a test), for tests that run the game on the
+// config folder's settings.
+class ConfigFolderRemoteValues {
+public:
+    ConfigFolderRemoteValues() : endpoint_(JsonAnswer(ReadAnswer())) {}
+    // Configures the running engine's hub from the config folder, fetching from this endpoint.
+    void ConfigureHub(engine::Engine& e) const {
+        const std::filesystem::path dir = sdk::DefaultConfigDir();
+        sdk::BuildSettings build = sdk::LoadBuildSettings(dir / "build_settings.json");
+        build.web.remoteConfigEndpoint = endpoint_.url();
+        e.GetOrAddSystem<sdk::ServiceHub>()->Configure(build, sdk::LoadSimulationSettings(dir / "simulation.json"));
+    }
+
+private:
+    static std::string ReadAnswer() {
+        std::ifstream in(sdk::DefaultConfigDir() / "remote_config.json");
+        EXPECT_TRUE(in) << "no remote_config.json in " << sdk::DefaultConfigDir();
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    LocalEndpoint endpoint_;
+};
 
 }  // namespace testing_support

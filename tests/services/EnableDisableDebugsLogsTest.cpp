@@ -19,6 +19,8 @@ TEST_F(EnableDisableDebugsLogsTest, FirstReadWithoutSwitchCreatesHostAndIsOff) {
 }
 
 TEST_F(EnableDisableDebugsLogsTest, FlagOffLetsOnlyErrorsAndExceptionsThrough) {
+    ExpectLog(LogType::Error, "an error");
+    ExpectLog(LogType::Exception, "an exception");
     EnableDisableDebugsLogs::Instance();
     Debug::Log("plain message");
     Debug::LogWarning("a warning");

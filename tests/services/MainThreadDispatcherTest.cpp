@@ -51,6 +51,7 @@ TEST_F(MainThreadDispatcherTest, ActionQueuedByActionRunsInSamePass) {
 }
 
 TEST_F(MainThreadDispatcherTest, ThrowingActionEndsPassRestRunNextFrame) {
+    ExpectLog(LogType::Exception, "action failed");
     std::vector<int> ran;
     MainThreadDispatcher::ExecuteOnMainThread([&] { ran.push_back(1); });
     MainThreadDispatcher::ExecuteOnMainThread([] { throw std::runtime_error("action failed"); });

@@ -187,6 +187,7 @@ TEST_F(AnimatorTest, AnimatorWithoutControllerIgnoresCalls) {
 }
 
 TEST_F(AnimatorTest, BrokenControllerDataIsReportedAndItsTransitionsDropped) {
+    ExpectLog(LogType::Error, "AnimatorController 'Broken'");
     auto c = std::make_shared<AnimatorController>();
     c->name = "Broken";
     c->AddBool("Go");

@@ -22,6 +22,7 @@ class ApplicationTest : public testing_support::EngineTest {};
 }  // namespace
 
 TEST_F(ApplicationTest, OpensOnlyHttpAndHttpsAddresses) {
+    ExpectLog(LogType::Error, "only http and https addresses are opened");
     struct Case {
         std::string url;
         bool accepted;
@@ -65,6 +66,7 @@ TEST_F(ApplicationTest, QuitAsksTheEngine) {
 }
 
 TEST_F(ApplicationTest, DeviceModelIsSettableAndFreshPerRun) {
+    ExpectLog(LogType::Error, "negative memory size");
     EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
     Application::SetInternetReachability(NetworkReachability::NotReachable);
     SystemInfo::SetSystemMemorySize(3072);
@@ -81,6 +83,7 @@ TEST_F(ApplicationTest, DeviceModelIsSettableAndFreshPerRun) {
 }
 
 TEST_F(ApplicationTest, QualityLevelOutsideTheListIsRefused) {
+    ExpectLog(LogType::Error, "no quality level");
     EXPECT_EQ(QualitySettings::names().size(), 4u);
     QualitySettings::SetQualityLevel(3);
     QualitySettings::SetQualityLevel(4);

@@ -103,6 +103,7 @@ TEST_F(CharacterTest, JumpsOnlyFromTheGround) {
 }
 
 TEST_F(CharacterTest, HealthDiesOnceResetsAndRefusesBadDamage) {
+    ExpectLog(LogType::Error, "damage must be 0 or more");
     int deaths = 0;
     int id = health->AddDeathListener([&] { ++deaths; });
     EXPECT_FLOAT_EQ(health->currentHealth(), 100);

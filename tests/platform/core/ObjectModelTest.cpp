@@ -171,6 +171,7 @@ TEST_F(ObjectModelTest, DelayedDestroyRunsOnGameTime) {
 }
 
 TEST_F(ObjectModelTest, InstantiateBuildsTemplateAndPlacesIt) {
+    ExpectLog(LogType::Error, "template is empty");
     Prefab box = [] {
         GameObject* go = GameObject::Create("Box");
         Probe* p = go->AddComponent<Probe>();
@@ -270,6 +271,7 @@ TEST_F(ObjectModelTest, ObjectActivatedInsideConstructionScopeWakesWhenItCloses)
 }
 
 TEST_F(ObjectModelTest, DestroyImmediateFromDestroyHandlerNeverFreesTheRunningComponent) {
+    ExpectLog(LogType::Error, "multiple times");
     struct Case {
         const char* name;
         bool destroyComponentOnly;  // the frame destroys the component alone, not its object
@@ -457,6 +459,7 @@ TEST_F(ObjectModelTest, FindOrMakeHandleCreatesNamedObjectOnce) {
 }
 
 TEST_F(ObjectModelTest, LayerOutsideRangeIsRefused) {
+    ExpectLog(LogType::Error, "layer 40 is outside");
     GameObject* go = GameObject::Create("a");
     go->SetLayer(40);
     EXPECT_EQ(go->layer(), 0);
@@ -464,6 +467,7 @@ TEST_F(ObjectModelTest, LayerOutsideRangeIsRefused) {
 }
 
 TEST_F(ObjectModelTest, ExceptionInUpdateIsLoggedAndOthersStillRun) {
+    ExpectLog(LogType::Exception, "update failed");
     struct Thrower : MonoBehaviour {
         void Update() override { throw std::runtime_error("update failed"); }
     };

@@ -55,6 +55,7 @@ TEST_F(PlayerPrefsStoreTest, FlushedValuesSurviveRestartUnflushedDoNot) {
 }
 
 TEST_F(PlayerPrefsStoreTest, DamagedOrForeignFileIsSetAsideAndPlayStartsWithDefaults) {
+    ExpectLog(LogType::Error, "is unreadable or not a preference store; moved to");
     struct Case {
         const char* name;
         void (*spoil)(const std::filesystem::path&);
@@ -86,6 +87,7 @@ TEST_F(PlayerPrefsStoreTest, DamagedOrForeignFileIsSetAsideAndPlayStartsWithDefa
 }
 
 TEST_F(PlayerPrefsStoreTest, FileLockedByAnotherRunIsLeftAloneAndThisRunKeepsMemory) {
+    ExpectLog(LogType::Error, "in use by another run");
     TempDir dir;
     RestartEngine(dir.path());
     PlayerPrefs::SetInt("Cash", 777);

@@ -144,6 +144,7 @@ TEST_F(RoutineTest, StopOneLeavesTheOther) {
 }
 
 TEST_F(RoutineTest, StartOnInactiveObjectIsRefusedWithError) {
+    ExpectLog(LogType::Error, "Coroutine couldn't be started");
     Runner* r = MakeRunner();
     r->gameObject().SetActive(false);
     Coroutine c = r->StartCoroutine(r->Waits(1, false));
@@ -153,6 +154,7 @@ TEST_F(RoutineTest, StartOnInactiveObjectIsRefusedWithError) {
 }
 
 TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndEndsIt) {
+    ExpectLog(LogType::Exception, "boom in routine");
     Runner* r = MakeRunner();
     r->StartCoroutine(r->Throws());
     Advance(0.1);
@@ -161,6 +163,7 @@ TEST_F(RoutineTest, ExceptionInRoutineIsLoggedAndEndsIt) {
 }
 
 TEST_F(RoutineTest, WaitUntilPredicateThatEndsItsOwnRoutineEndsItCleanly) {
+    ExpectLog(LogType::Exception, "predicate failed");
     // The predicate lives in the routine's frame; ending the routine from inside it must wait
     // until it has returned.
     struct Case {
@@ -193,6 +196,7 @@ TEST_F(RoutineTest, WaitUntilPredicateThatEndsItsOwnRoutineEndsItCleanly) {
 }
 
 TEST_F(RoutineTest, InvalidWaitDurationsLogAndWaitOneFrame) {
+    ExpectLog(LogType::Error, "WaitForSeconds: invalid duration");
     for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
         Runner* r = MakeRunner();
         r->StartCoroutine(r->Waits(bad, false));
@@ -225,6 +229,7 @@ TEST_F(RoutineTest, InvokeByNameFiresOnceOnGameTimeAndCanBeCancelled) {
 }
 
 TEST_F(RoutineTest, InvokeOfUnknownNameIsAnErrorLine) {
+    ExpectLog(LogType::Error, "NoSuchMethod");
     Runner* r = MakeRunner();
     r->Invoke("NoSuchMethod", 0);
     Advance(0.1);
@@ -232,6 +237,7 @@ TEST_F(RoutineTest, InvokeOfUnknownNameIsAnErrorLine) {
 }
 
 TEST_F(RoutineTest, TimeScaleRefusesNegativeAndNaN) {
+    ExpectLog(LogType::Error, "Time.timeScale: refused invalid scale");
     Time::SetTimeScale(0.5f);
     Time::SetTimeScale(-1);
     Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());

@@ -91,6 +91,7 @@ TEST_F(SceneTest, AdditiveLoadKeepsActiveSceneAndUnloadRemovesIt) {
 }
 
 TEST_F(SceneTest, UnknownSceneIsRefusedWithErrorAndNothingChanges) {
+    ExpectLog(LogType::Error, "couldn't be loaded because");
     SceneManager::LoadScene(1);
     SceneManager::LoadScene("NoSuchScene");
     SceneManager::LoadScene(17);
@@ -156,6 +157,7 @@ TEST_F(SceneTest, LoadAskedForWhileAnotherActivatesRunsAfterIt) {
 }
 
 TEST_F(SceneTest, UnloadsAskedForInOneFrameNeverLeaveTheGameWithoutAScene) {
+    ExpectLog(LogType::Error, "Unloading the last loaded scene");
     SceneManager::LoadScene(1);
     SceneManager::LoadScene(2, LoadSceneMode::Additive);
     EXPECT_TRUE(SceneManager::UnloadSceneAsync("_main_menu"));

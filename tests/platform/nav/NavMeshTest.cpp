@@ -216,6 +216,7 @@ TEST_F(NavMeshTest, DestinationOnAnUnreachableIslandWalksToTheClosestPointAndSto
 }
 
 TEST_F(NavMeshTest, AgentsMisuseIsRefusedWithAnError) {
+    ExpectLog(LogType::Error, "\"SetDestination\" can only be called on an active agent");
     OpenFloor();
     ASSERT_TRUE(NavMesh::Rebuild());
     NavMeshAgent* far = Agent({50, 0, 50}, "Stray");
@@ -421,6 +422,7 @@ TEST_F(NavMeshTest, TriangleSourceCountsFromEitherSide) {
 }
 
 TEST_F(NavMeshTest, MalformedTriangleSourceIsLeftOutWithAnError) {
+    ExpectLog(LogType::Error, "NavMeshSource 'Broken': index 7");
     OpenFloor();
     GameObject* go = GameObject::Create("Broken");
     go->AddComponent<NavMeshSource>()->SetMesh({{0, 1, 0}, {1, 1, 0}, {0, 1, 1}}, {0, 1, 7});

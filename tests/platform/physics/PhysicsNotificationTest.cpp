@@ -137,6 +137,7 @@ TEST_F(PhysicsNotificationTest, EachChildColliderOfABodyGetsItsOwnContacts) {
 
 // A step asked for from a handler would resend from the buffers being sent; it is refused.
 TEST_F(PhysicsNotificationTest, StepFromInsideAMessageIsRefusedWithAnError) {
+    ExpectLog(LogType::Error, "physics step was asked for from inside a physics message");
     struct Stepper : MonoBehaviour {
         int stays = 0;
         void OnCollisionEnter(Collision&) override { PhysicsWorld::Get().FixedStep(0.02f); }

@@ -196,6 +196,8 @@ TEST_F(PhysicsQueryTest, RayFromInsideAColliderDoesNotHitIt) {
 }
 
 TEST_F(PhysicsQueryTest, LayerTableRunsOutWithAnError) {
+    ExpectLog(LogType::Error, "no free layer slot for \"OneTooMany\"");
+    ExpectLog(LogType::Error, "layers must be 0..31");
     for (int i = 0; i < 24; ++i) EXPECT_GE(LayerMask::NameToLayer("L" + std::to_string(i)), 8);
     EXPECT_EQ(LayerMask::NameToLayer("OneTooMany"), -1);
     EXPECT_EQ(log->Count(LogType::Error, "OneTooMany"), 1);

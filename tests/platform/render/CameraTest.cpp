@@ -50,6 +50,7 @@ TEST_F(CameraTest, ScreenCentreRayLooksStraightAheadAndHitsWhatIsInFront) {
 }
 
 TEST_F(CameraTest, ProjectionRoundTripsAndEdgesMatchTheFieldOfView) {
+    ExpectLog(LogType::Error, "Screen.SetResolution");
     Screen::SetResolution(1920, 1080);
     Camera* cam = MakeCamera();
     cam->SetFieldOfView(90);

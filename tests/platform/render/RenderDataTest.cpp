@@ -57,6 +57,7 @@ TEST_F(RenderDataTest, InstanceMaterialIsMadeOnFirstAccessAndLeavesTheSharedOneA
 }
 
 TEST_F(RenderDataTest, LineRendererKeepsPointsAndRefusesBadIndices) {
+    ExpectLog(LogType::Error, "position 3 is outside");
     auto* line = GameObject::Create("Route")->AddComponent<LineRenderer>();
     EXPECT_EQ(line->positionCount(), 0);
     line->SetPositionCount(3);

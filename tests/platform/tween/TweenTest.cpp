@@ -208,6 +208,7 @@ TEST_F(TweenAnimationTest, RewindPauseAndPlay) {
 }
 
 TEST_F(TweenAnimationTest, FloatTargetWithoutSetterIsReported) {
+    ExpectLog(LogType::Error, "float tween without a setter");
     auto* a = MakeMover(true);
     a->property = TweenProperty::Float;
     Frames(1);

@@ -59,6 +59,7 @@ TEST_F(UiModelTest, ButtonClicksOnlyWhenSwitchedOn) {
 }
 
 TEST_F(UiModelTest, SliderClampsRoundsAndAnnouncesChangesOnly) {
+    ExpectLog(LogType::Error, "a NaN value was refused");
     auto* s = GameObject::Create("s")->AddComponent<Slider>();
     std::vector<float> seen;
     s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
@@ -102,6 +103,8 @@ TEST_F(UiModelTest, ClickByNamePicksTheActiveButtonAndTellsEveryHandler) {
 }
 
 TEST_F(UiModelTest, ClickByNameReportsWhatIsMissing) {
+    ExpectLog(LogType::Error, "no active button named 'Nowhere'");
+    ExpectLog(LogType::Error, "'Locked' is not interactable");
     EXPECT_FALSE(EventSystem::ClickByName("Nowhere"));
     EXPECT_EQ(log->Count(LogType::Error, "no active button named 'Nowhere'"), 1);
 

@@ -104,6 +104,7 @@ EngineTest::~EngineTest() {
 
 void EngineTest::TearDown() {
     ReportUnexpected(guard_->TakeUnexpected(), "during the test");
+    if (HasFatalFailure()) return;  // stopped before its action: the declared lines never had a chance
     std::string unmet = guard_->Unmet();
     if (!unmet.empty()) ADD_FAILURE() << "declared with ExpectLog but never logged:\n" << unmet;
 }

@@ -49,7 +49,7 @@ private:
         std::string part;
         bool Covers(const engine::LogEntry& e) const;
     };
-    mutable std::mutex mutex_;  // the outside services' simulators may log from their own threads
+    mutable std::mutex mutex_;  // a sink is written from whichever thread logs
     std::vector<engine::LogEntry> lines_;
     std::vector<Expectation> expected_;
     std::size_t checked_ = 0;  // lines_ before this index were already reported or accepted

@@ -1,20 +1,18 @@
-// Counts every heap allocation of a benchmark program. Include it in exactly one source file of
-// the program (each bench/*.cpp is a program of its own): it replaces the global operator new.
+// Counts heap allocations at the malloc level, so what Bullet, Recast and Detour allocate with
+// malloc counts as much as operator new (which calls malloc). A program gets the counting by
+// linking the mischief_alloc_counter object library (bench/support/AllocationCounter.cpp), which
+// replaces malloc, calloc, realloc, free and the aligned allocators with counting forwarders to
+// the C library's own. Sanitizer builds do not link it (the sanitizers replace malloc
+// themselves); there Reliable() is false and the counts stay 0.
 #pragma once
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+namespace alloc_counter {
 
-// The replacements pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Whether the counting allocator is linked into this program.
+bool Reliable();
+// Allocations (malloc, calloc, a realloc, an aligned allocation) since the program started:
+// on every thread, and on the calling thread only.
+long Total();
+long ThisThread();
 
-inline std::atomic<long> g_allocs{0};
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+}  // namespace alloc_counter

@@ -1,25 +1,32 @@
-// A play-scene frame: the player aiming, a mission handler waiting to offer, 1,000 pickables at
-// rest on the floor and 100 breakable ones flying their pieces home, in ns per frame and heap
-// allocations per steady-state frame. Beside it, the same 100 reassemblies alone, which must
-// not allocate, and the resting boxes alone.
+// The play scene as a player reaches it: the engine with the game's build list, the services
+// up (service hub, simulators), splash, menu, PLAY, "GamePlay". With 100, 1,000 and 10,000 extra
+// pickables on a yard of their own beside the house:
+//   BM_PlaySceneLoad      building "GamePlay" from the menu (manual time: the load's frame)
+//   BM_PlaySceneTeardown  leaving it for the menu again (manual time: the unload's frame)
+//   BM_PlaySceneFrame     a steady frame, in ns per frame and heap allocations per frame
+//                         (malloc level, the main thread's and every thread's)
+// Scenes grow linearly when 10 times the objects take at most 10 times as long.
+// Beside them, 100 breakables reassembling alone, which must not allocate, and 1,000 resting
+// boxes alone, as bare bodies and as pickables, so the physics layer's share shows.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <chrono>
+#include <string>
+#include <vector>
 
-#include "gameplay/MissionHandler.h"
+#include "AllocationCounter.h"
 #include "gameplay/Pickables.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/EventSystem.h"
+#include "scenes/GameScenes.h"
 #include "scenes/PlaySceneParts.h"
 
-#include "AllocationCounter.h"
-
 using namespace engine;
-
 
 namespace {
 
@@ -66,41 +73,132 @@ void Report(benchmark::State& state, long allocs) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
+// The game's build list with `extra` ordinary pickables added to "GamePlay", on a floor of
+// their own well away from the house (so the house's own play is as it ships), 0.5 m apart.
+std::vector<SceneDefinition> BuildListWith(int extra) {
+    std::vector<SceneDefinition> list = scenes::GameBuildList();
+    for (SceneDefinition& d : list) {
+        if (d.name != "GamePlay") continue;
+        auto house = d.build;
+        d.build = [house, extra](Scene& scene) {
+            house(scene);
+            const int columns = 100;
+            auto* yard = GameObject::Create("Yard");
+            yard->transform().SetPosition({100.0f + 25.0f, -0.5f, 25.0f});
+            yard->AddComponent<BoxCollider>()->SetSize({60, 1, 60});
+            for (int i = 0; i < extra; ++i) {
+                const Vector3 at(100.0f + Column(i, columns) * 0.5f, 0.15f, Row(i, columns) * 0.5f);
+                scenes::MakePickable(scenes::PickableKind::Ordinary, at, "Extra" + std::to_string(i));
+            }
+        };
+    }
+    return list;
+}
+
+bool RunUntilScene(Engine& e, const std::string& name, double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) {
+        if (SceneManager::GetActiveScene() && SceneManager::GetActiveScene()->name() == name) return true;
+        e.Step(kFrame);
+    }
+    return SceneManager::GetActiveScene() && SceneManager::GetActiveScene()->name() == name;
+}
+
+// Splash (the services come up), the menu, then the PLAY button and its loading panel.
+bool BootToPlay(Engine& e, int extra) {
+    e.SetBuildList(BuildListWith(extra));
+    SceneManager::LoadScene(0);
+    if (!RunUntilScene(e, "_main_menu", 10)) return false;
+    e.Advance(0.5, kFrame);
+    if (!EventSystem::ClickByName("PlayButton")) return false;
+    return RunUntilScene(e, "GamePlay", 15);
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Frames of a steady play scene: 2 s to settle first, then at most 5 s of game time, so the
+// first mission offer (20 s in) never freezes the game during the run.
 void BM_PlaySceneFrame(benchmark::State& state) {
     Quiet();
     Engine e;
-    {
-        ConstructionScope scope;
-        scenes::MakeRoom({40, 3, 40});
-        scenes::PlayScreen screen = scenes::MakePlayScreen();
-        scenes::PlayerRig rig = scenes::MakePlayer(screen, {0, 0, -18});
-        scenes::MakeCat({5, 0, -18});
-        scenes::MakeVehicleRig();
-        scenes::MissionSetup carry;
-        MissionHandler* h = scenes::MakeMissionHandler(screen, rig.player, {{"Carry", carry}});
-        h->missionCallDelay = 1e6f;  // the offer never comes during the run
-        for (int i = 0; i < kResting; ++i) {
-            const Vector3 at(-16.0f + Column(i, 32), 0.15f, -15.0f + Row(i, 32));
-            scenes::MakePickable(scenes::PickableKind::Ordinary, at, "Box" + std::to_string(i));
-        }
+    if (!BootToPlay(e, static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the game did not reach \"GamePlay\"");
+        return;
     }
-    AddReassembling(kReassembling, 18.0f - 1.5f * Row(kReassembling, 20));
-    e.Advance(2.0, kFrame);  // everything at rest
-    const long before = g_allocs.load();
+    e.Advance(2.0, kFrame);
+    const long before = alloc_counter::ThisThread(), beforeAll = alloc_counter::Total();
     for (auto _ : state) e.Step(kFrame);
-    Report(state, g_allocs.load() - before);
+    const long allocs = alloc_counter::ThisThread() - before, all = alloc_counter::Total() - beforeAll;
+    if (Time::IsFrozen()) state.SkipWithError("the game froze during the run");
+    Report(state, allocs);
+    state.counters["allocs_per_frame_all_threads"] = static_cast<double>(all) / static_cast<double>(state.iterations());
     GetLogger().ResetSettings();
 }
-BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySceneFrame)
+    ->ArgName("pickables")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
+// One load of "GamePlay" from the menu, or one unload back to the menu, per iteration; each
+// iteration does both and times its own half.
+void LoadAndLeave(benchmark::State& state, bool timeLoad) {
+    Quiet();
+    Engine e;
+    if (!BootToPlay(e, static_cast<int>(state.range(0)))) {
+        state.SkipWithError("the game did not reach \"GamePlay\"");
+        return;
+    }
+    e.Advance(0.5, kFrame);
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        SceneManager::LoadScene("_main_menu");
+        e.Step(kFrame);
+        const double leave = Seconds(t0);
+        e.Advance(0.2, kFrame);
+        t0 = std::chrono::steady_clock::now();
+        SceneManager::LoadScene("GamePlay");
+        e.Step(kFrame);
+        const double load = Seconds(t0);
+        e.Advance(0.2, kFrame);
+        state.SetIterationTime(timeLoad ? load : leave);
+    }
+    GetLogger().ResetSettings();
+}
+void BM_PlaySceneLoad(benchmark::State& state) {
+    LoadAndLeave(state, true);
+}
+void BM_PlaySceneTeardown(benchmark::State& state) {
+    LoadAndLeave(state, false);
+}
+BENCHMARK(BM_PlaySceneLoad)
+    ->ArgName("pickables")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySceneTeardown)
+    ->ArgName("pickables")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReassemblyOnly(benchmark::State& state) {
     Quiet();
     Engine e;
     AddReassembling(kReassembling, 0.0f);
     e.Advance(0.5, kFrame);
-    const long before = g_allocs.load();
+    const long before = alloc_counter::ThisThread();
     for (auto _ : state) e.Step(kFrame);
-    Report(state, g_allocs.load() - before);
+    Report(state, alloc_counter::ThisThread() - before);
     GetLogger().ResetSettings();
 }
 BENCHMARK(BM_ReassemblyOnly)->Unit(benchmark::kMicrosecond);
@@ -123,9 +221,9 @@ void BM_RestingBodies(benchmark::State& state) {
         }
     }
     e.Advance(2.0, kFrame);
-    const long before = g_allocs.load();
+    const long before = alloc_counter::ThisThread();
     for (auto _ : state) e.Step(kFrame);
-    Report(state, g_allocs.load() - before);
+    Report(state, alloc_counter::ThisThread() - before);
     GetLogger().ResetSettings();
 }
 BENCHMARK(BM_RestingBodies)->ArgName("with_pickables")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

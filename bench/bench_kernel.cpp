@@ -68,9 +68,9 @@ void BM_RoutinesAwaitingCachedWait(benchmark::State& state) {
         w->StartCoroutine(w->Loop());
     }
     for (int i = 0; i < 5; ++i) e.Step(1.0 / 60);
-    long before = g_allocs.load();
+    long before = alloc_counter::Total();
     for (auto _ : state) e.Step(1.0 / 60);
-    long allocs = g_allocs.load() - before;
+    long allocs = alloc_counter::Total() - before;
     state.counters["ns_per_routine"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());

@@ -156,9 +156,9 @@ void BM_Step500Layer(benchmark::State& state) {
     }
     PhysicsWorld& world = PhysicsWorld::Get();
     world.FixedStep(kStep);
-    const long before = g_allocs.load();
+    const long before = alloc_counter::Total();
     for (auto _ : state) world.FixedStep(kStep);
-    const long allocs = g_allocs.load() - before;
+    const long allocs = alloc_counter::Total() - before;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.counters["pairs"] = world.trackedPairCount();
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
@@ -170,9 +170,9 @@ void BM_Step500BulletDirect(benchmark::State& state) {
     w.AddStatic({7, -0.5f, 7}, {50, 0.5f, 50});
     for (int i = 0; i < kBodies; ++i) w.AddDynamic(BodyPoint(i));
     w.world.stepSimulation(kStep, 1, kStep);
-    const long before = g_allocs.load();
+    const long before = alloc_counter::Total();
     for (auto _ : state) w.world.stepSimulation(kStep, 1, kStep);
-    const long allocs = g_allocs.load() - before;
+    const long allocs = alloc_counter::Total() - before;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }

@@ -14,8 +14,8 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
-#include "platform/nav/NavMeshSystem.h"
-#include "platform/nav/NavWorld.h"
+#include "platform/nav/internal/NavMeshSystem.h"
+#include "platform/nav/internal/NavWorld.h"
 
 using namespace engine;
 

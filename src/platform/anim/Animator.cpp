@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/anim/AnimatorSystem.h"
+#include "platform/anim/internal/AnimatorSystem.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"

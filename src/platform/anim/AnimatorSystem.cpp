@@ -1,4 +1,4 @@
-#include "platform/anim/AnimatorSystem.h"
+#include "platform/anim/internal/AnimatorSystem.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/nav/NavMesh.h"
 
-#include "platform/nav/NavMeshSystem.h"
+#include "platform/nav/internal/NavMeshSystem.h"
 
 namespace engine::NavMesh {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
-#include "platform/nav/NavMeshSystem.h"
-#include "platform/nav/NavWorld.h"
+#include "platform/nav/internal/NavMeshSystem.h"
+#include "platform/nav/internal/NavWorld.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
-#include "platform/nav/NavMeshSystem.h"
+#include "platform/nav/internal/NavMeshSystem.h"
 
 namespace engine {
 

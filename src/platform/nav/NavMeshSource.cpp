@@ -4,7 +4,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
-#include "platform/nav/NavMeshSystem.h"
+#include "platform/nav/internal/NavMeshSystem.h"
 
 namespace engine {
 

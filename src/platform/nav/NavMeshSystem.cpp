@@ -1,4 +1,4 @@
-#include "platform/nav/NavMeshSystem.h"
+#include "platform/nav/internal/NavMeshSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
-#include "platform/nav/NavWorld.h"
+#include "platform/nav/internal/NavWorld.h"
 
 namespace engine {
 

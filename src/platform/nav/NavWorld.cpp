@@ -1,4 +1,4 @@
-#include "platform/nav/NavWorld.h"
+#include "platform/nav/internal/NavWorld.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -13,7 +13,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMeshObstacle.h"
-#include "platform/nav/NavMeshSystem.h"
+#include "platform/nav/internal/NavMeshSystem.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
-#include "platform/nav/NavMeshSystem.h"
+#include "platform/nav/internal/NavMeshSystem.h"
 #include "support/EngineTest.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "PhysicsTestUtil.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/PhysicsWorld.h"
 #include "support/EngineTest.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/PhysicsWorld.h"
 #include "support/EngineTest.h"
 
 using namespace engine;

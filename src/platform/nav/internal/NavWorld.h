@@ -3,6 +3,10 @@
 // Detour headers, so game code never includes it; it uses NavMesh.h and the components instead.
 #pragma once
 
+#ifndef ENGINE_INTERNAL_ACCESS
+#error "platform/nav/internal/NavWorld.h is internal to the engine"
+#endif
+
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
@@ -24,7 +28,7 @@ struct NavMeshBakeStats;
 // An obstacle's hole in world space: a convex footprint on the ground plane, already widened by
 // the agent radius, and the band of surface heights it removes.
 struct NavCarve {
-    std::int64_t ownerId = 0;  // the obstacle's instance id
+    std::int64_t ownerId = 0;      // the obstacle's instance id
     std::vector<float> footprint;  // (x, y, z) per vertex; y is ignored
     float ymin = 0, ymax = 0;
     float bmin[3] = {}, bmax[3] = {};
@@ -110,7 +114,7 @@ private:
     // Input geometry of the last bake, flattened: three corners per triangle.
     std::vector<float> verts_;
     std::vector<unsigned char> triAreas_;  // engine area per triangle
-    std::vector<float> triBounds_;          // minx, minz, maxx, maxz per triangle
+    std::vector<float> triBounds_;         // minx, minz, maxx, maxz per triangle
     float bmin_[3] = {}, bmax_[3] = {};
     int tilesX_ = 0, tilesZ_ = 0;
     int polygonCount_ = 0;

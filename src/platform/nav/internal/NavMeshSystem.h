@@ -4,6 +4,10 @@
 // per-frame steps, on game time.
 #pragma once
 
+#ifndef ENGINE_INTERNAL_ACCESS
+#error "platform/nav/internal/NavMeshSystem.h is internal to the engine"
+#endif
+
 #include <memory>
 #include <vector>
 
@@ -19,8 +23,8 @@ class NavWorld;
 struct NavMeshBakeStats {
     int tiles = 0;
     int polygons = 0;
-    int triangles = 0;       // input triangles from the sources
-    double milliseconds = 0; // real time the bake took
+    int triangles = 0;        // input triangles from the sources
+    double milliseconds = 0;  // real time the bake took
 };
 
 class NavMeshSystem final : public EngineSystem {

@@ -2,6 +2,10 @@
 // stands still at time scale 0), after the game's own per-frame steps and before the late steps.
 #pragma once
 
+#ifndef ENGINE_INTERNAL_ACCESS
+#error "platform/anim/internal/AnimatorSystem.h is internal to the engine"
+#endif
+
 #include <vector>
 
 #include "platform/core/Engine.h"

@@ -1,10 +1,20 @@
-// The physics world of an engine: a Bullet world behind this interface, created on first use
-// (Engine::GetOrAddSystem<PhysicsWorld>()). It steps with the engine's fixed step on game
-// time, so at time scale 0 nothing moves and no notification is sent. After each step it
-// writes dynamic bodies' transforms and sends trigger and contact notifications, in the order
-// exits, then enters and stays, to the MonoBehaviours on both objects (and on each side's
-// body object when that is another object).
+// Internal to the engine: the physics world of an engine, a Bullet world behind this interface,
+// created on first use (Engine::GetOrAddSystem<PhysicsWorld>()). Game code uses Physics.h and the
+// components; the entry points below are how the components reach the world.
+//
+// It steps with the engine's fixed step on game time, so at time scale 0 nothing moves and no
+// notification is sent. After each step it writes dynamic bodies' transforms and sends trigger
+// and contact notifications, in the order exits, then enters and stays, to the MonoBehaviours on
+// both objects (and on each side's body object when that is another object).
+//
+// Cost: attaching, detaching or changing a collider or body is O(1) (plus its own object's
+// subtree when a body comes or goes); the rebuild of what changed happens once, at the next step
+// or query. A steady step allocates nothing of its own.
 #pragma once
+
+#ifndef ENGINE_INTERNAL_ACCESS
+#error "platform/physics/internal/PhysicsWorld.h is internal to the engine"
+#endif
 
 #include <array>
 #include <memory>
@@ -34,8 +44,7 @@ public:
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q);
     bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, int layerMask,
                     QueryTriggerInteraction q);
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
-                                         QueryTriggerInteraction q);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q);
     void SyncTransforms();
 
     // Layers and the collision matrix.
@@ -50,7 +59,8 @@ public:
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void SetQueriesHitTriggers(bool v) { queriesHitTriggers_ = v; }
 
-    // Counters for tests and benchmarks.
+    // Counters for tests and benchmarks: objects in the Bullet world, and touching pairs as of
+    // the last step whose colliders are both still in the world.
     int bulletObjectCount() const;
     int trackedPairCount() const;
 
@@ -65,7 +75,9 @@ public:
     Vector3 BodyVelocity(const Rigidbody* rb) const;
     Vector3 BodyAngularVelocity(const Rigidbody* rb) const;
 
-    // Bullet-side state, defined in the source file only.
+    // Bullet-side state (internal/PhysicsWorldImpl.h), split over the sources by concern:
+    // PhysicsWorldBuild.cpp (shapes and bodies), PhysicsWorldSync.cpp (transforms, forces,
+    // sweeps), PhysicsWorldContacts.cpp (pairs and messages), PhysicsWorldQueries.cpp.
     struct Impl;
 
 private:

@@ -1,0 +1,176 @@
+// The physics world's queries: rays, sphere sweeps and sphere overlaps, all through one filter
+// (layer mask and triggers). A query first brings the world up to date (PrepareQuery).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
+
+namespace engine {
+
+namespace {
+
+// Rays and sweeps are cut at this length, metres, so "infinite" stays finite for Bullet.
+constexpr float kMaxQueryDistance = 1.0e5f;
+// A hit this close to the start is the start being inside the shape: not reported.
+constexpr float kStartFraction = 1e-7f;
+
+float QueryLength(float maxDistance) {
+    if (std::isnan(maxDistance) || maxDistance <= 0) return 0;
+    return std::min(maxDistance, kMaxQueryDistance);
+}
+
+Vector3 WorldNormal(const btCollisionObject* o, const btVector3& local, bool inWorldSpace) {
+    btVector3 n = inWorldSpace ? local : o->getWorldTransform().getBasis() * local;
+    return FromBt(n.length2() > 0 ? n.normalized() : n);
+}
+
+// The collider a ray or sweep result names: a standalone object is its collider; a body's
+// child shape is told by the shape index.
+Collider* HitCollider(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* shapeInfo) {
+    int child = shapeInfo ? shapeInfo->m_triangleIndex : -1;
+    if (o->getUserIndex() == kStandaloneTag) child = -1;
+    return PhysicsWorld::Impl::ColliderOf(o, child);
+}
+
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+    RayCollector(const QueryFilter& f, bool all) : filter(f), all_(all) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.MayHit(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        Collider* c = HitCollider(r.m_collisionObject, r.m_localShapeInfo);
+        if (!filter.Accepts(c) || r.m_hitFraction <= kStartFraction) return m_closestHitFraction;
+        Hit h{r.m_hitFraction, c, WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace)};
+        if (all_) {
+            hits.push_back(h);
+            return m_closestHitFraction;
+        }
+        best = h;
+        m_collisionObject = r.m_collisionObject;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+    struct Hit {
+        float fraction = 1;
+        Collider* collider = nullptr;
+        Vector3 normal;
+    };
+    QueryFilter filter;
+    bool all_;
+    Hit best;
+    std::vector<Hit> hits;
+};
+
+struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
+    explicit SweepCollector(const QueryFilter& f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.MayHit(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        Collider* c = HitCollider(r.m_hitCollisionObject, r.m_localShapeInfo);
+        if (!filter.Accepts(c) || r.m_hitFraction <= kStartFraction) return m_closestHitFraction;
+        collider = c;
+        normal = WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace);
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+    QueryFilter filter;
+    Collider* collider = nullptr;
+    Vector3 normal;
+};
+
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const QueryFilter& f, const btCollisionObject* probe, std::vector<Collider*>& found)
+        : filter(f), probe_(probe), out(found) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.MayHit(proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObjectWrapper* w = w0->getCollisionObject() == probe_ ? w1 : w0;
+        Collider* c = PhysicsWorld::Impl::ColliderOfWrapper(w);
+        if (!filter.Accepts(c)) return 0;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        return 0;
+    }
+    QueryFilter filter;
+    const btCollisionObject* probe_;
+    std::vector<Collider*>& out;
+};
+
+RaycastHit MakeHit(const Ray& ray, float length, Collider* c, float fraction, const Vector3& normal) {
+    RaycastHit h;
+    h.distance = fraction * length;
+    h.point = ray.GetPoint(h.distance);
+    h.normal = normal;
+    h.collider = c;
+    h.rigidbody = c->attachedRigidbody();
+    h.transform = h.rigidbody ? &h.rigidbody->transform() : &c->transform();
+    return h;
+}
+
+}  // namespace
+
+bool QueryFilter::MayHit(const btBroadphaseProxy* proxy) const {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kStandaloneTag)
+        return Accepts(static_cast<const ColliderProxy*>(o->getUserPointer())->collider);
+    return o->getUserIndex() == kBodyTag;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction q) {
+    Impl& m = *impl_;
+    float len = QueryLength(maxDistance);
+    if (len <= 0 || ray.direction.sqrMagnitude() < 0.5f) return false;
+    m.PrepareQuery();
+    RayCollector cb(m.Filter(layerMask, q), false);
+    m.world.rayTest(ToBt(ray.origin), ToBt(ray.GetPoint(len)), cb);
+    if (!cb.best.collider) return false;
+    hit = MakeHit(ray, len, cb.best.collider, cb.best.fraction, cb.best.normal);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction q) {
+    Impl& m = *impl_;
+    std::vector<RaycastHit> out;
+    float len = QueryLength(maxDistance);
+    if (len <= 0 || ray.direction.sqrMagnitude() < 0.5f) return out;
+    m.PrepareQuery();
+    RayCollector cb(m.Filter(layerMask, q), true);
+    m.world.rayTest(ToBt(ray.origin), ToBt(ray.GetPoint(len)), cb);
+    std::sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+    for (auto& h : cb.hits) out.push_back(MakeHit(ray, len, h.collider, h.fraction, h.normal));
+    return out;
+}
+
+bool PhysicsWorld::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, int layerMask,
+                              QueryTriggerInteraction q) {
+    Impl& m = *impl_;
+    float len = QueryLength(maxDistance);
+    if (len <= 0 || radius <= 0 || ray.direction.sqrMagnitude() < 0.5f) return false;
+    m.PrepareQuery();
+    SweepCollector cb(m.Filter(layerMask, q));
+    btSphereShape sphere(radius);
+    btTransform from = Pose(ray.origin, {}), to = Pose(ray.GetPoint(len), {});
+    m.world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.collider) return false;
+    hit = MakeHit(ray, len, cb.collider, cb.m_closestHitFraction, cb.normal);
+    // The point is where the sphere touches, not where its centre is.
+    hit.point = ray.GetPoint(hit.distance) - hit.normal * radius;
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                                   QueryTriggerInteraction q) {
+    Impl& m = *impl_;
+    std::vector<Collider*> out;
+    if (!(radius > 0)) return out;
+    m.PrepareQuery();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(Pose(center, {}));
+    OverlapCollector cb(m.Filter(layerMask, q), &probe, out);
+    m.world.contactTest(&probe, cb);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+// Internal to the physics sources: the Bullet side of PhysicsWorld. One proxy per collider and
+// per body in the world; Bullet objects point back at their proxy (user index and pointer).
+//
+// Bookkeeping costs, so that scenes of any size load, play and unload in linear time:
+//   - proxies live in slot vectors in attach order; a detach empties the slot (O(1)) and the
+//     slots are compacted, keeping the order, at the next rebuild once half of them are empty;
+//   - changes are queued on dirty lists and rebuilt once, in attach order, before the next step
+//     or query (never a walk over every collider per change);
+//   - a body knows its member colliders; a collider caches the MonoBehaviours that receive its
+//     messages, checked against its objects' component lists before each use;
+//   - touching pairs carry both colliders' attach serials: a pair whose collider left the world
+//     (or left and came back) is stale and skipped, so a detach does not walk the pair list.
+#pragma once
+
+#ifndef ENGINE_INTERNAL_ACCESS
+#error "platform/physics/internal/PhysicsWorldImpl.h is internal to the engine"
+#endif
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/MonoBehaviour.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsWorld.h"
+
+namespace engine {
+
+// Tags in btCollisionObject::userIndex telling what the user pointer is.
+inline constexpr int kStandaloneTag = 1;  // ColliderProxy*
+inline constexpr int kBodyTag = 2;        // BodyProxy*
+
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform Pose(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+struct BodyProxy;
+
+// The MonoBehaviours on a collider's object and on its body's object (when another one), in
+// component order, with the component lists they were drawn from. Valid while both lists are
+// unchanged, element by element (pointer and instance id, so a new component at a freed
+// address is still a change).
+struct ReceiverCache {
+    struct Seen {
+        const Component* component = nullptr;
+        std::int64_t id = 0;
+    };
+    std::vector<Seen> seen;
+    std::int64_t bodyObjectId = 0;  // 0: no other body object
+    std::vector<MonoBehaviour*> candidates;
+    bool valid = false;
+};
+
+struct ColliderProxy {
+    Collider* collider = nullptr;  // null once detached (the slot is then empty)
+    std::uint64_t serial = 0;      // attach order in this world; never reused
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> object;  // when standalone
+    BodyProxy* body = nullptr;                  // when part of a body
+    Ref<Rigidbody> attachedRb;
+    Vector3 builtScale;
+    Vector3 lastPos;
+    Quaternion lastRot;
+    int lastLayer = 0;
+    bool dirty = false;  // queued on Impl::dirtyColliders
+    bool warnedMesh = false;
+    ReceiverCache receivers;
+};
+
+struct BodyProxy {
+    Rigidbody* rb = nullptr;  // null once detached
+    std::uint64_t serial = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderProxy*> members;  // the colliders moving with this body, by serial
+    Vector3 lastPos;
+    Quaternion lastRot;
+    int lastLayer = 0;
+    Vector3 preStepVelocity;
+    btVector3 preStepOrigin;
+    float sweptRadius = 0;  // metres; above 0 when continuous detection is on
+    bool dirty = false;     // queued on Impl::dirtyBodies
+};
+
+// The one filter of every query: which colliders a ray, sweep or overlap may report.
+struct QueryFilter {
+    int layerMask = -1;
+    bool hitTriggers = true;
+    bool Accepts(const Collider* c) const {
+        if (!c) return false;
+        if (c->isTrigger() && !hitTriggers) return false;
+        return (layerMask & (1 << c->gameObject().layer())) != 0;
+    }
+    // Broadphase test: standalone colliders are judged whole; a body's children are judged one
+    // by one in the narrow phase.
+    bool MayHit(const btBroadphaseProxy* proxy) const;
+};
+
+// Decides which pairs Bullet looks at: layers, ignored pairs and the rule that only pairs with a
+// dynamic body, or a trigger and some body, interact.
+struct PairFilter final : btOverlapFilterCallback {
+    PhysicsWorld::Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+
+    PhysicsWorld& self;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+
+    // Slots in attach order; an empty slot is a detached proxy waiting for compaction.
+    std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    std::vector<std::unique_ptr<BodyProxy>> bodies;
+    std::size_t deadColliders = 0, deadBodies = 0;
+    std::uint64_t nextSerial = 0;
+    std::vector<ColliderProxy*> dirtyColliders;
+    std::vector<BodyProxy*> dirtyBodies;
+    std::vector<ColliderProxy*> rebuilding;  // scratch of RebuildDirty
+    std::vector<BodyProxy*> rebuildingBodies;
+    long lastSyncFrame = -1;
+
+    // Pairs are keyed by the two colliders' instance ids, smaller first: ids are never reused,
+    // and their order (creation order) keeps notifications in the same order from run to run.
+    using Key = std::pair<std::int64_t, std::int64_t>;
+    static Key MakeKey(const Collider* a, const Collider* b) {
+        const std::int64_t ia = a->GetInstanceID(), ib = b->GetInstanceID();
+        return ia < ib ? Key{ia, ib} : Key{ib, ia};
+    }
+
+    struct PairState {
+        Key key;
+        Ref<Collider> a, b;  // a has the smaller id
+        std::uint64_t serialA = 0, serialB = 0;
+        bool trigger = false;
+        std::size_t firstContact = 0, contactCount = 0;  // in the set's contact list, oriented for a
+        // Both colliders still in the world since the pair was seen.
+        bool Live() const;
+    };
+    // The touching pairs of one step, sorted by key, with their contact points. Two sets are
+    // swapped step by step and cleared keeping their capacity, so a steady scene allocates
+    // nothing here.
+    struct PairSet {
+        std::vector<PairState> pairs;
+        std::vector<ContactPoint> contacts;
+        void clear() {
+            pairs.clear();
+            contacts.clear();
+        }
+        // The pair of `key` when it is live, else null.
+        const PairState* Find(const Key& key) const;
+    };
+    PairSet pairs;      // as of the last step
+    PairSet nextPairs;  // scratch for the step being collected
+    // Colliders told to pass through each other, by key and by key reversed, so that a collider
+    // leaving the world drops its entries without a walk over all of them.
+    std::set<Key> ignoredPairs, ignoredPairsReversed;
+
+    // A manifold's collider pair, gathered before the pairs are built so that manifolds of one
+    // pair (compound children) can be merged in manifold order.
+    struct ManifoldPair {
+        Key key;
+        int manifold = 0;
+        Collider* c0 = nullptr;  // on the manifold's body 0
+        Collider* c1 = nullptr;
+        bool operator<(const ManifoldPair& o) const { return key != o.key ? key < o.key : manifold < o.manifold; }
+    };
+    std::vector<ManifoldPair> manifoldPairs;
+
+    enum class Phase { Enter, Stay, Exit };
+    struct Event {
+        Phase phase;
+        Key key;
+        Ref<Collider> a, b;  // exits only: the pair is no longer in `pairs`
+    };
+    std::vector<Event> events;
+    // Reused by every message: who receives it, and what a contact message carries.
+    std::vector<Ref<MonoBehaviour>> receivers;
+    Collision collision;
+    bool notifying = false;
+
+    // ------------------------------------------------------------ look-ups
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+    static Collider* ColliderOfWrapper(const btCollisionObjectWrapper* w);
+    // In the world, switched on and on an active object.
+    static bool InWorld(const Collider* c);
+    bool HitTriggers(QueryTriggerInteraction q) const {
+        return q == QueryTriggerInteraction::Collide ||
+               (q == QueryTriggerInteraction::UseGlobal && self.queriesHitTriggers_);
+    }
+    QueryFilter Filter(int layerMask, QueryTriggerInteraction q) const { return {layerMask, HitTriggers(q)}; }
+    bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) const;
+    bool IsIgnored(const Collider* a, const Collider* b) const;
+
+    // ------------------------------------------------------------ building (PhysicsWorldBuild.cpp)
+    void AttachCollider(Collider* c);
+    void DetachCollider(Collider* c);
+    void AttachBody(Rigidbody* rb);
+    void DetachBody(Rigidbody* rb);
+    void MarkDirty(ColliderProxy& cp);
+    void MarkDirty(BodyProxy& bp);
+    // Colliders on the object and below decide afresh where they belong (a body came or went).
+    void MarkSubtree(GameObject& go);
+    std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& cp, const Vector3& scale);
+    static btTransform ShapePose(const Collider& c);
+    void AddStandalone(btCollisionObject* o);
+    void RemoveStandalone(ColliderProxy& cp);
+    void UnhookBody(BodyProxy& bp);
+    void LeaveBody(ColliderProxy& cp);
+    void JoinBody(ColliderProxy& cp, BodyProxy& bp);
+    void RebuildCollider(ColliderProxy& cp);
+    void RebuildBody(BodyProxy& bp);
+    void ApplySettings(BodyProxy& bp);
+    // Objects re-enter the broadphase so the pair filter judges them afresh.
+    void Reinsert(btCollisionObject* o);
+    void ReinsertAll();
+    void RebuildDirty();
+    void CompactIfSparse();
+
+    // ------------------------------------------------------------ syncing (PhysicsWorldSync.cpp)
+    void SyncTransforms();
+    void SyncBody(BodyProxy& bp);
+    void ApplyPendingForces();
+    void RecordPreStep();
+    void ClampFastBodies();
+    void WriteBack();
+    // Queries see structural changes at once and transform moves once per frame.
+    void PrepareQuery();
+
+    // ------------------------------------------------------------ messages (PhysicsWorldContacts.cpp)
+    void CollectPairs(PairSet& now);
+    Vector3 PreStepVelocity(const Collider* c) const;
+    void Receivers(Collider* c);
+    bool FillCollision(const Event& e, Collider* self, Collider* other, bool selfIsA);
+    void Send(const Event& e);
+    void Notify();
+    void ForgetIgnored(const Collider* c);
+    int LivePairCount() const;
+};
+
+}  // namespace engine

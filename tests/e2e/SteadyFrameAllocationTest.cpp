@@ -1,0 +1,42 @@
+// The play scene, reached as a player reaches it (splash with the services coming up, menu,
+// PLAY), holds its steady frames at zero heap allocations on the main thread, counted at the
+// malloc level so what Bullet and Detour allocate counts too. A change that allocates per frame
+// fails here; the benchmark (bench_gameplay) shows by how much.
+#include <gtest/gtest.h>
+
+#include "AllocationCounter.h"
+#include "app/ScenarioRunner.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "scenes/GameScenes.h"
+#include "support/EngineTest.h"
+
+extern "C" volatile int g_alloc_trap;
+namespace {
+
+class SteadyFrameAllocationTest : public testing_support::EngineTest {};
+
+TEST_F(SteadyFrameAllocationTest, APlaySceneFrameAllocatesNothing) {
+    if (!alloc_counter::Reliable())
+        GTEST_SKIP() << "allocations are not counted in sanitizer builds: the sanitizer replaces malloc itself";
+    E().SetBuildList(scenes::GameBuildList());
+    app::ScenarioRunner runner;
+    const app::ScenarioResult boot = runner.RunText(R"({"scene": "_splash", "steps": [
+        {"wait": 3.5}, {"expect": {"scene": "_main_menu"}},
+        {"click": "PlayButton"}, {"wait": 6.0}, {"expect": {"scene": "GamePlay"}}]})",
+                                                    E());
+    ASSERT_TRUE(boot.ok()) << (boot.notes.empty() ? "" : boot.notes.front());
+    // Warm-up: buffers reach their working sizes and every component has started.
+    Advance(2.0);
+    // What the log capture of the fixture keeps is not the game's; nothing is logged here anyway.
+    const std::size_t logged = log->entries.size();
+    g_alloc_trap = 1;
+    const long before = alloc_counter::ThisThread();
+    for (int i = 0; i < 120; ++i) Step();
+    const long allocations = alloc_counter::ThisThread() - before;
+    ASSERT_FALSE(engine::Time::IsFrozen()) << "the game froze (a mission offer?) before the frames were counted";
+    EXPECT_EQ(log->entries.size(), logged) << log->Dump();
+    EXPECT_EQ(allocations, 0) << "heap allocations in 120 steady frames of the play scene";
+}
+
+}  // namespace

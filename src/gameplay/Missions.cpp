@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "gameplay/CatAI.h"
 #include "gameplay/MissionHandler.h"
@@ -9,6 +10,7 @@
 #include "gameplay/PlayerGrabRaycast.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/PerRun.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 
@@ -21,6 +23,28 @@ void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
 }
 
 }  // namespace
+
+namespace {
+// Every mission made in this run; destroyed ones are pruned when next asked.
+struct MissionList {
+    std::vector<engine::Ref<Missions>> missions;
+};
+}  // namespace
+
+Missions::Missions() {
+    if (engine::Engine::TryCurrent()) engine::PerRun<MissionList>().missions.emplace_back(this);
+}
+
+Missions* Missions::FindActive() {
+    std::vector<engine::Ref<Missions>>& all = engine::PerRun<MissionList>().missions;
+    std::erase_if(all, [](const engine::Ref<Missions>& m) { return !m; });
+    Missions* only = nullptr;
+    int active = 0;
+    for (const engine::Ref<Missions>& m : all)
+        if (!m->gameObject().destroyPending() && m->gameObject().activeInHierarchy() && ++active == 1) only = m.get();
+    // Two at once (a newer mission before the old one is gone): the first in scene order.
+    return active <= 1 ? only : engine::FindObjectOfType<Missions>();
+}
 
 void Missions::Awake() {
     instance.Register(this);

@@ -20,8 +20,13 @@ public:
         BreakTV = 2,        // break the television
     };
 
+    Missions();
+
     // The mission object that woke last; reads empty once it is destroyed.
     static inline engine::StaticHandle<Missions> instance;
+    // The first mission on an active object, as engine::FindObjectOfType<Missions>() finds it,
+    // looked for among the run's missions (each is listed when made) rather than every object.
+    static Missions* FindActive();
 
     bool isdropMission = false;     // shows the hint button, and the route while carrying
     int breakTarget = 3;            // breaks a BreakMissions mission needs

@@ -76,7 +76,7 @@ void Pickables::playParticle() {
     } else if (hitParticle) {
         hitParticle->Play();
     }
-    if (Missions* mission = engine::FindObjectOfType<Missions>()) mission->RegisterBreak();
+    if (Missions* mission = Missions::FindActive()) mission->RegisterBreak();
     Switch(meshInHand, false);
     Switch(meshParent, false);
     StartCoroutine(Respawn());

@@ -27,10 +27,6 @@ void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (go) go->SetActive(shown);
 }
 
-int PlayerLayer() {
-    return engine::LayerMask::NameToLayer("Player");
-}
-
 }  // namespace
 
 void PlayerGrabRaycast::Awake() {
@@ -43,12 +39,17 @@ void PlayerGrabRaycast::Start() {
     Show(grabButton, false);
     Show(leaveButton, false);
     Show(throwButton, false);
-    const int player = PlayerLayer();
+    const int player = PlayerLayerNumber();
     engine::Physics::IgnoreLayerCollision(player, player, true);
     Invoke("SetCam", 0.5f);
     // Said once here rather than skipped silently every frame.
     if (!playerCamera) Debug::LogWarning("PlayerGrabRaycast: no playerCamera set; nothing can be aimed at");
     if (!handPoint) Debug::LogWarning("PlayerGrabRaycast: no handPoint set; a grabbed object stays where it is");
+}
+
+int PlayerGrabRaycast::PlayerLayerNumber() {
+    if (playerLayer_ < 0) playerLayer_ = engine::LayerMask::NameToLayer("Player");
+    return playerLayer_;
 }
 
 void PlayerGrabRaycast::SetCam() {
@@ -82,7 +83,7 @@ void PlayerGrabRaycast::DetectObject() {
                                  static_cast<float>(engine::Screen::height()) * 0.5f, 0);
     const engine::Ray ray = playerCamera->ScreenPointToRay(centre);
     engine::RaycastHit hit;
-    const int mask = ~(1 << PlayerLayer());
+    const int mask = ~(1 << PlayerLayerNumber());
     if (engine::Physics::Raycast(ray, hit, grabDistance, mask, engine::QueryTriggerInteraction::Ignore)) {
         engine::GameObject& target = hit.transform->gameObject();
         if (&target == &gameObject() || target.transform().IsChildOf(transform())) return;
@@ -122,7 +123,7 @@ void PlayerGrabRaycast::Grab() {
     Pickables* p = obj.GetComponent<Pickables>();
     if (!p) return;
 
-    Missions* mission = engine::FindObjectOfType<Missions>();
+    Missions* mission = Missions::FindActive();
     const bool routeToDrop =
         mission && !mission->requiredTag.empty() && obj.CompareTag(mission->requiredTag) && mission->isdropMission;
     Show(pathDrawer, routeToDrop);

@@ -77,4 +77,7 @@ protected:
 private:
     // Back to aiming with an empty hand: forgets the load and hides the carrying buttons.
     void EmptyHand();
+    // The layer "Player", looked up once: a layer name keeps its number for the whole run.
+    int PlayerLayerNumber();
+    int playerLayer_ = -1;
 };

@@ -11,7 +11,6 @@
 #include "scenes/GameScenes.h"
 #include "support/EngineTest.h"
 
-extern "C" volatile int g_alloc_trap;
 namespace {
 
 class SteadyFrameAllocationTest : public testing_support::EngineTest {};
@@ -30,7 +29,6 @@ TEST_F(SteadyFrameAllocationTest, APlaySceneFrameAllocatesNothing) {
     Advance(2.0);
     // What the log capture of the fixture keeps is not the game's; nothing is logged here anyway.
     const std::size_t logged = log->entries.size();
-    g_alloc_trap = 1;
     const long before = alloc_counter::ThisThread();
     for (int i = 0; i < 120; ++i) Step();
     const long allocations = alloc_counter::ThisThread() - before;

@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera final : public Behaviour {
 public:
+    Camera();
     // Vertical field of view, degrees; clamped to 1..179.
     float fieldOfView() const { return fieldOfView_; }
     void SetFieldOfView(float degrees);
@@ -25,7 +26,9 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    // The first enabled camera on an active object tagged "MainCamera", or null.
+    // The first enabled camera on an active object tagged "MainCamera", or null. Looks through
+    // the run's cameras only (every camera is listed when made); when several qualify, the first
+    // in scene order is found by a walk over the loaded objects, as before the list existed.
     static Camera* main();
 
     Ray ScreenPointToRay(const Vector3& screenPoint) const;

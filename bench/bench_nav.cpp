@@ -17,6 +17,8 @@
 #include "platform/nav/internal/NavMeshSystem.h"
 #include "platform/nav/internal/NavWorld.h"
 
+#include "AllocationCounter.h"
+
 using namespace engine;
 
 namespace {
@@ -97,11 +99,15 @@ void BM_NavMeshCalculatePath(benchmark::State& state) {
     House house;
     NavMeshPath path;
     std::size_t i = 0, corners = 0;
+    for (const auto& [a, b] : house.pairs) NavMesh::CalculatePath(a, b, NavMesh::AllAreas, path);  // warm-up
+    const long before = alloc_counter::Total();
     for (auto _ : state) {
         const auto& [a, b] = house.pairs[i++ % house.pairs.size()];
         benchmark::DoNotOptimize(NavMesh::CalculatePath(a, b, NavMesh::AllAreas, path));
         corners += path.corners().size();
     }
+    state.counters["allocs_per_path"] =
+        static_cast<double>(alloc_counter::Total() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
     state.counters["polygons"] = NavMeshSystem::Get().lastBake().polygons;
     state.counters["corners/path"] = static_cast<double>(corners) / static_cast<double>(state.iterations());

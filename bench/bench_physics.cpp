@@ -112,6 +112,7 @@ void BM_RaycastLayer(benchmark::State& state) {
     RaycastHit hit;
     Physics::Raycast({0, 0, -10}, {0, 0, 1}, hit, 100);  // builds the world before timing
     std::size_t i = 0, hits = 0;
+    const long before = alloc_counter::Total();
     for (auto _ : state) {
         const Vector3& a = rays.from[i & 1023];
         const Vector3 d = rays.to[i & 1023] - a;
@@ -119,6 +120,8 @@ void BM_RaycastLayer(benchmark::State& state) {
                                  QueryTriggerInteraction::Ignore);
         ++i;
     }
+    state.counters["allocs_per_ray"] =
+        static_cast<double>(alloc_counter::Total() - before) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(std::max<std::size_t>(i, 1));
 }

@@ -193,7 +193,7 @@ void NavMeshAgent::ComputePath(NavWorld& world) {
     dtPathCorridor& corridor = core_->corridor;
     const dtPolyRef startRef = corridor.getFirstPoly();
     Vector3 end, reached;
-    std::vector<dtPolyRef> polys;
+    std::vector<dtPolyRef>& polys = world.corridorScratch();
     const dtPolyRef endRef = world.Nearest(destination_, world.bakedSettings().queryHalfExtents, filter, end);
     const NavMeshPathStatus status = endRef ? world.FindPath(startRef, position_, endRef, end, filter, polys, reached)
                                             : NavMeshPathStatus::PathInvalid;

@@ -452,13 +452,12 @@ bool NavWorld::CalculatePath(const Vector3& source, const Vector3& target, int a
     const dtPolyRef startRef = Nearest(source, baked_.queryHalfExtents, filter, start);
     const dtPolyRef endRef = Nearest(target, baked_.queryHalfExtents, filter, end);
     if (!startRef || !endRef) return false;
-    std::vector<dtPolyRef> polys;
+    std::vector<dtPolyRef>& polys = corridorScratch_;
     Vector3 reached;
     const NavMeshPathStatus status = FindPath(startRef, start, endRef, end, filter, polys, reached);
     if (status == NavMeshPathStatus::PathInvalid) return false;
-    std::vector<Vector3> corners;
-    StraightPath(start, reached, polys, corners);
-    SetPath(path, std::move(corners), status);
+    StraightPath(start, reached, polys, path.corners_);
+    path.status_ = status;
     return true;
 }
 

@@ -89,7 +89,12 @@ public:
                                const dtQueryFilter& filter, std::vector<dtPolyRef>& polys, Vector3& reached);
     void StraightPath(const Vector3& start, const Vector3& end, const std::vector<dtPolyRef>& polys,
                       std::vector<Vector3>& corners);
+    // Fills `path` in place: a path asked for again with the same object allocates nothing once
+    // its corner list has grown to size.
     bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path);
+    // The polygon corridor buffer the queries share (main thread only), kMaxPathPolys long once
+    // used, so path searches allocate nothing.
+    std::vector<dtPolyRef>& corridorScratch() { return corridorScratch_; }
 
     static void SetPath(NavMeshPath& path, std::vector<Vector3> corners, NavMeshPathStatus status) {
         path.corners_ = std::move(corners);
@@ -119,6 +124,7 @@ private:
     int tilesX_ = 0, tilesZ_ = 0;
     int polygonCount_ = 0;
     long generation_ = 0;
+    std::vector<dtPolyRef> corridorScratch_;
 };
 
 }  // namespace engine

@@ -1,14 +1,14 @@
 // Navigation throughput on a house-sized mesh: path queries through our layer next to the same
 // Detour calls made directly on the same mesh (their ratio is the layer's overhead), plus the
 // cost of a full bake and of switching a carving obstacle.
-#include <benchmark/benchmark.h>
-
 #include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMesh.h"
@@ -16,8 +16,6 @@
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/internal/NavMeshSystem.h"
 #include "platform/nav/internal/NavWorld.h"
-
-#include "AllocationCounter.h"
 
 using namespace engine;
 

@@ -4,7 +4,6 @@
 //   one physics step with 500 dynamic bodies resting and tumbling on a floor, with the heap
 //   allocations per step (the layer's steady state should add none to Bullet's)
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
@@ -14,17 +13,15 @@
 #include <random>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/internal/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-
-#include "AllocationCounter.h"
+#include "platform/physics/internal/PhysicsWorld.h"
 
 using namespace engine;
-
 
 namespace {
 
@@ -63,8 +60,10 @@ struct DirectWorld {
     DirectWorld() { world.setGravity({0, -9.81f, 0}); }
     ~DirectWorld() {
         for (auto& o : objects) {
-            if (auto* rb = btRigidBody::upcast(o.get())) world.removeRigidBody(rb);
-            else world.removeCollisionObject(o.get());
+            if (auto* rb = btRigidBody::upcast(o.get()))
+                world.removeRigidBody(rb);
+            else
+                world.removeCollisionObject(o.get());
         }
     }
     void AddStatic(const Vector3& p, const Vector3& half) {
@@ -79,8 +78,8 @@ struct DirectWorld {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
         btVector3 inertia;
         shapes.back()->calculateLocalInertia(1.0f, inertia);
-        motions.push_back(std::make_unique<btDefaultMotionState>(
-            btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z))));
+        motions.push_back(
+            std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z))));
         auto rb = std::make_unique<btRigidBody>(1.0f, motions.back().get(), shapes.back().get(), inertia);
         rb->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(rb.get());
@@ -116,8 +115,8 @@ void BM_RaycastLayer(benchmark::State& state) {
     for (auto _ : state) {
         const Vector3& a = rays.from[i & 1023];
         const Vector3 d = rays.to[i & 1023] - a;
-        hits += Physics::Raycast(a, d, hit, d.magnitude(), Physics::DefaultRaycastLayers,
-                                 QueryTriggerInteraction::Ignore);
+        hits +=
+            Physics::Raycast(a, d, hit, d.magnitude(), Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
         ++i;
     }
     state.counters["allocs_per_ray"] =

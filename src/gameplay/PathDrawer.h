@@ -1,5 +1,7 @@
-// The route line of the play scene: drawn from the player to `targetPoint` while its host
-// object is shown.
+// The route line's end point in the play scene: missions set `targetPoint` (the drop point while
+// the mission's object is carried, the object to carry during a hint) and show or hide the host
+// object. This component draws nothing: it gives no points to the LineRenderer on its host, so
+// no line appears on screen yet, shown or not.
 #pragma once
 
 #include "platform/core/GameObject.h"

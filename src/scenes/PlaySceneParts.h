@@ -52,8 +52,8 @@ struct PlayerRig {
     engine::Camera* camera = nullptr;  // tagged "MainCamera", driven by `follow`
     engine::FollowCamera* follow = nullptr;
     engine::Animator* anim = nullptr;  // "IsSmoking", "Drink", "Throw"
-    // Host of the route line. Left shown so the line wakes with the scene (a hidden object never
-    // wakes); hide it once the scene is up. Without a target it draws nothing.
+    // Host of the route line (a PathDrawer, which draws nothing yet: see PathDrawer.h). Left
+    // shown so it wakes with the scene (a hidden object never wakes); hide it once the scene is up.
     engine::GameObject* pathDrawer = nullptr;
     PlayerGrabRaycast* grab = nullptr;
 };

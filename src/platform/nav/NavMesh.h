@@ -1,6 +1,16 @@
-// The navigation mesh as game code sees it: point projection and path computation over the mesh
-// baked from the loaded scenes' static geometry (see NavMeshSource), and a rebake on request.
-// Queries before any bake fail (one warning until a mesh exists).
+// The navigation module, on Recast and Detour. What game code uses:
+//   the mesh      this header: point projection, path computation, areas, rebake on request
+//   its sources   NavMeshSource.h: the static geometry the mesh is baked from when a scene loads
+//                 (NavMeshBuildSettings.h: agent size, slopes, cell sizes)
+//   paths         NavMeshPath.h: corners and status (complete, partial, invalid)
+//   agents        NavMeshAgent.h: destination, speed, stopping, braking, driving the transform
+//   obstacles     NavMeshObstacle.h: boxes that cut holes into the mesh while switched on
+// The baked Detour mesh and the navigation system (platform/nav/internal/) are the engine's
+// own; game code cannot include them, and never sees a Detour type.
+//
+// The mesh: point projection and path computation over the mesh baked from the loaded scenes'
+// static geometry, and a rebake on request. Queries before any bake fail (one warning until a
+// mesh exists). A path computed again into the same NavMeshPath allocates nothing.
 #pragma once
 
 #include <string_view>

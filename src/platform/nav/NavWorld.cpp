@@ -28,7 +28,8 @@ public:
 
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR) Debug::LogError("NavMesh bake: " + std::string(msg, static_cast<std::size_t>(len)));
+        if (category == RC_LOG_ERROR)
+            Debug::LogError("NavMesh bake: " + std::string(msg, static_cast<std::size_t>(len)));
     }
 };
 
@@ -76,7 +77,9 @@ std::vector<std::pair<float, float>> Hull(std::vector<std::pair<float, float>> p
     return h;
 }
 
-const float* V(const Vector3& v) { return &v.x; }
+const float* V(const Vector3& v) {
+    return &v.x;
+}
 
 }  // namespace
 
@@ -361,8 +364,8 @@ void NavWorld::RebuildTilesTouching(const std::vector<std::pair<Vector3, Vector3
     if (!mesh_) return;
     const float tileWorld = static_cast<float>(baked_.tileSize) * baked_.cellSize;
     // A tile's bake reaches into its neighbours by the border, so a hole near an edge counts there too.
-    const float border = static_cast<float>(static_cast<int>(std::ceil(baked_.agentRadius / baked_.cellSize)) + 3) *
-                         baked_.cellSize;
+    const float border =
+        static_cast<float>(static_cast<int>(std::ceil(baked_.agentRadius / baked_.cellSize)) + 3) * baked_.cellSize;
     std::set<std::pair<int, int>> tiles;
     for (const auto& [lo, hi] : boxes) {
         const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - border - bmin_[0]) / tileWorld)));

@@ -1,6 +1,17 @@
-// Queries and settings of the physics world of the running engine. Queries see colliders as
-// of the last physics step or the first query of the frame, whichever is later; call
-// SyncTransforms after moving static objects to have the same frame's queries see the move.
+// The physics module, on Bullet. What game code uses:
+//   colliders     BoxCollider, SphereCollider, CapsuleCollider, MeshCollider (Collider.h: triggers,
+//                 surface material, bounds, the attached body)
+//   bodies        Rigidbody.h: mass, gravity, drag, kinematic, velocities, forces and impulses,
+//                 frozen axes, continuous collision detection, MovePosition/MoveRotation
+//   messages      OnTriggerEnter/Stay/Exit and OnCollisionEnter/Stay/Exit on MonoBehaviours,
+//                 with the contact points (Collision.h), after each physics step
+//   layers        LayerMask.h: named layers and masks; the collision matrix below
+//   queries       this header: rays, sphere sweeps and overlaps with masks and trigger handling
+// The world itself (platform/physics/internal/) is the engine's own; game code cannot include it.
+//
+// Queries see colliders as of the last physics step or the first query of the frame, whichever
+// is later; call SyncTransforms after moving static objects to have the same frame's queries see
+// the move. Raycast allocates nothing; RaycastAll and OverlapSphere return new lists.
 #pragma once
 
 #include <vector>
@@ -21,9 +32,9 @@ enum class QueryTriggerInteraction {
 };
 
 struct RaycastHit {
-    Vector3 point;         // world space, metres
-    Vector3 normal;        // surface normal at the point, world space, unit
-    float distance = 0;    // metres from the ray's origin
+    Vector3 point;       // world space, metres
+    Vector3 normal;      // surface normal at the point, world space, unit
+    float distance = 0;  // metres from the ray's origin
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the collider's attached body, or null
     Transform* transform = nullptr;  // the body's transform when there is one, else the collider's
@@ -40,8 +51,8 @@ bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, f
              int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
              int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
-             int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 // Every hit, nearest first.
 std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
                                    int layerMask = DefaultRaycastLayers,

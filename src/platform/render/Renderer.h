@@ -1,4 +1,14 @@
-// What draws an object, as data: a switch, a material and where it is in the world.
+// The render module: the scene's look as data, no pixels (the desktop front-end draws it; tests
+// and headless runs use it as is). What game code uses:
+//   cameras       Camera.h: screen and viewport rays, projection, Camera::main(); Screen.h: size
+//   drawables     this header (the base), MeshRenderer.h with MeshFilter.h and Mesh.h, and
+//                 LineRenderer.h; Material.h: colours, textures and properties
+//   effects       ParticleSystem.h: playing or not, for how long
+//   helpers       GeometryUtility.h: frustum planes and box tests; Primitives.h: ready-made
+//                 objects with a mesh, a renderer and the matching collider
+// The module has no internal headers.
+//
+// Renderer: what draws an object, as data: a switch, a material and where it is in the world.
 // The shared material may be used by many renderers; material() gives this renderer its own
 // copy on first access (named "<name> (Instance)") and uses it from then on.
 #pragma once

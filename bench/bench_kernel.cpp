@@ -9,12 +9,14 @@
 #include <new>
 #include <thread>
 
-#include "AllocationCounter.h"
 #include "platform/core/Engine.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 
+#include "AllocationCounter.h"
+
 using namespace engine;
 using BrimCode::MethodDispatcher::MainThreadDispatcher;
+
 
 namespace {
 
@@ -44,8 +46,8 @@ void BM_ComponentsEmptyUpdate(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) GameObject::Create("c")->AddComponent<Empty>();
     e.Step(1.0 / 60);
     for (auto _ : state) e.Step(1.0 / 60);
-    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComponentsEmptyUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -54,8 +56,8 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     for (int i = 0; i < kCount; ++i) objs.push_back(std::make_unique<PlainDerived>());
     for (auto _ : state)
         for (auto& o : objs) o->Update();
-    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
@@ -69,8 +71,8 @@ void BM_RoutinesAwaitingCachedWait(benchmark::State& state) {
     long before = alloc_counter::Total();
     for (auto _ : state) e.Step(1.0 / 60);
     long allocs = alloc_counter::Total() - before;
-    state.counters["ns_per_routine"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCount, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RoutinesAwaitingCachedWait)->Unit(benchmark::kMicrosecond);
@@ -87,8 +89,7 @@ void BM_DispatcherThroughput(benchmark::State& state) {
         std::vector<std::thread> ts;
         for (int p = 0; p < producers; ++p)
             ts.emplace_back([&] {
-                for (int i = 0; i < perThread; ++i)
-                    MainThreadDispatcher::ExecuteOnMainThread([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
+                for (int i = 0; i < perThread; ++i) MainThreadDispatcher::ExecuteOnMainThread([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
             });
         while (ran.load() < static_cast<long>(producers) * perThread) e.Step(1.0 / 60);
         for (auto& t : ts) t.join();

@@ -12,17 +12,11 @@ bool CalculatePath(const Vector3& sourcePosition, const Vector3& targetPosition,
     return NavMeshSystem::Get().CalculatePath(sourcePosition, targetPosition, areaMask, path);
 }
 
-bool Rebuild() {
-    return NavMeshSystem::Get().Rebuild();
-}
+bool Rebuild() { return NavMeshSystem::Get().Rebuild(); }
 
-const NavMeshBuildSettings& GetBuildSettings() {
-    return NavMeshSystem::Get().buildSettings();
-}
+const NavMeshBuildSettings& GetBuildSettings() { return NavMeshSystem::Get().buildSettings(); }
 
-void SetBuildSettings(const NavMeshBuildSettings& settings) {
-    NavMeshSystem::Get().SetBuildSettings(settings);
-}
+void SetBuildSettings(const NavMeshBuildSettings& settings) { NavMeshSystem::Get().SetBuildSettings(settings); }
 
 int GetAreaFromName(std::string_view name) {
     if (name == "Walkable") return 0;

@@ -13,9 +13,7 @@ void NavMeshObstacle::SetSize(const Vector3& s) {
     size_ = {std::max(s.x, 0.0f), std::max(s.y, 0.0f), std::max(s.z, 0.0f)};
 }
 
-void NavMeshObstacle::OnEnable() {
-    NavMeshSystem::Get().AddObstacle(this);
-}
+void NavMeshObstacle::OnEnable() { NavMeshSystem::Get().AddObstacle(this); }
 
 void NavMeshObstacle::OnDisable() {
     if (Engine* e = Engine::TryCurrent())

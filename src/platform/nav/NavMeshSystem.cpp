@@ -32,13 +32,9 @@ std::pair<Vector3, Vector3> Box(const NavCarve& c) {
 NavMeshSystem::NavMeshSystem() : world_(std::make_unique<NavWorld>()) {}
 NavMeshSystem::~NavMeshSystem() = default;
 
-NavMeshSystem& NavMeshSystem::Get() {
-    return *Engine::Current().GetOrAddSystem<NavMeshSystem>();
-}
+NavMeshSystem& NavMeshSystem::Get() { return *Engine::Current().GetOrAddSystem<NavMeshSystem>(); }
 
-const NavMeshBuildSettings& NavMeshSystem::buildSettings() const {
-    return world_->settings;
-}
+const NavMeshBuildSettings& NavMeshSystem::buildSettings() const { return world_->settings; }
 
 void NavMeshSystem::SetBuildSettings(const NavMeshBuildSettings& in) {
     NavMeshBuildSettings s = in;
@@ -52,16 +48,13 @@ void NavMeshSystem::SetBuildSettings(const NavMeshBuildSettings& in) {
     atLeast(s.cellSize, 0.02f);
     atLeast(s.cellHeight, 0.01f);
     atLeast(s.minRegionArea, 0.0f);
-    if (!(s.agentSlope >= 0 && s.agentSlope <= 89))
-        s.agentSlope = Mathf::Clamp(s.agentSlope, 0.0f, 89.0f), clamped = true;
+    if (!(s.agentSlope >= 0 && s.agentSlope <= 89)) s.agentSlope = Mathf::Clamp(s.agentSlope, 0.0f, 89.0f), clamped = true;
     if (s.tileSize < 16 || s.tileSize > 1024) s.tileSize = Mathf::Clamp(s.tileSize, 16, 1024), clamped = true;
     if (clamped) Debug::LogWarning("NavMesh build settings: values out of range were clamped");
     world_->settings = s;
 }
 
-bool NavMeshSystem::hasMesh() const {
-    return world_->hasMesh();
-}
+bool NavMeshSystem::hasMesh() const { return world_->hasMesh(); }
 
 bool NavMeshSystem::Rebuild() {
     const auto started = std::chrono::steady_clock::now();
@@ -102,9 +95,7 @@ bool NavMeshSystem::Rebuild() {
     return ok;
 }
 
-void NavMeshSystem::OnSceneLoaded(Scene& /*scene*/) {
-    Rebuild();
-}
+void NavMeshSystem::OnSceneLoaded(Scene& /*scene*/) { Rebuild(); }
 
 bool NavMeshSystem::ApplyObstacleChanges() {
     if (!world_->hasMesh()) return false;
@@ -128,8 +119,7 @@ bool NavMeshSystem::ApplyObstacleChanges() {
         }
     }
     for (const NavCarve& c : world_->carves) {
-        const bool kept =
-            std::any_of(next.begin(), next.end(), [&](const NavCarve& n) { return n.ownerId == c.ownerId; });
+        const bool kept = std::any_of(next.begin(), next.end(), [&](const NavCarve& n) { return n.ownerId == c.ownerId; });
         if (!kept) dirty.push_back(Box(c));
     }
     world_->carves = std::move(next);
@@ -189,16 +179,12 @@ void NavMeshSystem::AddAgent(NavMeshAgent* a) {
     if (std::find(agents_.begin(), agents_.end(), a) == agents_.end()) agents_.push_back(a);
 }
 
-void NavMeshSystem::RemoveAgent(NavMeshAgent* a) {
-    std::erase(agents_, a);
-}
+void NavMeshSystem::RemoveAgent(NavMeshAgent* a) { std::erase(agents_, a); }
 
 void NavMeshSystem::AddObstacle(NavMeshObstacle* o) {
     if (std::find(obstacles_.begin(), obstacles_.end(), o) == obstacles_.end()) obstacles_.push_back(o);
 }
 
-void NavMeshSystem::RemoveObstacle(NavMeshObstacle* o) {
-    std::erase(obstacles_, o);
-}
+void NavMeshSystem::RemoveObstacle(NavMeshObstacle* o) { std::erase(obstacles_, o); }
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/core/GameObject.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -28,13 +28,9 @@ void Collider::ShapeChanged() {
     if (world_) world_->ShapeChanged(this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
-    return GetComponentInParent<Rigidbody>();
-}
+Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 
-void Collider::OnEnable() {
-    PhysicsWorld::Get().Attach(this);
-}
+void Collider::OnEnable() { PhysicsWorld::Get().Attach(this); }
 
 void Collider::OnDisable() {
     if (world_) world_->Detach(this);
@@ -60,12 +56,9 @@ Bounds Collider::bounds() const {
         case ShapeKind::Capsule: {
             Vector3 half = Vector3::one() * s.radius;
             float axisHalf = std::max(s.radius, s.height * 0.5f);
-            if (s.direction == 0)
-                half.x = axisHalf;
-            else if (s.direction == 1)
-                half.y = axisHalf;
-            else
-                half.z = axisHalf;
+            if (s.direction == 0) half.x = axisHalf;
+            else if (s.direction == 1) half.y = axisHalf;
+            else half.z = axisHalf;
             lo = s.center - half;
             hi = s.center + half;
             break;

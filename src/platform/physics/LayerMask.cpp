@@ -4,13 +4,9 @@
 
 namespace engine {
 
-int LayerMask::NameToLayer(std::string_view name) {
-    return PhysicsWorld::Get().NameToLayer(name);
-}
+int LayerMask::NameToLayer(std::string_view name) { return PhysicsWorld::Get().NameToLayer(name); }
 
-std::string LayerMask::LayerToName(int layer) {
-    return PhysicsWorld::Get().LayerToName(layer);
-}
+std::string LayerMask::LayerToName(int layer) { return PhysicsWorld::Get().LayerToName(layer); }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     int mask = 0;

@@ -12,9 +12,7 @@ Rigidbody::~Rigidbody() {
     if (world_) world_->Detach(this);
 }
 
-void Rigidbody::OnEnable() {
-    PhysicsWorld::Get().Attach(this);
-}
+void Rigidbody::OnEnable() { PhysicsWorld::Get().Attach(this); }
 
 void Rigidbody::OnDisable() {
     if (world_) world_->Detach(this);
@@ -45,8 +43,7 @@ void Rigidbody::SetUseGravity(bool v) {
 
 void Rigidbody::SetIsKinematic(bool v) {
     if (isKinematic_ == v) return;
-    if (world_ && !isKinematic_)
-        velocity_ = world_->BodyVelocity(this), angularVelocity_ = world_->BodyAngularVelocity(this);
+    if (world_ && !isKinematic_) velocity_ = world_->BodyVelocity(this), angularVelocity_ = world_->BodyAngularVelocity(this);
     isKinematic_ = v;
     Changed();
 }
@@ -66,9 +63,7 @@ void Rigidbody::SetConstraints(int flags) {
     Changed();
 }
 
-void Rigidbody::SetFreezeRotation(bool v) {
-    SetConstraints(v ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation));
-}
+void Rigidbody::SetFreezeRotation(bool v) { SetConstraints(v ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation)); }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
     if (ccd_ == m) return;
@@ -76,9 +71,7 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
     Changed();
 }
 
-Vector3 Rigidbody::velocity() const {
-    return world_ ? world_->BodyVelocity(this) : velocity_;
-}
+Vector3 Rigidbody::velocity() const { return world_ ? world_->BodyVelocity(this) : velocity_; }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
     angularVelocity_ = angularVelocity();
@@ -86,9 +79,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
     if (world_) world_->ApplyVelocity(this);
 }
 
-Vector3 Rigidbody::angularVelocity() const {
-    return world_ ? world_->BodyAngularVelocity(this) : angularVelocity_;
-}
+Vector3 Rigidbody::angularVelocity() const { return world_ ? world_->BodyAngularVelocity(this) : angularVelocity_; }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     velocity_ = velocity();
@@ -99,37 +90,21 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     if (isKinematic_) return;  // the usual engine ignores forces on kinematic bodies
     switch (mode) {
-        case ForceMode::Force:
-            pendingForce_ += f;
-            break;
-        case ForceMode::Acceleration:
-            pendingAcceleration_ += f;
-            break;
+        case ForceMode::Force: pendingForce_ += f; break;
+        case ForceMode::Acceleration: pendingAcceleration_ += f; break;
         // Impulses change the velocity at once, so a read right after sees the kick.
-        case ForceMode::Impulse:
-            SetVelocity(velocity() + f / mass_);
-            break;
-        case ForceMode::VelocityChange:
-            SetVelocity(velocity() + f);
-            break;
+        case ForceMode::Impulse: SetVelocity(velocity() + f / mass_); break;
+        case ForceMode::VelocityChange: SetVelocity(velocity() + f); break;
     }
 }
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force:
-            pendingTorque_ += t;
-            break;
-        case ForceMode::Acceleration:
-            pendingTorque_ += t * mass_;
-            break;
-        case ForceMode::Impulse:
-            SetAngularVelocity(angularVelocity() + t / mass_);
-            break;
-        case ForceMode::VelocityChange:
-            SetAngularVelocity(angularVelocity() + t);
-            break;
+        case ForceMode::Force: pendingTorque_ += t; break;
+        case ForceMode::Acceleration: pendingTorque_ += t * mass_; break;
+        case ForceMode::Impulse: SetAngularVelocity(angularVelocity() + t / mass_); break;
+        case ForceMode::VelocityChange: SetAngularVelocity(angularVelocity() + t); break;
     }
 }
 
@@ -143,11 +118,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     hasMoveRotation_ = true;
 }
 
-Vector3 Rigidbody::position() const {
-    return transform().position();
-}
-Quaternion Rigidbody::rotation() const {
-    return transform().rotation();
-}
+Vector3 Rigidbody::position() const { return transform().position(); }
+Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 
 }  // namespace engine

@@ -37,6 +37,25 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+// The answer follows tags, activation and destruction as they change, not as they were when
+// the cameras were made.
+TEST_F(CameraTest, MainFollowsTagsAndDestruction) {
+    Camera* a = MakeCamera("Untagged");
+    EXPECT_EQ(Camera::main(), nullptr);
+    a->gameObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::main(), a);
+    Destroy(&a->gameObject());
+    Step();
+    EXPECT_EQ(Camera::main(), nullptr);
+    GameObject* holder = GameObject::Create("Rig");
+    holder->SetActive(false);
+    holder->SetTag("MainCamera");
+    Camera* b = holder->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), nullptr);
+    holder->SetActive(true);
+    EXPECT_EQ(Camera::main(), b);
+}
+
 TEST_F(CameraTest, ScreenCentreRayLooksStraightAheadAndHitsWhatIsInFront) {
     Camera* cam = MakeCamera();
     cam->transform().SetPosition({0, 1, -5});

@@ -95,12 +95,6 @@ bool PhysicsWorld::Impl::PairState::Live() const {
     return ca && cb && ca->proxy_ && cb->proxy_ && ca->proxy_->serial == serialA && cb->proxy_->serial == serialB;
 }
 
-const PhysicsWorld::Impl::PairState* PhysicsWorld::Impl::PairSet::Find(const Key& key) const {
-    auto it =
-        std::lower_bound(pairs.begin(), pairs.end(), key, [](const PairState& p, const Key& k) { return p.key < k; });
-    return it != pairs.end() && it->key == key && it->Live() ? &*it : nullptr;
-}
-
 int PhysicsWorld::Impl::LivePairCount() const {
     return static_cast<int>(
         std::count_if(pairs.pairs.begin(), pairs.pairs.end(), [](const PairState& p) { return p.Live(); }));
@@ -229,13 +223,13 @@ void PhysicsWorld::Impl::Receivers(Collider* c) {
         if (mb->awoken()) receivers.emplace_back(mb);
 }
 
-// Fills the shared Collision for `self`'s side of the pair. The pair is looked up afresh: an
+// Fills the shared Collision for `self`'s side of the pair. The pair is checked afresh: an
 // earlier handler may have switched off a collider, which makes the pair stale.
 bool PhysicsWorld::Impl::FillCollision(const Event& e, Collider* self, Collider* other, bool selfIsA) {
     std::vector<ContactPoint>& out = collision.contacts_;
     out.clear();
     if (e.phase != Phase::Exit) {
-        const PairState* live = pairs.Find(e.key);
+        const PairState* live = pairs.Live(e.pair);
         if (!live) return false;
         const auto from = pairs.contacts.begin() + static_cast<std::ptrdiff_t>(live->firstContact);
         out.assign(from, from + static_cast<std::ptrdiff_t>(live->contactCount));
@@ -255,7 +249,7 @@ void PhysicsWorld::Impl::Send(const Event& e) {
     Ref<Collider> sides[2];
     bool trigger = false;
     if (e.phase != Phase::Exit) {
-        const PairState* live = pairs.Find(e.key);
+        const PairState* live = pairs.Live(e.pair);
         if (!live) return;
         sides[0] = live->a;
         sides[1] = live->b;
@@ -297,17 +291,27 @@ void PhysicsWorld::Impl::Send(const Event& e) {
     }
 }
 
+// Both pair sets are sorted by key, so one walk over the two tells exits (in the last step's
+// set only), stays (in both) and enters (in this step's only).
 void PhysicsWorld::Impl::Notify() {
     nextPairs.clear();
     CollectPairs(nextPairs);
     events.clear();
-    for (const PairState& ps : pairs.pairs) {
-        if (!ps.Live() || nextPairs.Find(ps.key)) continue;
-        if (!InWorld(ps.a.get()) || !InWorld(ps.b.get())) continue;
-        events.push_back({Phase::Exit, ps.key, ps.a, ps.b});
+    const std::vector<PairState>& was = pairs.pairs;
+    const std::vector<PairState>& now = nextPairs.pairs;
+    std::size_t j = 0;
+    for (const PairState& ps : was) {
+        while (j < now.size() && now[j].key < ps.key) ++j;
+        if (j < now.size() && now[j].key == ps.key) continue;
+        if (!ps.Live() || !InWorld(ps.a.get()) || !InWorld(ps.b.get())) continue;
+        events.push_back({Phase::Exit, 0, ps.a, ps.b});
     }
-    for (const PairState& ps : nextPairs.pairs)
-        events.push_back({pairs.Find(ps.key) ? Phase::Stay : Phase::Enter, ps.key, {}, {}});
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        while (i < was.size() && was[i].key < now[k].key) ++i;
+        const bool stays = i < was.size() && was[i].key == now[k].key && was[i].Live();
+        events.push_back({stays ? Phase::Stay : Phase::Enter, k, {}, {}});
+    }
     std::swap(pairs, nextPairs);
     nextPairs.clear();
     notifying = true;

@@ -175,8 +175,10 @@ struct PhysicsWorld::Impl {
             pairs.clear();
             contacts.clear();
         }
-        // The pair of `key` when it is live, else null.
-        const PairState* Find(const Key& key) const;
+        // The pair at `index` while it is live, else null.
+        const PairState* Live(std::size_t index) const {
+            return index < pairs.size() && pairs[index].Live() ? &pairs[index] : nullptr;
+        }
     };
     PairSet pairs;      // as of the last step
     PairSet nextPairs;  // scratch for the step being collected
@@ -198,8 +200,8 @@ struct PhysicsWorld::Impl {
     enum class Phase { Enter, Stay, Exit };
     struct Event {
         Phase phase;
-        Key key;
-        Ref<Collider> a, b;  // exits only: the pair is no longer in `pairs`
+        std::size_t pair = 0;  // enters and stays: index in `pairs`, which no handler reshapes
+        Ref<Collider> a, b;    // exits only: the pair is no longer in `pairs`
     };
     std::vector<Event> events;
     // Reused by every message: who receives it, and what a contact message carries.

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/ServiceTestSupport.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -21,7 +22,10 @@ class SteadyFrameAllocationTest : public testing_support::EngineTest {};
 TEST_F(SteadyFrameAllocationTest, APlaySceneFrameAllocatesNothing) {
     if (!alloc_counter::Reliable())
         GTEST_SKIP() << "allocations are not counted in sanitizer builds: the sanitizer replaces malloc itself";
+    // As the game's own start: the scenes, and the remote values the game fetches at launch.
     E().SetBuildList(scenes::GameBuildList());
+    testing_support::ConfigFolderRemoteValues remoteValues;
+    remoteValues.ConfigureHub(E());
     app::ScenarioRunner runner;
     const app::ScenarioResult boot = runner.RunText(R"({"scene": "_splash", "steps": [
         {"wait": 3.5}, {"expect": {"scene": "_main_menu"}},

@@ -176,50 +176,35 @@ Vector3 PhysicsWorld::Impl::PreStepVelocity(const Collider* c) const {
 
 // ---------------------------------------------------------------- messages
 
-namespace {
-
-// Whether the cache was drawn from exactly these component lists.
-bool Holds(const ReceiverCache& rc, const GameObject& go, const GameObject* bodyObject) {
-    if (!rc.valid || rc.bodyObjectId != (bodyObject ? bodyObject->GetInstanceID() : 0)) return false;
-    const std::size_t own = go.components().size();
-    const std::size_t other = bodyObject ? bodyObject->components().size() : 0;
-    if (rc.seen.size() != own + other) return false;
-    auto same = [&rc](const GameObject& g, std::size_t at) {
-        for (const auto& c : g.components()) {
-            const ReceiverCache::Seen& s = rc.seen[at++];
-            if (s.component != c.get() || s.id != c->GetInstanceID()) return false;
-        }
-        return true;
-    };
-    return same(go, 0) && (!bodyObject || same(*bodyObject, own));
+ReceiverCache::Stamp ReceiverCache::Of(const GameObject* go) {
+    Stamp s;
+    if (!go) return s;
+    s.objectId = go->GetInstanceID();
+    s.count = go->components().size();
+    for (const auto& c : go->components()) s.newest = std::max(s.newest, c->GetInstanceID());
+    return s;
 }
-
-void Refill(ReceiverCache& rc, const GameObject& go, const GameObject* bodyObject) {
-    rc.seen.clear();
-    rc.candidates.clear();
-    auto add = [&rc](const GameObject& g) {
-        for (const auto& c : g.components()) {
-            rc.seen.push_back({c.get(), c->GetInstanceID()});
-            if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) rc.candidates.push_back(mb);
-        }
-    };
-    add(go);
-    if (bodyObject) add(*bodyObject);
-    rc.bodyObjectId = bodyObject ? bodyObject->GetInstanceID() : 0;
-    rc.valid = true;
-}
-
-}  // namespace
 
 // The awake MonoBehaviours on the collider's object and on its body's object (when another).
 void PhysicsWorld::Impl::Receivers(Collider* c) {
     receivers.clear();
-    ColliderProxy& cp = *c->proxy_;
+    ReceiverCache& rc = c->proxy_->receivers;
     GameObject& go = c->gameObject();
-    Rigidbody* rb = cp.attachedRb.get();
+    Rigidbody* rb = c->proxy_->attachedRb.get();
     const GameObject* bodyObject = rb && &rb->gameObject() != &go ? &rb->gameObject() : nullptr;
-    if (!Holds(cp.receivers, go, bodyObject)) Refill(cp.receivers, go, bodyObject);
-    for (MonoBehaviour* mb : cp.receivers.candidates)
+    const ReceiverCache::Stamp own = ReceiverCache::Of(&go), body = ReceiverCache::Of(bodyObject);
+    if (!rc.valid || !(rc.own == own) || !(rc.body == body)) {
+        rc.candidates.clear();
+        for (const GameObject* g : {static_cast<const GameObject*>(&go), bodyObject}) {
+            if (!g) continue;
+            for (const auto& comp : g->components())
+                if (auto* mb = dynamic_cast<MonoBehaviour*>(comp.get())) rc.candidates.push_back(mb);
+        }
+        rc.own = own;
+        rc.body = body;
+        rc.valid = true;
+    }
+    for (MonoBehaviour* mb : rc.candidates)
         if (mb->awoken()) receivers.emplace_back(mb);
 }
 

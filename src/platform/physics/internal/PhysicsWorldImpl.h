@@ -58,16 +58,19 @@ inline btTransform Pose(const Vector3& p, const Quaternion& q) {
 struct BodyProxy;
 
 // The MonoBehaviours on a collider's object and on its body's object (when another one), in
-// component order, with the component lists they were drawn from. Valid while both lists are
-// unchanged, element by element (pointer and instance id, so a new component at a freed
-// address is still a change).
+// component order. Valid while both component lists are as they were: a list is told by its
+// length and its newest instance id, which is sound because a component only ever joins an
+// object when it is made (ids grow with every object made), so any addition raises the newest
+// id and a removal alone shortens the list.
 struct ReceiverCache {
-    struct Seen {
-        const Component* component = nullptr;
-        std::int64_t id = 0;
+    struct Stamp {
+        std::size_t count = 0;
+        std::int64_t newest = 0;
+        std::int64_t objectId = 0;  // which object the list belongs to; 0: none
+        bool operator==(const Stamp&) const = default;
     };
-    std::vector<Seen> seen;
-    std::int64_t bodyObjectId = 0;  // 0: no other body object
+    static Stamp Of(const GameObject* go);
+    Stamp own, body;
     std::vector<MonoBehaviour*> candidates;
     bool valid = false;
 };

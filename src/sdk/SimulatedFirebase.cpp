@@ -145,7 +145,7 @@ Task<> SimulatedFirebase::FetchAsync(double cacheExpirationSeconds) {
         double timeout = timeout_;
         std::size_t maxBytes = maxBytes_;
         std::shared_ptr<HttpClient> http = hub_.httpShared();
-        hub_.RunDetachedWork([this, tcs, now, url, timeout, maxBytes, http](const std::atomic<bool>& stop) {
+        hub_.RunDetachedWork(timeout, [this, tcs, now, url, timeout, maxBytes, http](const std::atomic<bool>& stop) {
             HttpResult r = http->Get(url, timeout, maxBytes, &stop);
             if (stop) return;
             FinishFetch(tcs, now, r);

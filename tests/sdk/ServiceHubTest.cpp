@@ -75,7 +75,7 @@ TEST_F(ServiceHubTest, EngineShutdownJoinsEveryThreadWithWorkPending) {
 // of the process.
 TEST_F(ServiceHubTest, DetachedWorkThatThrowsIsLoggedNotFatal) {
     ExpectLog(LogType::Error, "socket exploded");
-    hub().RunDetachedWork([](const std::atomic<bool>&) { throw std::runtime_error("socket exploded"); });
+    hub().RunDetachedWork(5, [](const std::atomic<bool>&) { throw std::runtime_error("socket exploded"); });
     ASSERT_TRUE(StepUntil([&] { return hub().PendingWork() == 0 && log->Count(LogType::Error) > 0; })) << log->Dump();
     EXPECT_EQ(log->Count(LogType::Error, "socket exploded"), 1) << log->Dump();
 }

@@ -2,9 +2,8 @@
 // naming them, and no key reaches the log.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <filesystem>
+#include <fstream>
 
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceSettings.h"
@@ -94,7 +93,8 @@ TEST_F(ServiceSettingsTest, ABadValueIsRefusedAloneByName) {
         EXPECT_EQ(s->firebase.clockEpoch, FirebaseSimulation{}.clockEpoch) << text;
     }
     std::string err;
-    auto ok = ParseBuildSettings(R"({"probeTimeoutSeconds":2.5,"remoteConfigTimeoutSeconds":300,"remoteConfigMaxBytes":1e3})", &err);
+    auto ok = ParseBuildSettings(
+        R"({"probeTimeoutSeconds":2.5,"remoteConfigTimeoutSeconds":300,"remoteConfigMaxBytes":1e3})", &err);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(err.empty()) << err;
     EXPECT_EQ(ok->probeTimeoutSeconds, 2.5);

@@ -37,8 +37,7 @@ TEST_F(SimulatedFirebaseTest, RetryAfterIsCappedAtADay) {
     EXPECT_EQ(huge.lastFetchFailureReason, FetchFailureReason::Throttled);
     EXPECT_LE(huge.throttledEndTime - epoch, kMaxThrottleSeconds + 1);
     EXPECT_GE(huge.throttledEndTime - epoch, kMaxThrottleSeconds);
-    EXPECT_EQ(log->Count(LogType::Warning, "Retry-After of 9223372036854775807 s is past the limit"), 1)
-        << log->Dump();
+    EXPECT_EQ(log->Count(LogType::Warning, "Retry-After of 9223372036854775807 s is past the limit"), 1) << log->Dump();
 
     ConfigInfo small = FetchFrom429("120");
     EXPECT_NEAR(small.throttledEndTime - epoch, 120, 1);
@@ -47,11 +46,8 @@ TEST_F(SimulatedFirebaseTest, RetryAfterIsCappedAtADay) {
 
 TEST(FormatUtcTest, TimesOutsideTheCalendarShowAsItsEnds) {
     const std::pair<double, const char*> rows[] = {
-        {1767225600, "2026-01-01 00:00:00Z"},
-        {1e300, "9999-12-31 23:59:59Z"},
-        {9.2e18, "9999-12-31 23:59:59Z"},
-        {-1e300, "1970-01-01 00:00:00Z"},
-        {std::nan(""), "1970-01-01 00:00:00Z"},
+        {1767225600, "2026-01-01 00:00:00Z"}, {1e300, "9999-12-31 23:59:59Z"},        {9.2e18, "9999-12-31 23:59:59Z"},
+        {-1e300, "1970-01-01 00:00:00Z"},     {std::nan(""), "1970-01-01 00:00:00Z"},
     };
     for (auto [t, text] : rows) EXPECT_EQ(FormatUtc(t), text) << t;
 }

@@ -9,13 +9,14 @@
 #include "ads/AdsStaticVariable.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
+#include "ads/RemoteSwitch.h"
 #include "analytics/AnalyticsReadiness.h"
-#include "platform/core/Debug.h"
 #include "platform/app/Network.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PerRun.h"
 #include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
-#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 
@@ -48,40 +49,6 @@ std::string FloatText(float v) {
 
 const char* BoolText(bool b) {
     return b ? "True" : "False";
-}
-
-// The in-app defaults, registered with remote config once the dependencies are available.
-std::map<std::string, RemoteDefault> InAppDefaults() {
-    return {
-        {"InterDelay", std::int64_t{10}},
-        {"EnablePubScale", true},
-        {"InterBreakTimeDelay", std::int64_t{35}},
-        {"IsAdBreakEnable", true},
-        {"EnableRewardBtn", true},
-        {"InternetCheckPopup", true},
-        {"IsRewardOnInter", false},
-        {"IsAdmobPaidEventAllow", true},
-        {"IsBannerPaidEventAllow", true},
-        {"IsBigBannerPaidEventAllow", true},
-        {"IsMenuInter1Show", true},
-        {"IsMenuInter2Show", true},
-        {"IsMenuInter3Show", true},
-        {"IsShufflingInter", false},
-        {"IsShuffleRewardVideoInter", false},
-        {"IsMaxRewardedAllow", true},
-        {"IsAdmobRewardedAllow", true},
-        {"IsAdmobRewardedInterAllow", true},
-        {"InterAllow", true},
-        {"MaxInterAllow", true},
-        {"AdmobInterAllow", true},
-        {"BannerAllow", true},
-        {"AdmobBannerAllow", true},
-        {"MaxBannerAllow", true},
-        {"BigBannerAllow", true},
-        {"AppOpenAllow", true},
-        {"AppOpenAfterInter", true},
-        {"IsAdsEnabled", true},
-    };
 }
 
 }  // namespace
@@ -175,7 +142,7 @@ void AdCallController::InitFirebaseData() {
     hub.firebaseAnalytics().SetUserProperty("sign_up_method", "Google");
     FirebaseInitialized() = true;
     Ref<AdCallController> self(this);
-    hub.remoteConfig().SetDefaultsAsync(InAppDefaults()).ContinueWithOnMainThread([self](Task<>) {
+    hub.remoteConfig().SetDefaultsAsync(RemoteSwitch::InAppDefaults()).ContinueWithOnMainThread([self](Task<>) {
         if (self) self->FetchDataAsync();
     });
     CheckInterNet();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "baseline/BareMutexQueue.h"
 #include "platform/core/Engine.h"
 #include "sdk/ServiceHub.h"
@@ -58,6 +59,20 @@ void BM_BareMutexDeque(benchmark::State& state) {
     bench::DeleteBareMutexQueue(q);
 }
 BENCHMARK(BM_BareMutexDeque)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A steady frame of the service hub and the dispatcher (nothing due, nothing queued): its cost and
+// its heap allocations, which must stay at zero.
+void BM_ServicesSteadyFrame(benchmark::State& state) {
+    Engine e;
+    sdk::ServiceHub::Get();
+    MainThreadDispatcher::Instance();
+    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
+    long before = g_allocs.load();
+    for (auto _ : state) e.Step(1.0 / 60);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ServicesSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

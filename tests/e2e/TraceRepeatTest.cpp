@@ -47,6 +47,7 @@ protected:
 };
 
 TEST_F(TraceRepeatTest, SameSeedAndScenarioWriteTheSameTrace) {
+    ExpectLog(engine::LogType::Error, "Remote config: fetch failed: Couldn't connect to server");
     const std::vector<std::string> first = RunOnce();
     const std::vector<std::string> second = RunOnce();
     std::string dump;

@@ -16,6 +16,7 @@ class AnalyticsSinkTest : public testing_support::EngineTest {};
 
 // /dev/full refuses every write with "No space left on device", as a full disk does.
 TEST_F(AnalyticsSinkTest, AFullDiskIsAnErrorLineAndACountOfDroppedEvents) {
+    ExpectLog(LogType::Error, "Analytics: cannot write to /dev/full");
     AnalyticsSink sink("/dev/full");
     for (const char* name : {"a", "b", "c"}) sink.Write("firebase", "log_event", name);
     EXPECT_EQ(sink.droppedEvents(), 3u);
@@ -26,6 +27,7 @@ TEST_F(AnalyticsSinkTest, AFullDiskIsAnErrorLineAndACountOfDroppedEvents) {
 
 // When space returns, the next event is written and the log says how many were lost meanwhile.
 TEST_F(AnalyticsSinkTest, WritingResumesWhenSpaceReturns) {
+    ExpectLog(LogType::Error, "Analytics: cannot write");
     AnalyticsSink sink("");
     std::vector<std::string> file;
     bool full = false;

@@ -107,6 +107,7 @@ TEST_F(ServiceHubTest, RunUntilIdleStepsUntilEveryServiceIsQuiet) {
     EXPECT_EQ(hub().PendingWork(), 0u);
     EXPECT_GE(Time::unscaledTime(), 3.0);
     hub().Schedule(100.0, Delivery::MainThread, [] {});
+    ExpectLog(LogType::Error, "RunUntilIdle: the services still have");
     EXPECT_FALSE(hub().RunUntilIdle(1.0));
     EXPECT_EQ(log->Count(LogType::Error, "RunUntilIdle"), 1) << log->Dump();
 }

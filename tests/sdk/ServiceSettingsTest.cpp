@@ -103,6 +103,7 @@ TEST_F(ServiceSettingsTest, ABadValueIsRefusedAloneByName) {
 
 // The loader says what it refused and keeps the identifiers of the file.
 TEST_F(ServiceSettingsTest, OneOutOfRangeLimitKeepsTheIdentifiers) {
+    ExpectLog(LogType::Error, "probeTimeoutSeconds = 0 is outside (0, 300]");
     testing_support::TempDir dir;
     const auto file = dir.path() / "build_settings.json";
     std::ofstream(file) << R"({"admob":{"appId":"app-1"},"probeTimeoutSeconds":0})";

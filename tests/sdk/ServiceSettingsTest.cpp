@@ -127,10 +127,7 @@ TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
     hub.solarEngine().PreInitSeSDK(b.solarEngineAppKey);
     hub.solarEngine().Initialize(b.solarEngineAppKey, {});
     hub.remoteConfig().FetchAsync(0);
-    for (int i = 0; i < 600 && log->Count(LogType::Error, "fetch failed") == 0; ++i) {
-        Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    ASSERT_TRUE(hub.RunUntilIdle(10));
     EXPECT_EQ(log->Count(LogType::Error, "fetch failed"), 1) << log->Dump();
     EXPECT_FALSE(log->Contains(b.max.sdkKey));
     EXPECT_FALSE(log->Contains(b.solarEngineAppKey));

@@ -159,11 +159,13 @@ void ServiceScheduler::RunOnWorker(std::function<void()>& fn) {
 
 void ServiceScheduler::WaitForRequests() {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (auto& w : work_) {
-        if (w.waitedOut) continue;
-        const std::shared_ptr<std::atomic<bool>> done = w.done;
-        if (!workFinished_.wait_until(lock, w.waitUntil, [&done] { return done->load(); })) {
-            w.waitedOut = true;
+    // By index: the lock is let go while waiting, and another thread may append meanwhile.
+    for (std::size_t i = 0; i < work_.size(); ++i) {
+        if (work_[i].waitedOut) continue;
+        const std::shared_ptr<std::atomic<bool>> done = work_[i].done;
+        const auto until = work_[i].waitUntil;
+        if (!workFinished_.wait_until(lock, until, [&done] { return done->load(); })) {
+            work_[i].waitedOut = true;
             Debug::LogError(
                 "Service request: no answer within its time-out; the frame goes on without it, so this run "
                 "may not repeat");

@@ -192,6 +192,8 @@ void ServiceScheduler::RunGuarded(const std::function<void()>& fn) {
         if (fn) fn();
     } catch (const std::exception& e) {
         Debug::LogError(std::string("Service callback failed: ") + e.what());
+    } catch (...) {
+        Debug::LogError("Service callback failed: unknown exception");
     }
 }
 

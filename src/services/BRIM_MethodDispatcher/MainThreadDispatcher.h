@@ -30,7 +30,8 @@ public:
     static MainThreadDispatcher* Instance();
 
     // Any thread. The action runs on the main thread in the next pass (this pass when queued
-    // from an action that is running). Never blocks for longer than an append takes.
+    // from an action that is running). Waits only for other threads' appends, never for
+    // actions that are running.
     static void ExecuteOnMainThread(std::function<void()> action);
 
     // Main thread. Queues the start of a routine that, from the next pass, waits one frame and
@@ -39,7 +40,8 @@ public:
     void ExecuteWithDelay(std::function<void()> action, float delayTime);
 
     // Main thread. The shared game-time / real-time wait for exactly this duration, created on
-    // first request and kept for the life of the process.
+    // first request and kept for the life of the process. NaN is an error line and gets the
+    // zero wait.
     static const engine::WaitForSeconds& GetWaitForSeconds(float seconds);
     static const engine::WaitForSecondsRealtime& GetWaitForRealTimeSeconds(float seconds);
 

@@ -1,5 +1,6 @@
-// Frame-loop cost of components and routines, dispatcher throughput, and heap allocations in a
-// steady-state frame. Each next to the plain C++ it stands on, measured in the same run.
+// Frame-loop cost of components and routines and heap allocations in a steady-state frame
+// (dispatcher throughput: bench_dispatcher). Each next to the plain C++ it stands on, measured
+// in the same run.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -76,58 +77,6 @@ void BM_RoutinesAwaitingCachedWait(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RoutinesAwaitingCachedWait)->Unit(benchmark::kMicrosecond);
-
-// Producers queue `perThread` actions each; the main thread drains frame by frame.
-void BM_DispatcherThroughput(benchmark::State& state) {
-    const int producers = static_cast<int>(state.range(0));
-    constexpr int perThread = 20000;
-    Engine e;
-    MainThreadDispatcher::Instance();
-    long total = 0;
-    for (auto _ : state) {
-        std::atomic<long> ran{0};
-        std::vector<std::thread> ts;
-        for (int p = 0; p < producers; ++p)
-            ts.emplace_back([&] {
-                for (int i = 0; i < perThread; ++i) MainThreadDispatcher::ExecuteOnMainThread([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
-            });
-        while (ran.load() < static_cast<long>(producers) * perThread) e.Step(1.0 / 60);
-        for (auto& t : ts) t.join();
-        total += static_cast<long>(producers) * perThread;
-    }
-    state.counters["actions_per_s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_DispatcherThroughput)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_BareMutexDeque(benchmark::State& state) {
-    const int producers = static_cast<int>(state.range(0));
-    constexpr int perThread = 20000;
-    std::mutex m;
-    std::deque<std::function<void()>> q;
-    long total = 0;
-    for (auto _ : state) {
-        std::atomic<long> ran{0};
-        std::vector<std::thread> ts;
-        for (int p = 0; p < producers; ++p)
-            ts.emplace_back([&] {
-                for (int i = 0; i < perThread; ++i) {
-                    std::lock_guard<std::mutex> l(m);
-                    q.push_back([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
-                }
-            });
-        while (ran.load() < static_cast<long>(producers) * perThread) {
-            std::lock_guard<std::mutex> l(m);
-            while (!q.empty()) {
-                q.front()();
-                q.pop_front();
-            }
-        }
-        for (auto& t : ts) t.join();
-        total += static_cast<long>(producers) * perThread;
-    }
-    state.counters["actions_per_s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_BareMutexDeque)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The ad facade: the one entry point through which gameplay and menus ask for ads, the owner of
 // the pending reward, and the owner of the remote-configuration start-up (dependency check,
-// analytics set-up, in-app defaults, fetch, activation and the diagnostic dump).
+// analytics set-up, in-app defaults, fetch, activation and the diagnostic dump; those operations
+// are defined in AdCallControllerRemoteConfig.cpp).
 #pragma once
 
 #include <functional>

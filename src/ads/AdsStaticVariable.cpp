@@ -3,11 +3,12 @@
 #include "ads/AdCallController.h"
 #include "ads/AdmobManager.h"
 #include "ads/MaxAdsManager.h"
+#include "ads/RemoteSwitch.h"
+#include "platform/app/Network.h"
+#include "platform/core/PerRun.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "sdk/Firebase.h"
-#include "platform/app/Network.h"
 #include "sdk/ServiceHub.h"
-#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 
@@ -16,9 +17,14 @@ using namespace sdk;
 
 namespace {
 
-bool Switch(const char* key, bool notReady) {
-    if (!AdCallController::FirebaseInitialized()) return notReady;
-    return ServiceHub::Get().remoteConfig().GetValue(key).BooleanValue();
+using Id = RemoteSwitchId;
+
+// A live read of the switch's key once the remote configuration is usable, else its not-ready
+// value; both come from the one table of switches.
+bool Switch(Id id) {
+    const RemoteSwitch& s = RemoteSwitch::Get(id);
+    if (!AdCallController::FirebaseInitialized()) return s.notReady != 0;
+    return ServiceHub::Get().remoteConfig().GetValue(s.key).BooleanValue();
 }
 
 struct FullScreenAdClose {
@@ -27,87 +33,89 @@ struct FullScreenAdClose {
 
 }  // namespace
 
+float AdsStaticVariable::InterBreakTimeDelay() {
+    const RemoteSwitch& s = RemoteSwitch::Get(Id::InterBreakTimeDelay);
+    if (!AdCallController::FirebaseInitialized()) return static_cast<float>(s.notReady);
+    return static_cast<float>(ServiceHub::Get().remoteConfig().GetValue(s.key).DoubleValue());
+}
+
 bool AdsStaticVariable::IsAllInterAllow() {
-    return Switch("InterAllow", true);
+    return Switch(Id::IsAllInterAllow);
 }
 bool AdsStaticVariable::IsAdmobInterAllow() {
-    return Switch("AdmobInterAllow", true);
+    return Switch(Id::IsAdmobInterAllow);
 }
 bool AdsStaticVariable::IsMaxInterAllow() {
-    return Switch("MaxInterAllow", true);
+    return Switch(Id::IsMaxInterAllow);
 }
 bool AdsStaticVariable::IsAdsEnabled() {
-    return Switch("IsAdsEnabled", true);
-}
-float AdsStaticVariable::InterBreakTimeDelay() {
-    if (!AdCallController::FirebaseInitialized()) return 40.0f;
-    return static_cast<float>(ServiceHub::Get().remoteConfig().GetValue("InterBreakTimeDelay").DoubleValue());
+    return Switch(Id::IsAdsEnabled);
 }
 bool AdsStaticVariable::IsAdBreakEnable() {
-    return Switch("IsAdBreakEnable", false);
+    return Switch(Id::IsAdBreakEnable);
 }
 bool AdsStaticVariable::InternetCheckPopup() {
-    return Switch("InternetCheckPopup", true);
+    return Switch(Id::InternetCheckPopup);
 }
 bool AdsStaticVariable::EnablePubScale() {
-    return Switch("EnablePubScale", true);
+    return Switch(Id::EnablePubScale);
 }
 bool AdsStaticVariable::IsEnableRewardBtn() {
-    return Switch("EnableRewardBtn", true);
+    return Switch(Id::IsEnableRewardBtn);
 }
 bool AdsStaticVariable::IsRewardOnInter() {
-    return Switch("IsRewardOnInter", true);
+    return Switch(Id::IsRewardOnInter);
 }
 bool AdsStaticVariable::IsAdmobPaidEventAllow() {
-    return Switch("IsAdmobPaidEventAllow", true);
+    return Switch(Id::IsAdmobPaidEventAllow);
 }
 bool AdsStaticVariable::IsBannerPaidEventAllow() {
-    return Switch("IsBannerPaidEventAllow", true);
+    return Switch(Id::IsBannerPaidEventAllow);
 }
 bool AdsStaticVariable::IsBigBannerPaidEventAllow() {
-    return Switch("IsBigBannerPaidEventAllow", true);
+    return Switch(Id::IsBigBannerPaidEventAllow);
 }
 bool AdsStaticVariable::IsMenuInter1Show() {
-    return Switch("IsMenuInter1Show", true);
+    return Switch(Id::IsMenuInter1Show);
 }
 bool AdsStaticVariable::IsMenuInter2Show() {
-    return Switch("IsMenuInter2Show", true);
+    return Switch(Id::IsMenuInter2Show);
 }
 bool AdsStaticVariable::IsMenuInter3Show() {
-    return Switch("IsMenuInter3Show", true);
+    return Switch(Id::IsMenuInter3Show);
 }
 bool AdsStaticVariable::IsShufflingInter() {
-    return Switch("IsShufflingInter", true);
+    return Switch(Id::IsShufflingInter);
 }
 bool AdsStaticVariable::IsShufflingRewardedVideoInter() {
-    return Switch("IsShuffleRewardVideoInter", true);
+    return Switch(Id::IsShufflingRewardedVideoInter);
 }
 bool AdsStaticVariable::IsAppOpenAllow() {
-    return Switch("AppOpenAllow", true);
+    return Switch(Id::IsAppOpenAllow);
 }
 bool AdsStaticVariable::IsAppOpenAfterInter() {
-    return Switch("AppOpenAfterInter", true);
+    return Switch(Id::IsAppOpenAfterInter);
 }
 bool AdsStaticVariable::IsBigBannerAllow() {
-    return Switch("BigBannerAllow", true);
+    return Switch(Id::IsBigBannerAllow);
 }
 bool AdsStaticVariable::IsBannerAllow() {
-    return Switch("BannerAllow", true);
+    return Switch(Id::IsBannerAllow);
 }
 bool AdsStaticVariable::IsAdmobBannerAllow() {
-    return Switch("AdmobBannerAllow", true);
+    return Switch(Id::IsAdmobBannerAllow);
 }
 bool AdsStaticVariable::IsMaxBannerAllow() {
-    return Switch("MaxBannerAllow", true);
+    return Switch(Id::IsMaxBannerAllow);
 }
 bool AdsStaticVariable::IsMaxRewardedAllow() {
-    return Switch("IsMaxRewardedAllow", true);
+    return Switch(Id::IsMaxRewardedAllow);
 }
 bool AdsStaticVariable::IsAdmobRewardedAllow() {
-    return Switch("IsAdmobRewardedAllow", true);
+    return Switch(Id::IsAdmobRewardedAllow);
 }
 bool AdsStaticVariable::IsAdmobRewardedInterAllow() {
-    return Switch("IsAdmobRewardedInterAllow", true);
+    return Switch(Id::IsAdmobRewardedInterAllow);
 }
 
 bool AdsStaticVariable::IsInterAllow() {

@@ -1,6 +1,7 @@
 // The ad switches: one live read of a remote key per switch (no caching, so a newly activated
 // value counts at the next read), with a fixed fallback while the remote configuration is not
-// ready; the composite interstitial gate; and the device-local ads-removed state.
+// ready; the composite interstitial gate; and the device-local ads-removed state. Keys, in-app
+// defaults and not-ready values are the rows of the one table in RemoteSwitch.h.
 #pragma once
 
 #include "sdk/ServiceEvent.h"

@@ -1,21 +1,59 @@
 #include "app/LocalRemoteConfig.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
 #include "platform/core/Debug.h"
+#include "sdk/ServiceHub.h"
 #include "sdk/ServiceSettings.h"
 
 namespace app {
 
+namespace {
+
+struct LoopbackEndpoint {
+    std::string host;
+    int port = 0;
+    std::string path = "/";
+};
+
+// http://127.0.0.1:<port><path> or http://localhost:<port><path>, without query or fragment.
+// Parsed by hand: the path is data, never a pattern.
+bool ParseLoopback(const std::string& url, LoopbackEndpoint& out) {
+    const std::string scheme = "http://";
+    if (url.rfind(scheme, 0) != 0) return false;
+    std::string rest = url.substr(scheme.size());
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string::npos) return false;
+    out.host = rest.substr(0, colon);
+    if (out.host != "127.0.0.1" && out.host != "localhost") return false;
+    std::size_t i = colon + 1, digits = 0;
+    long port = 0;
+    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && digits < 6) {
+        port = port * 10 + (rest[i] - '0');
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || digits > 5) return false;
+    out.port = static_cast<int>(port);
+    out.path = i < rest.size() ? rest.substr(i) : "/";
+    if (out.path.empty()) out.path = "/";
+    if (out.path[0] != '/' || out.path.find_first_of("?#") != std::string::npos) return false;
+    return true;
+}
+
+}  // namespace
+
 struct LocalRemoteConfig::Impl {
     httplib::Server server;
     std::thread thread;
+    std::string configured;
+    std::string endpoint;
 };
 
 LocalRemoteConfig::LocalRemoteConfig(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -25,14 +63,22 @@ LocalRemoteConfig::~LocalRemoteConfig() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
+const std::string& LocalRemoteConfig::endpoint() const {
+    return impl_->endpoint;
+}
+
+void LocalRemoteConfig::UseIn(sdk::ServiceHub& hub) const {
+    if (hub.build().web.remoteConfigEndpoint == impl_->endpoint) return;
+    sdk::BuildSettings build = hub.build();
+    build.web.remoteConfigEndpoint = impl_->endpoint;
+    hub.Configure(build, hub.simulation());
+}
+
 std::unique_ptr<LocalRemoteConfig> LocalRemoteConfig::StartFor(const std::filesystem::path& configDir) {
     const sdk::BuildSettings build = sdk::LoadBuildSettings(configDir / "build_settings.json");
-    static const std::regex kLoopback(R"(^http://(127\.0\.0\.1|localhost):([0-9]{1,5})(/[^?#]*)?$)");
-    std::smatch m;
-    const std::string& endpoint = build.web.remoteConfigEndpoint;
-    if (!std::regex_match(endpoint, m, kLoopback)) return nullptr;  // a real service: nothing to stand in for
-    const int port = std::stoi(m[2].str());
-    const std::string path = m[3].matched && !m[3].str().empty() ? m[3].str() : "/";
+    const std::string& configured = build.web.remoteConfigEndpoint;
+    LoopbackEndpoint where;
+    if (!ParseLoopback(configured, where)) return nullptr;  // a real service: nothing to stand in for
     std::ifstream in(configDir / "remote_config.json");
     if (!in) {
         engine::Debug::LogWarning("Local remote config: no " + (configDir / "remote_config.json").string() +
@@ -42,18 +88,47 @@ std::unique_ptr<LocalRemoteConfig> LocalRemoteConfig::StartFor(const std::filesy
     std::stringstream body;
     body << in.rdbuf();
     auto impl = std::make_unique<Impl>();
+    impl->configured = configured;
     const std::string answer = body.str();
-    impl->server.Get(path, [answer](const httplib::Request&, httplib::Response& r) { r.set_content(answer, "application/json"); });
+    const std::string path = where.path;
+    // The server hands the handler the path with %xx escapes decoded.
+    const std::string decoded = httplib::detail::decode_url(path, false);
+    // Every path reaches this handler; only the configured one, compared as text, gets the answer.
+    impl->server.Get(".*", [answer, path, decoded](const httplib::Request& q, httplib::Response& r) {
+        if (q.path != path && q.path != decoded) {
+            r.status = 404;
+            return;
+        }
+        r.set_content(answer, "application/json");
+    });
+    // Exclusive: address reuse only (a restart may bind over connections still closing); no port
+    // sharing, so a second listener on the same port is refused instead of splitting the fetches.
+    impl->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    int port = where.port;
     if (port < 1 || port > 65535 || !impl->server.bind_to_port("127.0.0.1", port)) {
-        engine::Debug::LogWarning("Local remote config: port " + std::to_string(port) +
-                                  " is taken; remote values come from whatever listens there");
-        return nullptr;
+        port = impl->server.bind_to_any_port("127.0.0.1");
+        if (port <= 0) {
+            engine::Debug::LogError("Local remote config: cannot listen on 127.0.0.1 (port " +
+                                    std::to_string(where.port) +
+                                    " is taken and no free port was given); the "
+                                    "game runs on its in-app defaults");
+            return nullptr;
+        }
+        engine::Debug::LogWarning("Local remote config: port " + std::to_string(where.port) +
+                                  " is taken (another copy of the game?); serving on port " + std::to_string(port) +
+                                  " and fetching from there");
     }
+    impl->endpoint = port == where.port ? configured : "http://127.0.0.1:" + std::to_string(port) + path;
     Impl* raw = impl.get();
     impl->thread = std::thread([raw] { raw->server.listen_after_bind(); });
     // Listening before the game's first fetch; bounded so a stuck start cannot hang the run.
-    for (int i = 0; i < 1000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    engine::Debug::Log("Local remote config: serving " + (configDir / "remote_config.json").string() + " at " + endpoint);
+    for (int i = 0; i < 1000 && !impl->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine::Debug::Log("Local remote config: serving " + (configDir / "remote_config.json").string() + " at " +
+                       impl->endpoint);
     return std::unique_ptr<LocalRemoteConfig>(new LocalRemoteConfig(std::move(impl)));
 }
 

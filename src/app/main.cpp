@@ -11,8 +11,9 @@
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
-#include "sdk/ServiceSettings.h"
 #include "scenes/GameScenes.h"
+#include "sdk/ServiceHub.h"
+#include "sdk/ServiceSettings.h"
 
 #ifdef MISCHIEF_HAS_DESKTOP
 #include "app/desktop/DesktopFrontEnd.h"
@@ -35,12 +36,13 @@ private:
     engine::ConsoleLogSink console_;
 };
 
-int RunHeadless(const app::GameOptions& o) {
+int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
     engine::EngineSettings settings;
     settings.dataDir = o.dataDir;
     settings.configDir = o.configDir;
     engine::Engine eng(std::make_unique<engine::ManualClock>(), settings);
     eng.SetBuildList(scenes::GameBuildList());
+    if (remote) remote->UseIn(sdk::ServiceHub::Get());
     if (!o.scenario.empty()) {
         app::ScenarioRunner runner;
         app::ScenarioResult r = runner.RunFile(o.scenario, eng);
@@ -65,13 +67,14 @@ int RunHeadless(const app::GameOptions& o) {
     return 0;
 }
 
-int RunWindowed(const app::GameOptions& o) {
+int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
 #ifdef MISCHIEF_HAS_DESKTOP
     engine::EngineSettings settings;
     settings.dataDir = o.dataDir;
     settings.configDir = o.configDir;
     engine::Engine eng(std::make_unique<engine::SystemClock>(), settings);
     eng.SetBuildList(scenes::GameBuildList());
+    if (remote) remote->UseIn(sdk::ServiceHub::Get());
     if (!o.startScene.empty() && eng.FindBuildIndex(o.startScene) < 0) {
         engine::Debug::LogError("Scene '" + o.startScene + "' is not in the build list");
         return 2;
@@ -96,6 +99,7 @@ int RunWindowed(const app::GameOptions& o) {
     return rc;
 #else
     (void)o;
+    (void)remote;
     return -1;
 #endif
 }
@@ -135,8 +139,8 @@ int main(int argc, char** argv) {
     // The remote values a local run fetches; stopped after the engine has gone.
     auto remote = app::LocalRemoteConfig::StartFor(o.configDir.empty() ? sdk::DefaultConfigDir() : o.configDir);
     if (!o.headless) {
-        if (CanRunWindowed()) return RunWindowed(o);
+        if (CanRunWindowed()) return RunWindowed(o, remote.get());
         engine::Debug::LogWarning("No display for a window; running headless (use --headless to say so)");
     }
-    return RunHeadless(o);
+    return RunHeadless(o, remote.get());
 }

@@ -1,5 +1,11 @@
 #include "sdk/AnalyticsSink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Debug.h"
@@ -13,13 +19,47 @@ AnalyticsSink::AnalyticsSink(std::filesystem::path file) : path_(std::move(file)
     if (path_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);
-    out_ = std::fopen(path_.c_str(), "a");
-    if (!out_)
-        Debug::LogError("Analytics: cannot open " + path_.string() + " for writing; events go to the trace only");
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+        Debug::LogError("Analytics: cannot open " + path_.string() + " for writing (" + std::strerror(errno) +
+                        "); events go to the trace only");
 }
 
 AnalyticsSink::~AnalyticsSink() {
-    if (out_) std::fclose(out_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void AnalyticsSink::SetLineWriterForTests(LineWriter writer) {
+    writer_ = std::move(writer);
+}
+
+std::size_t AnalyticsSink::droppedEvents() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return dropped_;
+}
+
+// One whole line or nothing: a short write is cut back off the end of the file.
+bool AnalyticsSink::WriteLine(std::string_view line, std::string* why) {
+    if (writer_) {
+        if (writer_(line)) return true;
+        *why = "the write failed";
+        return false;
+    }
+    struct stat st {};
+    const off_t start = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        *why = n < 0 ? std::strerror(errno) : "nothing was written";
+        if (written > 0 && start >= 0 && ::ftruncate(fd_, start) != 0) *why += "; a partial line is left";
+        return false;
+    }
+    return true;
 }
 
 std::string AnalyticsSink::ToJsonLine(const AnalyticsRecord& r) {
@@ -41,10 +81,27 @@ std::string AnalyticsSink::ToJsonLine(const AnalyticsRecord& r) {
 
 void AnalyticsSink::Write(std::string service, std::string call, std::string name, AnalyticsParameters params) {
     AnalyticsRecord r{std::move(service), std::move(call), std::move(name), std::move(params), Time::time()};
-    if (out_) {
-        std::string line = ToJsonLine(r) + "\n";
-        std::fwrite(line.data(), 1, line.size(), out_);
-        std::fflush(out_);
+    if (fd_ >= 0 || writer_) {
+        const std::string line = ToJsonLine(r) + "\n";
+        std::string why;
+        const bool ok = WriteLine(line, &why);
+        std::size_t lost = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (ok) {
+                lost = droppedSinceLastWrite_;
+                droppedSinceLastWrite_ = 0;
+            } else {
+                ++dropped_;
+                ++droppedSinceLastWrite_;
+            }
+        }
+        if (!ok && droppedSinceLastWrite_ == 1)
+            Debug::LogError("Analytics: cannot write to " + path_.string() + " (" + why +
+                            "); events are counted as dropped until the file takes them again");
+        if (ok && lost > 0)
+            Debug::LogWarning("Analytics: writing to " + path_.string() + " again; " + std::to_string(lost) +
+                              " events were dropped meanwhile");
     }
     TraceFields f{{"service", r.service}, {"call", r.call}, {"name", r.name}};
     for (auto& p : r.params) f.emplace_back("p." + p.name, p.value);

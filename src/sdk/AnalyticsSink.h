@@ -2,13 +2,19 @@
 // line per call in <data folder>/analytics.jsonl, and a trace record of kind "analytics". Each
 // record carries the service, the call, the event name, the parameters in order, and the game
 // time at which the main thread handled it.
+//
+// A line that cannot be written (a full disk, a lost device) is never half-written: the file is
+// cut back to the line's start, the event is counted as dropped, one error line says so, and
+// writing resumes by itself with the next event once the disk takes it again (with a line saying
+// how many were lost meanwhile). The trace and the in-memory history still get every event.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -45,6 +51,11 @@ public:
     // Main thread: writes at once with the current game time.
     void Write(std::string service, std::string call, std::string name, AnalyticsParameters params = {});
     const std::filesystem::path& file() const { return path_; }
+    // Events that did not reach the file since the sink opened it.
+    std::size_t droppedEvents() const;
+    // Tests: replaces the file write of one whole line; returns false for a failed write.
+    using LineWriter = std::function<bool(std::string_view line)>;
+    void SetLineWriterForTests(LineWriter writer);
     // Everything written in this run, oldest first (tests and diagnostics).
     std::vector<AnalyticsRecord> records() const;
     // Records of one service (and call, when given).
@@ -54,8 +65,13 @@ public:
     static std::string ToJsonLine(const AnalyticsRecord& r);
 
 private:
+    bool WriteLine(std::string_view line, std::string* why);
+
     std::filesystem::path path_;
-    std::FILE* out_ = nullptr;
+    int fd_ = -1;
+    LineWriter writer_;
+    std::size_t dropped_ = 0;
+    std::size_t droppedSinceLastWrite_ = 0;
     mutable std::mutex m_;
     std::vector<AnalyticsRecord> history_;
 };

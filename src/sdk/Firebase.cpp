@@ -62,6 +62,10 @@ std::int64_t ConfigValue::LongValue() const {
 }
 
 std::string FormatUtc(double unixSeconds) {
+    // Outside years 1970..9999 (or NaN) the conversion to time_t and the calendar are undefined:
+    // such a time is shown as the nearest end of that span.
+    if (!(unixSeconds >= 0)) unixSeconds = 0;
+    if (unixSeconds > 253402300799.0) unixSeconds = 253402300799.0;
     std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
     std::tm tm{};
     gmtime_r(&t, &tm);

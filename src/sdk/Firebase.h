@@ -84,7 +84,7 @@ struct ConfigInfo {
     double throttledEndTime = 0;
     double fetchTime = 0;
 };
-// "2026-01-01 00:05:00Z"
+// "2026-01-01 00:05:00Z"; times before 1970 or after 9999 show as the nearest end of that span.
 std::string FormatUtc(double unixSeconds);
 
 class FirebaseRemoteConfig {

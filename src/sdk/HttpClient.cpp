@@ -176,11 +176,16 @@ std::shared_ptr<HttpRequest> HttpRequest::SendHead(const std::string& url, doubl
     ServiceHub& hub = ServiceHub::Get();
     std::shared_ptr<HttpClient> http = hub.httpShared();
     std::shared_ptr<Shared> s = op->s_;
-    hub.RunDetachedWork([s, http, url, timeoutSeconds](const std::atomic<bool>& stop) {
+    ServiceHub* h = &hub;
+    // The answer is published on the main thread at the hub's update, so a routine polling
+    // done() sees it at a defined frame (the hub joins this thread before it goes away).
+    hub.RunDetachedWork(timeoutSeconds, [h, s, http, url, timeoutSeconds](const std::atomic<bool>& stop) {
         HttpResult r = http->Head(url, timeoutSeconds, &stop);
-        std::lock_guard<std::mutex> lock(s->m);
-        s->result = std::move(r);
-        s->done = true;
+        h->PostMain([s, r = std::move(r)]() mutable {
+            std::lock_guard<std::mutex> lock(s->m);
+            s->result = std::move(r);
+            s->done = true;
+        });
     });
     return op;
 }

@@ -32,8 +32,10 @@ public:
 // libcurl, one easy handle per request.
 std::unique_ptr<HttpClient> MakeCurlHttpClient();
 
-// A request running on a thread of the service hub; read on the main thread. A routine can wait
-// for it with WaitUntil([&]{ return op->done(); }).
+// A request running on a thread of the service hub; read on the main thread. Its answer is
+// published at the hub's update (on a manual clock the update of the frame after it was sent
+// waits for it), so a routine waiting with WaitUntil([&]{ return op->done(); }) resumes at a
+// defined frame.
 class HttpRequest {
 public:
     bool done() const;

@@ -1,6 +1,7 @@
 #include "sdk/ServiceHub.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/core/Debug.h"
 #include "sdk/HttpClient.h"
@@ -30,7 +31,7 @@ ServiceHub::ServiceHub() {
     MainThreadId() = std::this_thread::get_id();
     ++GenerationCounter();
     BuildServices();
-    StartThreads();
+    scheduler_.Start();
 }
 
 ServiceHub::~ServiceHub() {
@@ -61,7 +62,7 @@ void ServiceHub::Configure(BuildSettings build, SimulationSettings sim) {
     build_ = std::move(build);
     sim_ = std::move(sim);
     BuildServices();
-    StartThreads();
+    scheduler_.Start();
 }
 
 void ServiceHub::BuildServices() {
@@ -112,96 +113,14 @@ AnalyticsSink& ServiceHub::analytics() {
 }
 
 std::shared_ptr<HttpClient> ServiceHub::httpShared() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(httpMutex_);
     return http_;
 }
 
 void ServiceHub::SetHttpClient(std::unique_ptr<HttpClient> client) {
     if (!client) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(httpMutex_);
     http_ = std::move(client);
-}
-
-void ServiceHub::StartThreads() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = false;
-    stopWork_ = false;
-    poster_ = std::make_shared<MainThreadPost>([this](std::function<void()> fn) { PostMain(std::move(fn)); });
-    worker_ = std::thread([this] { WorkerLoop(); });
-}
-
-void ServiceHub::StopAll() {
-    std::vector<Work> work;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        stopWork_ = true;
-        work.swap(work_);
-    }
-    workerWake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    for (auto& w : work)
-        if (w.thread.joinable()) w.thread.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    poster_.reset();
-    mainQueue_.clear();
-    timed_.clear();
-    workerQueue_.clear();
-}
-
-void ServiceHub::WorkerLoop() {
-    for (;;) {
-        std::function<void()> fn;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            workerWake_.wait(lock, [this] { return stopping_ || !workerQueue_.empty(); });
-            if (stopping_) return;
-            fn = std::move(workerQueue_.front());
-            workerQueue_.pop_front();
-            ++workerBusy_;
-        }
-        try {
-            if (fn) fn();
-        } catch (const std::exception& e) {
-            std::string what = e.what();
-            PostMain([what] { Debug::LogError("Service callback failed on the service thread: " + what); });
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        --workerBusy_;
-    }
-}
-
-void ServiceHub::PostMain(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_) return;
-    mainQueue_.push_back(std::move(fn));
-}
-
-void ServiceHub::Schedule(double delaySeconds, Delivery where, std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_) return;
-    timed_.push_back(Timed{std::max(0.0, delaySeconds), 0, false, nextOrder_++, where, std::move(fn)});
-}
-
-void ServiceHub::RunDetachedWork(std::function<void(const std::atomic<bool>&)> fn) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_) return;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::atomic<bool>* stop = &stopWork_;
-    // An exception must not leave the thread (that would end the process); it becomes an
-    // error line on the main thread instead.
-    work_.push_back(Work{std::thread([this, fn = std::move(fn), done, stop] {
-                             try {
-                                 fn(*stop);
-                             } catch (const std::exception& e) {
-                                 std::string what = e.what();
-                                 PostMain([what] { Debug::LogError("Service work failed: " + what); });
-                             } catch (...) {
-                                 PostMain([] { Debug::LogError("Service work failed: unknown exception"); });
-                             }
-                             *done = true;
-                         }),
-                         done});
 }
 
 void ServiceHub::RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params) {
@@ -216,67 +135,28 @@ void ServiceHub::RecordAnalytics(std::string service, std::string call, std::str
     });
 }
 
-std::size_t ServiceHub::PendingWork() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::size_t running = 0;
-    for (auto& w : work_)
-        if (!*w.done) ++running;
-    return mainQueue_.size() + timed_.size() + workerQueue_.size() + static_cast<std::size_t>(workerBusy_) + running;
-}
-
-void ServiceHub::ReapFinishedWork() {
-    std::vector<Work> finished;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto split = std::stable_partition(work_.begin(), work_.end(), [](const Work& w) { return !*w.done; });
-        for (auto it = split; it != work_.end(); ++it) finished.push_back(std::move(*it));
-        work_.erase(split, work_.end());
+bool ServiceHub::RunUntilIdle(double maxSeconds, double dt) {
+    Engine& e = Engine::Current();
+    if (!e.manualClock()) {
+        Debug::LogError("ServiceHub::RunUntilIdle needs the manual clock; the services were not waited for");
+        return false;
     }
-    for (auto& w : finished)
-        if (w.thread.joinable()) w.thread.join();
-}
-
-// A failing callback is logged and the rest of the pass goes on.
-void ServiceHub::RunGuarded(const std::function<void()>& fn) {
-    try {
-        if (fn) fn();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("Service callback failed: ") + e.what());
+    if (!(dt > 0)) dt = 1.0 / 60;
+    const double end = e.unscaledTime() + (maxSeconds > 0 ? maxSeconds : 0);
+    while (PendingWork() > 0) {
+        if (e.unscaledTime() >= end) {
+            Debug::LogError("ServiceHub::RunUntilIdle: the services still have " + std::to_string(PendingWork()) +
+                            " pieces of work after " + std::to_string(maxSeconds) + " s of engine time");
+            return false;
+        }
+        e.Step(dt);
     }
+    return true;
 }
 
 void ServiceHub::Update() {
-    const double now = Engine::Current().unscaledTime();
-    std::deque<std::function<void()>> main;
-    std::vector<Timed> due;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        main.swap(mainQueue_);
-        for (auto& t : timed_)
-            if (!t.placed) {
-                t.due = now + t.delay;
-                t.placed = true;
-            }
-        auto split = std::stable_partition(timed_.begin(), timed_.end(), [now](const Timed& t) { return t.due > now; });
-        for (auto it = split; it != timed_.end(); ++it) due.push_back(std::move(*it));
-        timed_.erase(split, timed_.end());
-    }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
-    for (auto& fn : main) RunGuarded(fn);
-    bool wake = false;
-    for (auto& t : due) {
-        if (t.where == Delivery::MainThread) {
-            RunGuarded(t.fn);
-        } else {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_) break;
-            workerQueue_.push_back(std::move(t.fn));
-            wake = true;
-        }
-    }
-    if (wake) workerWake_.notify_one();
-    ReapFinishedWork();
+    Engine& e = Engine::Current();
+    scheduler_.Update(e.unscaledTime(), e.manualClock() != nullptr);
 }
 
 }  // namespace sdk

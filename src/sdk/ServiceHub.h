@@ -1,25 +1,26 @@
 // The home of the outside services of one engine run: the build and simulation settings, the
-// service implementations (simulators unless a real binding is installed), the SDK-side
-// main-thread hop and the worker thread on which simulated SDKs raise their callbacks.
+// service implementations (simulators unless a real binding is installed) and their scheduler
+// (ServiceScheduler: the SDK-side hop to the main thread, timers on the engine's real time, the
+// worker thread of simulated SDK callbacks, blocking requests). The hub's jobs are kept apart:
+// settings come from ServiceSettings, bindings from InstallBindings, timing from the scheduler;
+// the hub builds the services and hands each the scheduler through itself.
 //
 // Timing of simulated SDK work is counted in real time of the engine's clock (the manual clock
-// in tests), so runs repeat; the work itself may still run on the worker thread. Everything is
-// stopped and joined when the engine goes away: no thread outlives the run.
+// in tests and headless runs) and decided at the hub's update (see ServiceScheduler.h), so runs
+// with the same settings and seed repeat. Everything is stopped and joined when the engine goes
+// away: no thread outlives the run.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "platform/core/Engine.h"
 #include "sdk/AnalyticsSink.h"
 #include "sdk/Delivery.h"
+#include "sdk/ServiceScheduler.h"
 #include "sdk/ServiceSettings.h"
 #include "sdk/Task.h"
 
@@ -92,65 +93,47 @@ public:
     // Any thread: one record in the analytics sink, written on the main thread.
     void RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params);
     // For tasks: posts to this hub's main-thread queue while the hub lives.
-    std::weak_ptr<MainThreadPost> poster() const { return poster_; }
+    std::weak_ptr<MainThreadPost> poster() const { return scheduler_.poster(); }
 
-    // Any thread: runs `fn` on the main thread at the hub's next update.
-    void PostMain(std::function<void()> fn);
-    // Any thread: runs `fn` after `delaySeconds` of real time (counted from the next main-thread
-    // update), on the main thread or on the worker thread.
-    void Schedule(double delaySeconds, Delivery where, std::function<void()> fn);
-    // Any thread: runs `fn` on a thread of its own (blocking network work); joined at shutdown.
-    void RunDetachedWork(std::function<void(const std::atomic<bool>& stopRequested)> fn);
+    // Any thread: runs `fn` on the main thread at the hub's next update. This is the SDK layer's
+    // own hop; game components use MainThreadDispatcher::ExecuteOnMainThread.
+    void PostMain(std::function<void()> fn) { scheduler_.PostMain(std::move(fn)); }
+    // Any thread: runs `fn` after `delaySeconds` of real time of the engine's clock (counted from
+    // the next update), on the main thread or on the worker thread.
+    void Schedule(double delaySeconds, Delivery where, std::function<void()> fn) {
+        scheduler_.Schedule(delaySeconds, where, std::move(fn));
+    }
+    // Any thread: runs `fn` on a thread of its own (a blocking request that ends by itself within
+    // `timeoutSeconds` of wall time); on a manual clock the next update waits for it.
+    void RunDetachedWork(double timeoutSeconds, std::function<void(const std::atomic<bool>& stopRequested)> fn) {
+        scheduler_.RunDetachedWork(timeoutSeconds, std::move(fn));
+    }
     // True on the thread that runs the engine's frames.
     static bool IsMainThread();
     // Any thread: changes whenever a hub is made or goes away, i.e. at least once between two
     // runs. Work handed across threads compares it to tell that its run has ended.
     static std::uint64_t Generation();
 
-    // Work that has not run yet (tests: wait for quiet).
-    std::size_t PendingWork() const;
+    // Work that has not run yet, however far off (posted, timed, on a service thread).
+    std::size_t PendingWork() const { return scheduler_.PendingWork(); }
+    // Manual clock only (tests, headless tools): runs frames of `dt` real seconds until no
+    // service has work left, at most `maxSeconds` of engine time. True when the services went
+    // idle; false (with an error line) when they did not or the engine runs on the system clock.
+    bool RunUntilIdle(double maxSeconds = 600, double dt = 1.0 / 60);
 
     void Update() override;
 
 private:
-    struct Timed {
-        double delay;
-        double due;
-        bool placed;
-        std::uint64_t order;
-        Delivery where;
-        std::function<void()> fn;
-    };
-    void StartThreads();
-    void StopAll();
-    void WorkerLoop();
+    void StopAll() { scheduler_.Stop(); }
     void BuildServices();
-    void ReapFinishedWork();
-    static void RunGuarded(const std::function<void()>& fn);
 
     BuildSettings build_;
     SimulationSettings sim_;
+    ServiceScheduler scheduler_;
 
-    mutable std::mutex mutex_;
-    std::deque<std::function<void()>> mainQueue_;
-    std::vector<Timed> timed_;
-    std::deque<std::function<void()>> workerQueue_;
-    std::condition_variable workerWake_;
-    std::thread worker_;
-    int workerBusy_ = 0;
-    bool stopping_ = false;
-    std::uint64_t nextOrder_ = 0;
-
-    struct Work {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::vector<Work> work_;
-    std::atomic<bool> stopWork_{false};
-    std::shared_ptr<MainThreadPost> poster_;
-
-    // The services use the queues and threads above; StopAll() joins every thread before any
-    // of these goes away.
+    mutable std::mutex httpMutex_;
+    // The services use the scheduler above; StopAll() joins every thread before any of these
+    // goes away.
     std::shared_ptr<HttpClient> http_;
     std::unique_ptr<AnalyticsSink> analytics_;
     std::unique_ptr<SimulatedFirebase> firebase_;

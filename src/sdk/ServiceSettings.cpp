@@ -2,7 +2,10 @@
 
 #include "platform/core/Engine.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <type_traits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,16 +20,73 @@ using nlohmann::json;
 
 namespace {
 
-// Reads j[key] into out when present; a value of the wrong type is an error naming the key.
+void Note(std::string& problems, const std::string& what) {
+    problems += (problems.empty() ? "" : "; ") + what;
+}
+
+// Reads j[key] into out when present. A value of the wrong type is refused on its own, naming
+// the key: it keeps its default and the rest of the file still counts.
 template <class T>
 void Read(const json& j, const char* key, T& out, std::string& problems) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        // A number must fit its field: 1e30 read into an integer, or a fraction into one, is a
+        // refusal, not whatever the conversion makes of it.
+        if (!it->is_number()) {
+            Note(problems, std::string("wrong type for ") + key + " (keeps its default)");
+            return;
+        }
+        const double v = it->get<double>();
+        if constexpr (std::is_integral_v<T>) {
+            bool fits;
+            if (it->is_number_unsigned())
+                fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+            else if (it->is_number_integer())
+                fits = std::is_signed_v<T> ? it->get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<T>::lowest()) &&
+                                                 it->get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max())
+                                           : it->get<std::int64_t>() >= 0;
+            else  // a JSON float: whole and well inside the type
+                fits = std::isfinite(v) && std::floor(v) == v && v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                       v < static_cast<double>(std::numeric_limits<T>::max());
+            if (!fits) {
+                Note(problems, std::string(key) + " = " + it->dump() + " does not fit (keeps its default)");
+                return;
+            }
+            out = it->is_number_float() ? static_cast<T>(v) : it->get<T>();
+        } else {
+            if (!std::isfinite(v)) {
+                Note(problems, std::string(key) + " = " + it->dump() + " is not finite (keeps its default)");
+                return;
+            }
+            out = static_cast<T>(v);
+        }
+        return;
+    }
     try {
         out = it->get<T>();
     } catch (const json::exception&) {
-        problems += std::string(problems.empty() ? "" : ", ") + key;
+        Note(problems, std::string("wrong type for ") + key + " (keeps its default)");
     }
+}
+
+// Reads a number that must lie in [lo, hi] (lo itself only when `loInclusive`); outside, the
+// value is refused by name and the field keeps its default.
+template <class T>
+void ReadInRange(const json& j, const char* key, T& out, double lo, bool loInclusive, double hi, const char* range,
+                 std::string& problems) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return;
+    if (it->is_number()) {
+        const double v = it->get<double>();
+        const bool above = loInclusive ? v >= lo : v > lo;
+        if (!(above && v <= hi)) {
+            Note(problems,
+                 std::string(key) + " = " + it->dump() + " is outside " + range + " (keeps its default)");
+            return;
+        }
+    }
+    Read(j, key, out, problems);
 }
 
 void ReadUnits(const json& j, AdmobUnits& u, std::string& p) {
@@ -113,22 +173,14 @@ std::optional<BuildSettings> ParseBuildSettings(const std::string& text, std::st
         Read(*w, "probe", b.web.probe, p);
         Read(*w, "remoteConfigEndpoint", b.web.remoteConfigEndpoint, p);
     }
-    Read(*j, "probeTimeoutSeconds", b.probeTimeoutSeconds, p);
-    Read(*j, "remoteConfigTimeoutSeconds", b.remoteConfigTimeoutSeconds, p);
-    Read(*j, "remoteConfigMaxBytes", b.remoteConfigMaxBytes, p);
     // Every request must end: a time-out of zero, below it or of hours would leave a probe or a
     // fetch waiting without a bound, and an unbounded answer size lets the endpoint fill memory.
-    auto limit = [&p](bool ok, const char* key) {
-        if (!ok) p += std::string(p.empty() ? "" : ", ") + key;
-    };
-    limit(b.probeTimeoutSeconds > 0 && b.probeTimeoutSeconds <= kMaxRequestSeconds, "probeTimeoutSeconds");
-    limit(b.remoteConfigTimeoutSeconds > 0 && b.remoteConfigTimeoutSeconds <= kMaxRequestSeconds,
-          "remoteConfigTimeoutSeconds");
-    limit(b.remoteConfigMaxBytes > 0 && b.remoteConfigMaxBytes <= kMaxAnswerBytes, "remoteConfigMaxBytes");
-    if (!p.empty()) {
-        if (error) *error = "wrong type for " + p;
-        return std::nullopt;
-    }
+    ReadInRange(*j, "probeTimeoutSeconds", b.probeTimeoutSeconds, 0, false, kMaxRequestSeconds, "(0, 300]", p);
+    ReadInRange(*j, "remoteConfigTimeoutSeconds", b.remoteConfigTimeoutSeconds, 0, false, kMaxRequestSeconds,
+                "(0, 300]", p);
+    ReadInRange(*j, "remoteConfigMaxBytes", b.remoteConfigMaxBytes, 1, true, static_cast<double>(kMaxAnswerBytes),
+                "[1, 16777216]", p);
+    if (error) *error = p;
     return b;
 }
 
@@ -164,8 +216,9 @@ std::optional<SimulationSettings> ParseSimulationSettings(const std::string& tex
         Read(*f, "dependencyStatus", s.firebase.dependencyStatus, p);
         Read(*f, "checkLatency", s.firebase.checkLatency, p);
         Read(*f, "fetchOutcomes", s.firebase.fetchOutcomes, p);
-        Read(*f, "throttleSeconds", s.firebase.throttleSeconds, p);
-        Read(*f, "clockEpoch", s.firebase.clockEpoch, p);
+        ReadInRange(*f, "throttleSeconds", s.firebase.throttleSeconds, 0, true, kMaxThrottleSeconds,
+                    "[0, 86400]", p);
+        ReadInRange(*f, "clockEpoch", s.firebase.clockEpoch, 0, true, kMaxClockEpoch, "[0, 253402300799]", p);
     }
     if (auto se = j->find("solarEngine"); se != j->end() && se->is_object()) {
         Read(*se, "initCode", s.solarEngine.initCode, p);
@@ -175,10 +228,7 @@ std::optional<SimulationSettings> ParseSimulationSettings(const std::string& tex
         Read(*se, "attributionPresent", s.solarEngine.attributionPresent, p);
         Read(*se, "attribution", s.solarEngine.attribution, p);
     }
-    if (!p.empty()) {
-        if (error) *error = "wrong type for " + p;
-        return std::nullopt;
-    }
+    if (error) *error = p;
     return s;
 }
 
@@ -194,6 +244,7 @@ BuildSettings LoadBuildSettings(const std::filesystem::path& file) {
         Debug::LogError("Build settings: " + file.string() + ": " + err + "; identifiers stay empty");
         return {};
     }
+    if (!err.empty()) Debug::LogError("Build settings: " + file.string() + ": " + err);
     return *b;
 }
 
@@ -209,6 +260,7 @@ SimulationSettings LoadSimulationSettings(const std::filesystem::path& file) {
         Debug::LogError("Simulation settings: " + file.string() + ": " + err + "; using defaults");
         return {};
     }
+    if (!err.empty()) Debug::LogError("Simulation settings: " + file.string() + ": " + err);
     return *s;
 }
 

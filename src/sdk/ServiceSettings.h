@@ -48,6 +48,8 @@ struct WebAddresses {
 // Bounds of the request settings below; a file outside them is refused like one of wrong type.
 inline constexpr double kMaxRequestSeconds = 300;                 // real time
 inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;  // remote-values answer
+inline constexpr double kMaxThrottleSeconds = 86400;             // a day; also caps Retry-After
+inline constexpr double kMaxClockEpoch = 253402300799;           // 9999-12-31 23:59:59 UTC
 
 struct BuildSettings {
     AdmobBuildSettings admob;
@@ -96,8 +98,8 @@ struct FirebaseSimulation {
     // Outcome of each fetch in turn, then "success" for ever: "success" asks the endpoint over
     // HTTP; "throttled", "error", "pending", "faulted", "canceled" are answered without a request.
     std::vector<std::string> fetchOutcomes;
-    double throttleSeconds = 60;     // throttled-until = now + this
-    double clockEpoch = 1767225600;  // Unix seconds at engine start (2026-01-01 UTC)
+    double throttleSeconds = 60;     // throttled-until = now + this; 0..86400
+    double clockEpoch = 1767225600;  // Unix seconds at engine start (2026-01-01 UTC); 0..kMaxClockEpoch
 };
 
 struct SolarEngineSimulation {
@@ -117,7 +119,10 @@ struct SimulationSettings {
     SolarEngineSimulation solarEngine;
 };
 
-// Parsing. A missing or broken file is an error line naming it; the defaults above then apply.
+// Parsing. A missing file or one that is not a JSON object is an error line naming it; the
+// defaults above then apply. A value of the wrong type or outside its range is refused on its
+// own: `error` (and the error line of the Load functions) names it, it keeps its default, and
+// the rest of the file counts.
 BuildSettings LoadBuildSettings(const std::filesystem::path& file);
 SimulationSettings LoadSimulationSettings(const std::filesystem::path& file);
 std::optional<BuildSettings> ParseBuildSettings(const std::string& jsonText, std::string* error = nullptr);

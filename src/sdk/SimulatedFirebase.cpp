@@ -145,7 +145,7 @@ Task<> SimulatedFirebase::FetchAsync(double cacheExpirationSeconds) {
         double timeout = timeout_;
         std::size_t maxBytes = maxBytes_;
         std::shared_ptr<HttpClient> http = hub_.httpShared();
-        hub_.RunDetachedWork([this, tcs, now, url, timeout, maxBytes, http](const std::atomic<bool>& stop) {
+        hub_.RunDetachedWork(timeout, [this, tcs, now, url, timeout, maxBytes, http](const std::atomic<bool>& stop) {
             HttpResult r = http->Get(url, timeout, maxBytes, &stop);
             if (stop) return;
             FinishFetch(tcs, now, r);
@@ -176,8 +176,16 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
     double throttledUntil = 0;
     if (!r.ok && r.status == 429) {
         throttled = true;
-        throttledUntil =
-            started + (r.retryAfterSeconds >= 0 ? static_cast<double>(r.retryAfterSeconds) : sim_.throttleSeconds);
+        double wait = r.retryAfterSeconds >= 0 ? static_cast<double>(r.retryAfterSeconds) : sim_.throttleSeconds;
+        if (wait > kMaxThrottleSeconds) {
+            const long asked = r.retryAfterSeconds;
+            hub_.PostMain([asked] {
+                Debug::LogWarning("Remote config: the server's Retry-After of " + std::to_string(asked) +
+                                  " s is past the limit of 86400 s; throttled for 86400 s");
+            });
+            wait = kMaxThrottleSeconds;
+        }
+        throttledUntil = started + wait;
     } else if (!r.ok) {
         problem = r.error;
     } else {

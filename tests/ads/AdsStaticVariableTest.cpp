@@ -2,9 +2,15 @@
 // fetched values; the interstitial gate; the stored ads-removed state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include "ads/AdsTestSupport.h"
-#include "platform/prefs/PlayerPrefsStore.h"
+#include "ads/RemoteSwitch.h"
 #include "platform/app/Network.h"
+#include "platform/prefs/PlayerPrefsStore.h"
 
 using namespace engine;
 
@@ -12,46 +18,84 @@ namespace {
 
 class AdsStaticVariableTest : public testing_support::AdsTest {};
 
-struct SwitchRow {
-    const char* name;
+using S = BrimCode::AdsManager::AdsStaticVariable;
+using BrimCode::AdsManager::RemoteSwitch;
+
+// The boolean getters by property name; what each must answer comes from the table of switches.
+struct Getter {
+    const char* property;
     bool (*read)();
-    bool notReady;
-    bool inApp;
+};
+const Getter kGetters[] = {
+    {"IsAllInterAllow", &S::IsAllInterAllow},
+    {"IsAdmobInterAllow", &S::IsAdmobInterAllow},
+    {"IsMaxInterAllow", &S::IsMaxInterAllow},
+    {"IsAdsEnabled", &S::IsAdsEnabled},
+    {"IsAdBreakEnable", &S::IsAdBreakEnable},
+    {"InternetCheckPopup", &S::InternetCheckPopup},
+    {"EnablePubScale", &S::EnablePubScale},
+    {"IsEnableRewardBtn", &S::IsEnableRewardBtn},
+    {"IsRewardOnInter", &S::IsRewardOnInter},
+    {"IsAdmobPaidEventAllow", &S::IsAdmobPaidEventAllow},
+    {"IsBannerPaidEventAllow", &S::IsBannerPaidEventAllow},
+    {"IsBigBannerPaidEventAllow", &S::IsBigBannerPaidEventAllow},
+    {"IsMenuInter1Show", &S::IsMenuInter1Show},
+    {"IsMenuInter2Show", &S::IsMenuInter2Show},
+    {"IsMenuInter3Show", &S::IsMenuInter3Show},
+    {"IsShufflingInter", &S::IsShufflingInter},
+    {"IsShufflingRewardedVideoInter", &S::IsShufflingRewardedVideoInter},
+    {"IsAppOpenAllow", &S::IsAppOpenAllow},
+    {"IsAppOpenAfterInter", &S::IsAppOpenAfterInter},
+    {"IsBigBannerAllow", &S::IsBigBannerAllow},
+    {"IsBannerAllow", &S::IsBannerAllow},
+    {"IsAdmobBannerAllow", &S::IsAdmobBannerAllow},
+    {"IsMaxBannerAllow", &S::IsMaxBannerAllow},
+    {"IsMaxRewardedAllow", &S::IsMaxRewardedAllow},
+    {"IsAdmobRewardedAllow", &S::IsAdmobRewardedAllow},
+    {"IsAdmobRewardedInterAllow", &S::IsAdmobRewardedInterAllow},
 };
 
-const SwitchRow kSwitches[] = {
-    {"IsAllInterAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAllInterAllow, true, true},
-    {"IsAdmobInterAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAdmobInterAllow, true, true},
-    {"IsMaxInterAllow", &BrimCode::AdsManager::AdsStaticVariable::IsMaxInterAllow, true, true},
-    {"IsAdsEnabled", &BrimCode::AdsManager::AdsStaticVariable::IsAdsEnabled, true, true},
-    {"IsAdBreakEnable", &BrimCode::AdsManager::AdsStaticVariable::IsAdBreakEnable, false, true},
-    {"InternetCheckPopup", &BrimCode::AdsManager::AdsStaticVariable::InternetCheckPopup, true, true},
-    {"EnablePubScale", &BrimCode::AdsManager::AdsStaticVariable::EnablePubScale, true, true},
-    {"IsEnableRewardBtn", &BrimCode::AdsManager::AdsStaticVariable::IsEnableRewardBtn, true, true},
-    {"IsRewardOnInter", &BrimCode::AdsManager::AdsStaticVariable::IsRewardOnInter, true, false},
-    {"IsAdmobPaidEventAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAdmobPaidEventAllow, true, true},
-    {"IsBannerPaidEventAllow", &BrimCode::AdsManager::AdsStaticVariable::IsBannerPaidEventAllow, true, true},
-    {"IsBigBannerPaidEventAllow", &BrimCode::AdsManager::AdsStaticVariable::IsBigBannerPaidEventAllow, true, true},
-    {"IsMenuInter1Show", &BrimCode::AdsManager::AdsStaticVariable::IsMenuInter1Show, true, true},
-    {"IsMenuInter2Show", &BrimCode::AdsManager::AdsStaticVariable::IsMenuInter2Show, true, true},
-    {"IsMenuInter3Show", &BrimCode::AdsManager::AdsStaticVariable::IsMenuInter3Show, true, true},
-    {"IsShufflingInter", &BrimCode::AdsManager::AdsStaticVariable::IsShufflingInter, true, false},
-    {"IsShufflingRewardedVideoInter", &BrimCode::AdsManager::AdsStaticVariable::IsShufflingRewardedVideoInter, true,
-     false},
-    {"IsAppOpenAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAppOpenAllow, true, true},
-    {"IsAppOpenAfterInter", &BrimCode::AdsManager::AdsStaticVariable::IsAppOpenAfterInter, true, true},
-    {"IsBigBannerAllow", &BrimCode::AdsManager::AdsStaticVariable::IsBigBannerAllow, true, true},
-    {"IsBannerAllow", &BrimCode::AdsManager::AdsStaticVariable::IsBannerAllow, true, true},
-    {"IsAdmobBannerAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAdmobBannerAllow, true, true},
-    {"IsMaxBannerAllow", &BrimCode::AdsManager::AdsStaticVariable::IsMaxBannerAllow, true, true},
-    {"IsMaxRewardedAllow", &BrimCode::AdsManager::AdsStaticVariable::IsMaxRewardedAllow, true, true},
-    {"IsAdmobRewardedAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAdmobRewardedAllow, true, true},
-    {"IsAdmobRewardedInterAllow", &BrimCode::AdsManager::AdsStaticVariable::IsAdmobRewardedInterAllow, true, true},
-};
+const RemoteSwitch& Row(const char* property) {
+    for (const RemoteSwitch& s : RemoteSwitch::All())
+        if (std::string(s.property) == property) return s;
+    ADD_FAILURE() << property << " is not in the table";
+    return RemoteSwitch::All()[0];
+}
+
+// Every row read by a property has its getter here, and only the five rows the game depends on
+// differ between not ready and in-app default.
+TEST(RemoteSwitchTableTest, EveryPropertyHasAGetterAndFiveRowsDifferBeforeReady) {
+    std::set<std::string> properties, differing;
+    for (const RemoteSwitch& s : RemoteSwitch::All()) {
+        if (*s.property == '\0') continue;
+        properties.insert(s.property);
+        if (s.notReady != s.inAppDefault) differing.insert(s.property);
+    }
+    std::set<std::string> covered;
+    for (const Getter& g : kGetters) covered.insert(g.property);
+    covered.insert("InterBreakTimeDelay");
+    EXPECT_EQ(properties, covered);
+    EXPECT_EQ(differing, (std::set<std::string>{"InterBreakTimeDelay", "IsAdBreakEnable", "IsRewardOnInter",
+                                                "IsShufflingInter", "IsShufflingRewardedVideoInter"}));
+    EXPECT_EQ(Row("InterBreakTimeDelay").inAppDefault, 35);
+    EXPECT_EQ(Row("InterBreakTimeDelay").notReady, 40);
+    EXPECT_EQ(RemoteSwitch::InAppDefaults().size(), RemoteSwitch::All().size());
+    EXPECT_EQ(std::get<std::int64_t>(RemoteSwitch::InAppDefaults().at("InterDelay")), 10);
+}
+
+// config/README.md carries the table generated from the rows; a change to one shows in the other.
+TEST(RemoteSwitchTableTest, TheConfigReadmeCarriesTheGeneratedTable) {
+    std::ifstream in(std::filesystem::path(MISCHIEF_SOURCE_DIR) / "config/README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string table = RemoteSwitch::MarkdownTable();
+    EXPECT_NE(text.str().find(table), std::string::npos) << "replace the key table of config/README.md with:\n"
+                                                         << table;
+}
 
 TEST_F(AdsStaticVariableTest, NotReadyValuesBeforeTheDependencyCheck) {
     ASSERT_FALSE(Facade::FirebaseInitialized());
-    for (const auto& s : kSwitches) EXPECT_EQ(s.read(), s.notReady) << s.name;
+    for (const Getter& g : kGetters) EXPECT_EQ(g.read(), Row(g.property).notReady != 0) << g.property;
     EXPECT_EQ(Ads::InterBreakTimeDelay(), 40.0f);
     EXPECT_TRUE(firebase().valueReads().empty()) << "the remote configuration was asked before it was ready";
 }
@@ -79,7 +123,7 @@ TEST_F(AdsStaticVariableTest, InAppDefaultsOnceInitialised) {
     StartFacade();
     ASSERT_TRUE(StepUntil([&] { return log->Contains("Latest Fetch call still pending."); })) << log->Dump();
     ASSERT_TRUE(Facade::FirebaseInitialized());
-    for (const auto& s : kSwitches) EXPECT_EQ(s.read(), s.inApp) << s.name;
+    for (const Getter& g : kGetters) EXPECT_EQ(g.read(), Row(g.property).inAppDefault != 0) << g.property;
     EXPECT_EQ(Ads::InterBreakTimeDelay(), 35.0f);
     EXPECT_EQ(firebase().GetValue("InterDelay").LongValue(), 10);
 }

@@ -11,7 +11,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "scenes/GameScenes.h"
-#include "sdk/ServiceHub.h"
 #include "sdk/ServiceTestSupport.h"
 #include "support/EngineTest.h"
 
@@ -41,17 +40,7 @@ TEST_F(SteadyFrameAllocationTest, APlaySceneFrameAllocatesNothing) {
     const long allocations = alloc_counter::ThisThread() - before;
     ASSERT_FALSE(engine::Time::IsFrozen()) << "the game froze (a mission offer?) before the frames were counted";
     EXPECT_EQ(log->entries.size(), logged) << log->Dump();
-    // The service hub's own per-frame step is measured by itself and set apart, so that this
-    // guard holds everything else at zero meanwhile; once the hub allocates nothing either, the
-    // two counts are the same plain zero.
-    sdk::ServiceHub& hub = sdk::ServiceHub::Get();
-    const long hubBefore = alloc_counter::ThisThread();
-    for (int i = 0; i < 120; ++i) hub.Update();
-    const long hubAllocations = alloc_counter::ThisThread() - hubBefore;
-    if (hubAllocations > 0)
-        std::printf("note: the service hub's Update allocated %ld times in 120 calls\n", hubAllocations);
-    EXPECT_EQ(allocations - hubAllocations, 0)
-        << "heap allocations in 120 steady frames of the play scene, besides the service hub's " << hubAllocations;
+    EXPECT_EQ(allocations, 0) << "heap allocations in 120 steady frames of the play scene, services running";
 }
 
 }  // namespace

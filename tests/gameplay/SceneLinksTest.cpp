@@ -9,6 +9,7 @@
 #include "platform/nav/NavMeshPath.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/EventSystem.h"
+#include "sdk/ServiceTestSupport.h"
 #include "support/EngineTest.h"
 
 using BrimCode::AdsManager::AdCallController;
@@ -17,7 +18,12 @@ using gameplay_test::PlaySceneTest;
 
 namespace {
 
-class SceneLinksTest : public testing_support::EngineTest {};
+// The facade fetches remote values when it starts; they are served here as the game serves them.
+class SceneLinksTest : public testing_support::EngineTest {
+protected:
+    SceneLinksTest() { remoteValues.ConfigureHub(E()); }
+    testing_support::ConfigFolderRemoteValues remoteValues;
+};
 
 TEST_F(SceneLinksTest, HandlesFollowTheComponentThatWokeLastAndReadEmptyOnceItIsGone) {
     auto* first = GameObject::Create("Cat1")->AddComponent<CatAI>();

@@ -56,6 +56,62 @@ TEST_F(ServiceHubTest, TimersCountRealTimeOfTheEngineClock) {
     Time::SetTimeScale(1);
 }
 
+// A simulated latency is counted on the engine's clock: the callback arrives, from the service's
+// own thread, in the frame in which 2 s of engine real time have passed, however fast or slow the
+// machine runs the frames. Nothing here sleeps.
+TEST_F(ServiceHubTest, SimulatedLatencyDeliversAtTheEngineTimeFromTheServiceThread) {
+    sim.solarEngine.initLatency = 2.0;
+    sim.solarEngine.attributionDelay = 100;
+    ConfigureServices();
+    std::atomic<bool> offMain{false};
+    std::atomic<int> calls{0};
+    double firedAt = -1;
+    SEConfig c;
+    c.initCompletedCallback = [&](int) {
+        offMain = !ServiceHub::IsMainThread();
+        ++calls;
+    };
+    hub().solarEngine().Initialize("k", c);
+    Step();  // the delay counts from this update
+    const double start = Time::unscaledTime();
+    for (int i = 0; i < 200 && calls == 0; ++i) {
+        Step(0.05);
+        if (calls > 0) firedAt = Time::unscaledTime() - start;
+    }
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(offMain);
+    EXPECT_NEAR(firedAt, 2.0, 1e-9);
+}
+
+// A real request's answer is published at the first update after it was sent: the frame waits
+// for it, so a routine polling done() resumes at the same frame in every run.
+TEST_F(ServiceHubTest, RealRequestAnswersAtTheNextUpdateOnTheManualClock) {
+    testing_support::LocalEndpoint slow([](const httplib::Request&, httplib::Response& r) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        r.set_content("{}", "application/json");
+    });
+    auto op = HttpRequest::SendHead(slow.url("/"), 5);
+    EXPECT_FALSE(op->done());
+    Step();
+    ASSERT_TRUE(op->done());
+    EXPECT_TRUE(op->result().ok) << op->result().error;
+}
+
+// One call runs the engine until no service has work left.
+TEST_F(ServiceHubTest, RunUntilIdleStepsUntilEveryServiceIsQuiet) {
+    int fired = 0;
+    hub().Schedule(3.0, Delivery::WorkerThread, [&] { hub().PostMain([&] { ++fired; }); });
+    hub().Schedule(1.0, Delivery::MainThread, [&] { ++fired; });
+    EXPECT_TRUE(RunServicesUntilIdle());
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(hub().PendingWork(), 0u);
+    EXPECT_GE(Time::unscaledTime(), 3.0);
+    hub().Schedule(100.0, Delivery::MainThread, [] {});
+    ExpectLog(LogType::Error, "RunUntilIdle: the services still have");
+    EXPECT_FALSE(hub().RunUntilIdle(1.0));
+    EXPECT_EQ(log->Count(LogType::Error, "RunUntilIdle"), 1) << log->Dump();
+}
+
 TEST_F(ServiceHubTest, EngineShutdownJoinsEveryThreadWithWorkPending) {
     testing_support::LocalEndpoint slow([](const httplib::Request&, httplib::Response& r) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -75,7 +131,7 @@ TEST_F(ServiceHubTest, EngineShutdownJoinsEveryThreadWithWorkPending) {
 // of the process.
 TEST_F(ServiceHubTest, DetachedWorkThatThrowsIsLoggedNotFatal) {
     ExpectLog(LogType::Error, "socket exploded");
-    hub().RunDetachedWork([](const std::atomic<bool>&) { throw std::runtime_error("socket exploded"); });
+    hub().RunDetachedWork(5, [](const std::atomic<bool>&) { throw std::runtime_error("socket exploded"); });
     ASSERT_TRUE(StepUntil([&] { return hub().PendingWork() == 0 && log->Count(LogType::Error) > 0; })) << log->Dump();
     EXPECT_EQ(log->Count(LogType::Error, "socket exploded"), 1) << log->Dump();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceSettings.h"
@@ -36,33 +37,81 @@ TEST_F(ServiceSettingsTest, BadFilesAreNamedAndDefaultsApply) {
     ExpectLog(LogType::Error, "missing.json");
     testing_support::TempDir dir;
     std::string err;
-    EXPECT_FALSE(ParseBuildSettings(R"({"max":{"sdkKey":42}})", &err));
-    EXPECT_NE(err.find("sdkKey"), std::string::npos);
     EXPECT_FALSE(ParseSimulationSettings("{oops", &err));
+    EXPECT_FALSE(ParseBuildSettings("[1]", &err));
     SimulationSettings s = LoadSimulationSettings(dir.path() / "missing.json");
     EXPECT_EQ(s.seed, 1u);
     EXPECT_EQ(log->Count(LogType::Error, "missing.json"), 1);
 }
 
-// Time-outs and the answer bound keep every request finite: values outside their range refuse
-// the file like a wrong type, naming the setting.
-TEST_F(ServiceSettingsTest, RequestLimitsOutsideTheirRangeAreRefused) {
-    const std::pair<const char*, const char*> rows[] = {
-        {R"({"probeTimeoutSeconds":0})", "probeTimeoutSeconds"},
-        {R"({"probeTimeoutSeconds":-5})", "probeTimeoutSeconds"},
-        {R"({"remoteConfigTimeoutSeconds":1e300})", "remoteConfigTimeoutSeconds"},
-        {R"({"remoteConfigTimeoutSeconds":100000})", "remoteConfigTimeoutSeconds"},
-        {R"({"remoteConfigMaxBytes":0})", "remoteConfigMaxBytes"},
-        {R"({"remoteConfigMaxBytes":-1})", "remoteConfigMaxBytes"},
+// A value of the wrong type, out of its range or too large for its field is refused on its own,
+// by name: it keeps its default and every other value of the file still counts. Time-outs and the
+// answer bound keep every request finite; huge throttle and clock values would overflow the
+// calendar of the fetch times.
+TEST_F(ServiceSettingsTest, ABadValueIsRefusedAloneByName) {
+    struct Row {
+        const char* value;
+        const char* key;
     };
-    for (auto [text, key] : rows) {
+    const Row build[] = {
+        {R"("max":{"sdkKey":42})", "sdkKey"},
+        {R"("probeTimeoutSeconds":0)", "probeTimeoutSeconds"},
+        {R"("probeTimeoutSeconds":-5)", "probeTimeoutSeconds"},
+        {R"("remoteConfigTimeoutSeconds":1e300)", "remoteConfigTimeoutSeconds"},
+        {R"("remoteConfigTimeoutSeconds":100000)", "remoteConfigTimeoutSeconds"},
+        {R"("remoteConfigMaxBytes":0)", "remoteConfigMaxBytes"},
+        {R"("remoteConfigMaxBytes":-1)", "remoteConfigMaxBytes"},
+        {R"("remoteConfigMaxBytes":1e30)", "remoteConfigMaxBytes"},
+        {R"("remoteConfigMaxBytes":1024.5)", "remoteConfigMaxBytes"},
+        {R"("remoteConfigMaxBytes":"big")", "remoteConfigMaxBytes"},
+    };
+    for (const Row& r : build) {
+        const std::string text = std::string(R"({"admob":{"appId":"app-1"},)") + r.value + "}";
         std::string err;
-        EXPECT_FALSE(ParseBuildSettings(text, &err)) << text;
-        EXPECT_NE(err.find(key), std::string::npos) << text << ": " << err;
+        auto b = ParseBuildSettings(text, &err);
+        ASSERT_TRUE(b) << text;
+        EXPECT_NE(err.find(r.key), std::string::npos) << text << ": " << err;
+        EXPECT_EQ(b->admob.appId, "app-1") << "the rest of the file counts: " << text;
+        EXPECT_EQ(b->remoteConfigMaxBytes, BuildSettings{}.remoteConfigMaxBytes) << text;
+        EXPECT_EQ(b->probeTimeoutSeconds, BuildSettings{}.probeTimeoutSeconds) << text;
+        EXPECT_TRUE(b->max.sdkKey.empty()) << text;
     }
-    auto ok = ParseBuildSettings(R"({"probeTimeoutSeconds":2.5,"remoteConfigTimeoutSeconds":300})");
+    const Row simulation[] = {
+        {R"("firebase":{"throttleSeconds":1e308,"checkLatency":0.5})", "throttleSeconds"},
+        {R"("firebase":{"clockEpoch":1e300,"checkLatency":0.5})", "clockEpoch"},
+        {R"("firebase":{"clockEpoch":-1,"checkLatency":0.5})", "clockEpoch"},
+        {R"("firebase":{"checkLatency":0.5},"seed":1e30)", "seed"},
+    };
+    for (const Row& r : simulation) {
+        const std::string text = std::string("{") + r.value + "}";
+        std::string err;
+        auto s = ParseSimulationSettings(text, &err);
+        ASSERT_TRUE(s) << text;
+        EXPECT_NE(err.find(r.key), std::string::npos) << text << ": " << err;
+        EXPECT_EQ(s->firebase.checkLatency, 0.5) << text;
+        EXPECT_EQ(s->firebase.throttleSeconds, FirebaseSimulation{}.throttleSeconds) << text;
+        EXPECT_EQ(s->firebase.clockEpoch, FirebaseSimulation{}.clockEpoch) << text;
+    }
+    std::string err;
+    auto ok = ParseBuildSettings(
+        R"({"probeTimeoutSeconds":2.5,"remoteConfigTimeoutSeconds":300,"remoteConfigMaxBytes":1e3})", &err);
     ASSERT_TRUE(ok);
+    EXPECT_TRUE(err.empty()) << err;
     EXPECT_EQ(ok->probeTimeoutSeconds, 2.5);
+    EXPECT_EQ(ok->remoteConfigMaxBytes, 1000u);
+}
+
+// The loader says what it refused and keeps the identifiers of the file.
+TEST_F(ServiceSettingsTest, OneOutOfRangeLimitKeepsTheIdentifiers) {
+    ExpectLog(LogType::Error, "probeTimeoutSeconds = 0 is outside (0, 300]");
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "build_settings.json";
+    std::ofstream(file) << R"({"admob":{"appId":"app-1"},"probeTimeoutSeconds":0})";
+    BuildSettings b = LoadBuildSettings(file);
+    EXPECT_EQ(b.admob.appId, "app-1");
+    EXPECT_EQ(b.probeTimeoutSeconds, 5);
+    EXPECT_EQ(log->Count(LogType::Error, "probeTimeoutSeconds = 0 is outside (0, 300]"), 1) << log->Dump();
+    EXPECT_EQ(log->Count(LogType::Error, "identifiers stay empty"), 0) << log->Dump();
 }
 
 TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
@@ -78,10 +127,7 @@ TEST_F(ServiceSettingsTest, KeysNeverReachTheLog) {
     hub.solarEngine().PreInitSeSDK(b.solarEngineAppKey);
     hub.solarEngine().Initialize(b.solarEngineAppKey, {});
     hub.remoteConfig().FetchAsync(0);
-    for (int i = 0; i < 600 && log->Count(LogType::Error, "fetch failed") == 0; ++i) {
-        Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    ASSERT_TRUE(hub.RunUntilIdle(10));
     EXPECT_EQ(log->Count(LogType::Error, "fetch failed"), 1) << log->Dump();
     EXPECT_FALSE(log->Contains(b.max.sdkKey));
     EXPECT_FALSE(log->Contains(b.solarEngineAppKey));

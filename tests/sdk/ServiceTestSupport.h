@@ -1,6 +1,7 @@
 // Shared by the tests of the outside services and of the components on top of them: an engine
 // fixture whose service hub is configured from settings given in the test (never from the config
-// folder), a frame loop that lets service threads finish, and a local HTTP endpoint on loopback.
+// folder), frame loops that step the engine until a condition or until the services are idle, and
+// a local HTTP endpoint on loopback.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,27 +41,16 @@ protected:
     sdk::ServiceHub& hub() { return sdk::ServiceHub::Get(); }
     sdk::SimulatedFirebase& firebase() { return hub().firebaseSimulator(); }
 
-    // Frames of 1/60 s until `done` holds; gives service threads real time to run. Fails after
-    // `maxFrames` frames or 20 s of wall time, whichever comes first.
+    // Frames of 1/60 s until `done` holds, at most `maxFrames`. Service timing follows the
+    // engine's clock (blocking requests are waited for at the hub's update), so no test sleeps.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 120) {
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            Step();
-            if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
-        }
+        for (int i = 0; i < maxFrames && !done(); ++i) Step();
         return done();
     }
-    // Frames until the hub has nothing left to do (pending timers count), at most `seconds` of
-    // engine time.
-    void SettleFor(double seconds) {
-        int frames = static_cast<int>(seconds * 60);
-        for (int i = 0; i < frames; ++i) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-    }
+    // Frames of 1/60 s for `seconds` of engine time.
+    void SettleFor(double seconds) { Advance(seconds); }
+    // Frames until every service is idle (see ServiceHub::RunUntilIdle).
+    bool RunServicesUntilIdle(double maxSeconds = 600) { return hub().RunUntilIdle(maxSeconds); }
 
     sdk::BuildSettings build;
     sdk::SimulationSettings sim = FastSimulation();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "platform/core/Time.h"
@@ -50,6 +52,34 @@ TEST_F(MainThreadDispatcherTest, ActionQueuedByActionRunsInSamePass) {
     EXPECT_EQ(MainThreadDispatcher::PendingCount(), 0u);
 }
 
+// The same-pass action joins the end of the pass, after what was queued before it.
+TEST_F(MainThreadDispatcherTest, ActionQueuedByActionRunsAfterThoseQueuedBeforeIt) {
+    std::string order;
+    MainThreadDispatcher::ExecuteOnMainThread([&] {
+        order += "A";
+        MainThreadDispatcher::ExecuteOnMainThread([&] { order += "C"; });
+    });
+    MainThreadDispatcher::ExecuteOnMainThread([&] { order += "B"; });
+    Step();
+    EXPECT_EQ(order, "ABC");
+}
+
+// Actions run outside the queue's lock: a producer never waits for a running action, and what
+// it queues meanwhile runs in the next pass.
+TEST_F(MainThreadDispatcherTest, ProducerDoesNotWaitForARunningAction) {
+    bool queuedInTime = false, lateRan = false;
+    MainThreadDispatcher::ExecuteOnMainThread([&] {
+        auto producer =
+            std::async(std::launch::async, [&] { MainThreadDispatcher::ExecuteOnMainThread([&] { lateRan = true; }); });
+        queuedInTime = producer.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    });
+    Step();
+    EXPECT_TRUE(queuedInTime);
+    EXPECT_FALSE(lateRan);
+    Step();
+    EXPECT_TRUE(lateRan);
+}
+
 TEST_F(MainThreadDispatcherTest, ThrowingActionEndsPassRestRunNextFrame) {
     ExpectLog(LogType::Exception, "action failed");
     std::vector<int> ran;
@@ -68,7 +98,8 @@ TEST_F(MainThreadDispatcherTest, ThrowingActionEndsPassRestRunNextFrame) {
 
 TEST_F(MainThreadDispatcherTest, CachedWaitsAreSharedPerExactDuration) {
     EXPECT_EQ(&MainThreadDispatcher::GetWaitForRealTimeSeconds(1), &MainThreadDispatcher::GetWaitForRealTimeSeconds(1));
-    EXPECT_NE(&MainThreadDispatcher::GetWaitForRealTimeSeconds(1), &MainThreadDispatcher::GetWaitForRealTimeSeconds(1.5f));
+    EXPECT_NE(&MainThreadDispatcher::GetWaitForRealTimeSeconds(1),
+              &MainThreadDispatcher::GetWaitForRealTimeSeconds(1.5f));
     EXPECT_EQ(&MainThreadDispatcher::GetWaitForSeconds(2), &MainThreadDispatcher::GetWaitForSeconds(2));
     EXPECT_FLOAT_EQ(MainThreadDispatcher::GetWaitForSeconds(2).seconds, 2.0f);
 }
@@ -133,7 +164,8 @@ TEST_F(MainThreadDispatcherTest, ManyProducersLoseNothingAndKeepPerThreadOrder) 
         producers.emplace_back([&, t] {
             while (!go) std::this_thread::yield();
             for (int i = 0; i < kPerThread; ++i)
-                MainThreadDispatcher::ExecuteOnMainThread([&seen, t, i] { seen[static_cast<std::size_t>(t)].push_back(i); });
+                MainThreadDispatcher::ExecuteOnMainThread(
+                    [&seen, t, i] { seen[static_cast<std::size_t>(t)].push_back(i); });
         });
     go = true;
     // Frames run on the main thread while producers are busy.
@@ -142,7 +174,8 @@ TEST_F(MainThreadDispatcherTest, ManyProducersLoseNothingAndKeepPerThreadOrder) 
     Step();
     for (int t = 0; t < kThreads; ++t) {
         ASSERT_EQ(seen[static_cast<std::size_t>(t)].size(), static_cast<std::size_t>(kPerThread));
-        for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)], i);
+        for (int i = 0; i < kPerThread; ++i)
+            ASSERT_EQ(seen[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)], i);
     }
 }
 

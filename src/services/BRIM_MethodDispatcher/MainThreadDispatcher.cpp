@@ -1,6 +1,10 @@
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Debug.h"
 
@@ -10,26 +14,74 @@ using namespace engine;
 
 StaticHandle<MainThreadDispatcher> MainThreadDispatcher::_instance;
 
-std::deque<std::function<void()>>& MainThreadDispatcher::ExecutionQueue() {
-    static std::deque<std::function<void()>> q;
+namespace {
+
+// Guards a critical section of a few instructions (an append, a swap). Under contention a
+// sleeping mutex costs a system call per hand-over, far more than the section itself; this spins
+// briefly and then yields, so a holder that lost its core gets it back.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; flag_.exchange(true, std::memory_order_acquire); ++spins) {
+            while (flag_.load(std::memory_order_relaxed)) {
+                if (spins++ < 64)
+                    Pause();
+                else
+                    std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { flag_.store(false, std::memory_order_release); }
+
+private:
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::atomic<bool> flag_{false};
+};
+
+// The queue of the whole process. Producers append under the lock; a pass swaps the whole queue
+// out under the lock and runs it outside, so producers never wait while actions run.
+struct ExecutionQueue {
+    SpinLock lock;
+    std::vector<std::function<void()>> queued;  // guarded by lock
+};
+
+ExecutionQueue& Queue() {
+    static ExecutionQueue q;
     return q;
 }
 
-std::recursive_mutex& MainThreadDispatcher::QueueLock() {
-    static std::recursive_mutex m;
-    return m;
+// The pass running on this thread, if any: an action it runs that queues another appends here,
+// so the new action runs in the same pass, after everything queued before it.
+struct Pass {
+    std::vector<std::function<void()>> running;
+    std::size_t next = 0;
+};
+thread_local Pass* t_pass = nullptr;
+
+}  // namespace
+
+MainThreadDispatcher* MainThreadDispatcher::Instance() {
+    return _instance.GetOrCreate("BRIM_MainThreadDispatcher");
 }
 
-MainThreadDispatcher* MainThreadDispatcher::Instance() { return _instance.GetOrCreate("BRIM_MainThreadDispatcher"); }
-
 void MainThreadDispatcher::ExecuteOnMainThread(std::function<void()> action) {
-    std::lock_guard<std::recursive_mutex> lock(QueueLock());
-    ExecutionQueue().push_back(std::move(action));
+    if (Pass* p = t_pass) {
+        p->running.push_back(std::move(action));
+        return;
+    }
+    ExecutionQueue& q = Queue();
+    std::lock_guard<SpinLock> lock(q.lock);
+    q.queued.push_back(std::move(action));
 }
 
 std::size_t MainThreadDispatcher::PendingCount() {
-    std::lock_guard<std::recursive_mutex> lock(QueueLock());
-    return ExecutionQueue().size();
+    ExecutionQueue& q = Queue();
+    std::lock_guard<SpinLock> lock(q.lock);
+    return q.queued.size();
 }
 
 void MainThreadDispatcher::Awake() {
@@ -37,18 +89,46 @@ void MainThreadDispatcher::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void MainThreadDispatcher::OnDestroy() { _instance.Unregister(this); }
+void MainThreadDispatcher::OnDestroy() {
+    _instance.Unregister(this);
+}
 
 void MainThreadDispatcher::Update() {
-    // The lock is held for the whole pass; an action that throws ends the pass (the lock is
-    // released on the way out) and the rest run next frame.
-    std::lock_guard<std::recursive_mutex> lock(QueueLock());
-    auto& q = ExecutionQueue();
-    while (!q.empty()) {
-        std::function<void()> action = std::move(q.front());
-        q.pop_front();
-        if (action) action();
+    ExecutionQueue& q = Queue();
+    // Kept between frames so a steady frame allocates nothing.
+    static std::vector<std::function<void()>> spare;
+    Pass pass;
+    pass.running.swap(spare);
+    {
+        std::lock_guard<SpinLock> lock(q.lock);
+        if (q.queued.empty()) {
+            pass.running.swap(spare);
+            return;
+        }
+        pass.running.swap(q.queued);
     }
+    t_pass = &pass;
+    try {
+        // Index, not iterator: actions queued by actions are appended while the pass runs.
+        while (pass.next < pass.running.size()) {
+            std::function<void()> action = std::move(pass.running[pass.next++]);
+            if (action) action();
+        }
+    } catch (...) {
+        // An action that throws ends the pass; the rest run next frame, ahead of anything queued
+        // meanwhile, and the frame loop logs the error.
+        t_pass = nullptr;
+        std::lock_guard<SpinLock> lock(q.lock);
+        q.queued.insert(q.queued.begin(),
+                        std::make_move_iterator(pass.running.begin() + static_cast<std::ptrdiff_t>(pass.next)),
+                        std::make_move_iterator(pass.running.end()));
+        pass.running.clear();
+        spare.swap(pass.running);
+        throw;
+    }
+    t_pass = nullptr;
+    pass.running.clear();
+    spare.swap(pass.running);
 }
 
 void MainThreadDispatcher::ExecuteWithDelay(std::function<void()> action, float delayTime) {

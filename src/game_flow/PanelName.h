@@ -19,3 +19,13 @@ enum class PanelName {
     LvlComplete = 14,
     LvlFail = 15,
 };
+
+// The value's name ("MainMenu", "CashShop", ...); "?" for a number outside the list.
+constexpr const char* PanelNameText(PanelName p) {
+    constexpr const char* names[] = {"MainMenu",         "ModeSelection",  "Setting",      "Exit",     "Loading",
+                                     "VehicleSelection", "DailyReward",    "LvlSelection", "CashShop", "Store",
+                                     "WitchSelect",      "CharacerSelect", "GamePlay",     "Pause",    "LvlComplete",
+                                     "LvlFail"};
+    const int i = static_cast<int>(p);
+    return i >= 0 && i < 16 ? names[i] : "?";
+}

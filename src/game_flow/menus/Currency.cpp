@@ -1,0 +1,46 @@
+#include "game_flow/menus/Currency.h"
+
+#include "game_flow/PlayerPrefsHolder.h"
+
+namespace Currency {
+
+std::optional<int> Balance(DigitalCurrencyType type) {
+    switch (type) {
+        case DigitalCurrencyType::Cash:
+            return PlayerPrefsHolder::Cash();
+        case DigitalCurrencyType::Gold:
+            return PlayerPrefsHolder::Gold();
+        case DigitalCurrencyType::Diamond:
+            return PlayerPrefsHolder::Diamond();
+    }
+    return std::nullopt;
+}
+
+bool SetBalance(DigitalCurrencyType type, int value) {
+    switch (type) {
+        case DigitalCurrencyType::Cash:
+            PlayerPrefsHolder::SetCash(value);
+            return true;
+        case DigitalCurrencyType::Gold:
+            PlayerPrefsHolder::SetGold(value);
+            return true;
+        case DigitalCurrencyType::Diamond:
+            PlayerPrefsHolder::SetDiamond(value);
+            return true;
+    }
+    return false;
+}
+
+engine::UiEvent<int>* Notice(DigitalCurrencyType type) {
+    switch (type) {
+        case DigitalCurrencyType::Cash:
+            return &PlayerPrefsHolder::OnCashUpdate;
+        case DigitalCurrencyType::Gold:
+            return &PlayerPrefsHolder::OnGoldUpdate;
+        case DigitalCurrencyType::Diamond:
+            return &PlayerPrefsHolder::OnDiamondUpdate;
+    }
+    return nullptr;
+}
+
+}  // namespace Currency

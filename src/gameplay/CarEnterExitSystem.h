@@ -11,6 +11,9 @@ public:
 
     // True while the player drives a car.
     bool insideCar = false;
+    // The garage's vehicle the scene offers (its index in the menu's list, the player's choice).
+    // The house has no drivable cars yet, so nothing reads it beyond the scene's set-up.
+    int offeredVehicle = 0;
 
     // Takes the player out of the car and back on foot; nothing to do when on foot already.
     void ExitCar();

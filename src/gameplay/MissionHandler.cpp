@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "analytics/BrimAnalyticsEventManager.h"
+#include "analytics/GameAnalyticsEvents.h"
+#include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/CatAI.h"
@@ -18,6 +21,12 @@ void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
 
 void ClearMissionFlag() {
     if (CatAI::Instance) CatAI::Instance->missionStarted = false;
+}
+
+// The level being played is the one chosen in the menu for the chosen mode; reported 1-based.
+void ReportLevel(int progressionId) {
+    if (auto* fanOut = BrimCode::Analytics::BrimAnalyticsEventManager::Instance())
+        fanOut->ProgressionEvent(progressionId, PlayerPrefsHolder::SelectedLvl() + 1);
 }
 
 }  // namespace
@@ -77,6 +86,8 @@ void MissionHandler::AcceptMission() {
     const std::string& offer =
         currentMissionIndex < static_cast<int>(missionTexts.size()) ? missionTexts[currentMissionIndex] : "";
     Debug::Log("Mission Started: " + offer);
+    GameAnalyticsEvents::Instance()->OnLevelStarted();
+    ReportLevel(1);
 }
 
 void MissionHandler::DeclineMission() {
@@ -91,6 +102,10 @@ void MissionHandler::MissionComplete() {
     if (activeMission) engine::Destroy(activeMission.get());
     Show(MissionCompPanel, true);
     engine::Time::Freeze(this);
+    // A won mission wins the level chosen in the menu: the next level of the mode opens.
+    PlayerPrefsHolder::UnlockNextLvl(PlayerPrefsHolder::SelectedLvl());
+    GameAnalyticsEvents::Instance()->OnLevelComplete();
+    ReportLevel(2);
     if (allSequentialDone) return;
     ++progressionIndex;
     if (progressionIndex >= static_cast<int>(missionPrefabs.size())) allSequentialDone = true;

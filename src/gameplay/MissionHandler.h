@@ -1,6 +1,8 @@
 // Offers the scene's missions one at a time: waits, shows the offer panel with time frozen,
 // creates the accepted mission and shows the complete and fail panels. Missions are offered in
-// list order until each has been completed once, then at random. Nothing of this is saved.
+// list order until each has been completed once, then at random. The offer order is not saved;
+// a completed mission wins the level chosen in the menu (the mode's next level opens) and is
+// reported to analytics with the level's start.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 #include "scenes/FlowScenes.h"
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "ads/AdCallController.h"
 #include "analytics/BrimAnalyticsEventManager.h"
 #include "analytics/GameAnalyticsEvents.h"
@@ -12,13 +16,29 @@
 #include "game_flow/SoundLibrary.h"
 #include "game_flow/SoundManager.h"
 #include "game_flow/SplashLoading.h"
+#include "game_flow/menus/DigitalCurrencyDisplayer.h"
+#include "game_flow/menus/GameStoreHandler.h"
+#include "game_flow/menus/GameVehicleSelection.h"
+#include "game_flow/menus/LvlselectionHandler.h"
+#include "game_flow/menus/MainMenuManagerScript.h"
+#include "game_flow/menus/ModeSelection.h"
+#include "game_flow/menus/NotePopupAlert.h"
+#include "game_flow/menus/ShopHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/TweenAnimation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
+#include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
 
@@ -88,30 +108,205 @@ void BuildSplash(Scene&) {
     splash->loadingSceneIndex = 1;
 }
 
+namespace {
+
+// A menu panel: a canvas of its own carrying one panel object, and its entry in the menu's list.
+struct MenuPanel {
+    GameObject* canvas = nullptr;
+    GameObject* panel = nullptr;
+};
+MenuPanel AddPanel(std::vector<std::optional<UiPanelAdapter>>& list, PanelName name, const std::string& canvasName,
+                   const std::string& panelName) {
+    MenuPanel p;
+    p.canvas = MakeCanvas(canvasName);
+    p.panel = MakePanel(p.canvas, panelName);
+    UiPanelAdapter entry;
+    entry.name = panelName;
+    entry.uiCanvas = p.canvas->GetComponent<Canvas>();
+    entry.panelName = name;
+    list.emplace_back(std::move(entry));
+    return p;
+}
+
+// A scale-in on real time, restarted by the menu when its panel is shown.
+void AddEntrance(std::vector<std::optional<UiPanelAdapter>>& list, GameObject* target, float delay) {
+    auto* anim = target->AddComponent<TweenAnimation>();
+    anim->property = TweenProperty::LocalScale;
+    anim->from = {0.6f, 0.6f, 0.6f};
+    anim->to = {1, 1, 1};
+    anim->duration = 0.25f;
+    anim->autoPlay = false;
+    anim->ignoreTimeScale = true;
+    list.back()->uiAnimations.push_back({delay, anim});
+}
+
+DigitalCurrencyDisplayer* AddBalance(GameObject* parent, const std::string& name, DigitalCurrencyType type) {
+    Text* t = MakeText(parent, name, "");
+    auto* d = t->gameObject().AddComponent<DigitalCurrencyDisplayer>();
+    d->currencyType = type;
+    return d;
+}
+
+GameObject* Marker(GameObject* parent, const std::string& name) {
+    GameObject* m = Child(parent, name);
+    m->AddComponent<Image>();
+    m->SetActive(false);
+    return m;
+}
+
+// The showroom's vehicle: a coloured box of the vehicle's size, hidden until it is shown.
+GameObject* ShowroomVehicle(GameObject* garage, const std::string& name, const Vector3& size, const Color& colour) {
+    static const std::shared_ptr<Mesh> cube = Mesh::CreatePrimitive(PrimitiveType::Cube);
+    GameObject* v = Child(garage, name);
+    GameObject* look = Child(v, "Look", {0, size.y * 0.5f, 0});
+    look->transform().SetLocalScale(size);
+    look->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+    auto* r = look->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::make_shared<Material>());
+    r->sharedMaterial()->SetColor(colour);
+    v->SetActive(false);
+    return v;
+}
+
+}  // namespace
+
 void BuildMainMenu(Scene&) {
     MakeMenuCamera();
     MakeSoundRig();
-    GameObject* canvas = MakeCanvas("MainMenuCanvas");
-    GameObject* menu = MakePanel(canvas, "MainMenu");
-    MakeText(menu, "Title", "MISCHIEF");
-    Text* cash = MakeText(menu, "CashText", "");
-    GameObject* settings = MakePanel(canvas, "SettingsPanel", false);
-    GameObject* loading = MakePanel(canvas, "LoadingPanel", false);
+    const sdk::WebAddresses web = sdk::ServiceHub::Get().build().web;
 
-    MakeButton(menu, "PlayButton", "PLAY", [menu, loading] {
-        SoundManager::PlayBtnClick();
-        menu->SetActive(false);
-        loading->SetActive(true);
-        if (LoadingScript* l = LoadingScript::Instance()) l->LoadScene(GameConstants::GamePlaySceneIndex);
-    });
-    MakeButton(menu, "SettingsButton", "SETTINGS", [menu, settings] {
-        SoundManager::PlayBtnClick();
-        menu->SetActive(false);
-        settings->SetActive(true);
-    });
-    MakeButton(menu, "QuitButton", "QUIT", [] { Engine::Current().Quit(); });
+    // The note pop-up stays above every panel.
+    GameObject* noteCanvas = MakeCanvas("NoteCanvas", 10);
+    auto* note = noteCanvas->AddComponent<NotePopupAlert>();
+    note->uiPopupPanel = MakePanel(noteCanvas, "NotePopup");
+    note->txtNoteDisplay = MakeText(note->uiPopupPanel.get(), "NoteText", "");
+
+    // Controllers that outlive their panels' hiding: the garage, the mode panel, the level panel.
+    auto* garageCtl = GameObject::Create("GameVehicleSelection")->AddComponent<GameVehicleSelection>();
+    auto* modeCtl = GameObject::Create("ModeSelection")->AddComponent<ModeSelection>();
+    auto* lvlCtl = GameObject::Create("LvlselectionHandler")->AddComponent<LvlselectionHandler>();
+    GameObject* managerHost = GameObject::Create("MainMenuManager");
+    managerHost->SetActive(false);  // wakes once every panel exists
+    auto* mm = managerHost->AddComponent<MainMenuManagerScript>();
+    mm->storePageUrl = web.storePage;
+    auto& panels = mm->uiPanels;
+
+    // Main menu.
+    MenuPanel menu = AddPanel(panels, PanelName::MainMenu, "MainMenuCanvas", "MainMenu");
+    Text* title = MakeText(menu.panel, "Title", "MISCHIEF");
+    mm->cashDisplaytxt = MakeText(menu.panel, "CashText", "");
+    mm->goldDisplaytxt = MakeText(menu.panel, "GoldText", "");
+    mm->diamondDisplaytxt = MakeText(menu.panel, "DiamondText", "");
+    Button* play = MakeButton(menu.panel, "PlayButton", "PLAY", [garageCtl] { garageCtl->OpenGarage(); });
+    mm->startButton = &play->gameObject();
+    Button* shop = MakeButton(menu.panel, "ShopButton", "CASH SHOP", [mm] { mm->OpenShopInterface(true); });
+    Button* store = MakeButton(menu.panel, "StoreButton", "STORE", [mm] { mm->OpenStoreInterface(); });
+    MakeButton(menu.panel, "FreeCashButton", "FREE 100 CASH", [mm] { mm->GetFreeCashOnVideo(100); });
+    MakeButton(menu.panel, "SettingsButton", "SETTINGS", [mm] { mm->SettingSOpen(); });
+    MakeButton(menu.panel, "RateButton", "RATE US", [mm] { mm->RateUs(); });
+    MakeButton(menu.panel, "PrivacyButton", "PRIVACY POLICY",
+               [mm, url = web.privacyPolicy] { mm->PrivacyPolicy(url); });
+    MakeButton(menu.panel, "MoreGamesButton", "MORE GAMES", [mm, url = web.moreGames] { mm->MoreGames(url); });
+    MakeButton(menu.panel, "QuitButton", "QUIT", [mm] { mm->ExitGameInterface(); });
+    AddEntrance(panels, &title->gameObject(), 0.1f);
+    AddEntrance(panels, &play->gameObject(), 0.15f);
+    AddEntrance(panels, &shop->gameObject(), 0.1f);
+    AddEntrance(panels, &store->gameObject(), 0.1f);
+
+    // Garage: the showroom models and the panel with the bars, the price and the buttons.
+    GameObject* garage = GameObject::Create("Garage");
+    garage->transform().SetPosition({0, 0, 6});
+    garageCtl->garage = garage;
+    struct Showroom {
+        const char* name;
+        Vector3 size;
+        Color colour;
+        int price;  // Cash
+    };
+    const Showroom cars[] = {{"Hatchback", {1.6f, 1.2f, 3.0f}, {0.2f, 0.5f, 0.9f, 1}, 0},
+                             {"Pickup", {1.9f, 1.6f, 4.6f}, {0.8f, 0.2f, 0.2f, 1}, 500},
+                             {"SportsCar", {1.8f, 1.0f, 4.2f}, {0.95f, 0.8f, 0.1f, 1}, 1000},
+                             {"MonsterTruck", {2.6f, 2.4f, 4.8f}, {0.3f, 0.7f, 0.3f, 1}, 2000}};
+    for (const Showroom& c : cars) {
+        garageCtl->vehicles.emplace_back(ShowroomVehicle(garage, c.name, c.size, c.colour));
+        garageCtl->vehiclePrices.push_back(c.price);
+    }
+    MenuPanel vehicle =
+        AddPanel(panels, PanelName::VehicleSelection, "VehicleSelectionCanvas", "VehicleSelectionPanel");
+    MakeText(vehicle.panel, "VehicleTitle", "GARAGE");
+    AddBalance(vehicle.panel, "GarageCashText", DigitalCurrencyType::Cash);
+    MakeText(vehicle.panel, "EngineLabel", "ENGINE");
+    garageCtl->engine = MakeImage(vehicle.panel, "EngineBar", 0);
+    MakeText(vehicle.panel, "BrakeLabel", "BRAKE");
+    garageCtl->brake = MakeImage(vehicle.panel, "BrakeBar", 0);
+    MakeText(vehicle.panel, "HandlingLabel", "HANDLING");
+    garageCtl->handling = MakeImage(vehicle.panel, "HandlingBar", 0);
+    garageCtl->priceDisplayTxt = MakeText(vehicle.panel, "VehiclePriceText", "");
+    MakeButton(vehicle.panel, "PreviousVehicleButton", "<", [garageCtl] { garageCtl->PreviousVehicle(); });
+    MakeButton(vehicle.panel, "NextVehicleButton", ">", [garageCtl] { garageCtl->NextVehicle(); });
+    garageCtl->selectButton = &MakeButton(vehicle.panel, "SelectVehicleButton", "SELECT", [garageCtl] {
+                                   garageCtl->SelectVehicle();
+                               })->gameObject();
+    garageCtl->buyButton = &MakeButton(vehicle.panel, "BuyVehicleButton", "BUY", [garageCtl] {
+                                garageCtl->OnBuyButtonClick();
+                            })->gameObject();
+    garageCtl->watchVideoButton = &MakeButton(vehicle.panel, "WatchVideoVehicleButton", "UNLOCK ON VIDEO", [garageCtl] {
+                                       garageCtl->OnWatchVideoButtonClick();
+                                   })->gameObject();
+    MakeButton(vehicle.panel, "GarageBackButton", "BACK", [garageCtl] { garageCtl->BackToMainMenu(); });
+
+    // Modes: the house is played level by level and free; the smash party costs Cash and has
+    // levels too; the television night is unlocked by videos and played at once.
+    MenuPanel mode = AddPanel(panels, PanelName::ModeSelection, "ModeSelectionCanvas", "ModeSelectionPanel");
+    MakeText(mode.panel, "ModeTitle", "SELECT MODE");
+    AddBalance(mode.panel, "ModeCashText", DigitalCurrencyType::Cash);
+    struct ModeSetup {
+        const char* label;
+        PurchaseType way;
+        int price;  // Cash
+        int videos;
+        bool levels;
+    };
+    const ModeSetup modeSetups[] = {{"HOUSE MISCHIEF", PurchaseType::Free, 0, 0, true},
+                                    {"SMASH PARTY (300 CASH)", PurchaseType::InGameDigitalCurrency, 300, 0, true},
+                                    {"TV NIGHT (2 VIDEOS)", PurchaseType::OnVideo, 0, 2, false}};
+    for (int i = 0; i < 3; ++i) {
+        const ModeSetup& ms = modeSetups[i];
+        Button* b = MakeButton(mode.panel, "Mode" + std::to_string(i) + "Button", ms.label,
+                               [modeCtl, i] { modeCtl->SelectMode(i); });
+        ModeClass m;
+        m.modeSelectedImg = Marker(&b->gameObject(), "Selected");
+        m.modeLockedImg = Marker(&b->gameObject(), "Locked");
+        m.purchaseType = static_cast<int>(ms.way);
+        m.amountOfDigitalCurrency = ms.price;
+        m.noOfAds = ms.videos;
+        m.isLvlBase = ms.levels;
+        modeCtl->modes.push_back(m);
+    }
+    modeCtl->noOfModes = 3;
+    modeCtl->purchaseBtn = MakeButton(mode.panel, "ModePurchaseButton", "UNLOCK");
+    modeCtl->watchVideoBtn = MakeButton(mode.panel, "ModeWatchVideoButton", "UNLOCK ON VIDEO");
+    modeCtl->purchaseBtn->gameObject().SetActive(false);
+    modeCtl->watchVideoBtn->gameObject().SetActive(false);
+    MakeButton(mode.panel, "ModeBackButton", "BACK", [modeCtl] { modeCtl->BackToVehicleSelection(); });
+    MakeButton(mode.panel, "ModeHomeButton", "HOME", [modeCtl] { modeCtl->BackToMainMenu(); });
+
+    // Levels of the chosen mode.
+    MenuPanel lvl = AddPanel(panels, PanelName::LvlSelection, "LvlSelectionCanvas", "LvlSelectionPanel");
+    MakeText(lvl.panel, "LvlTitle", "SELECT LEVEL");
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i + 1);
+        Button* b = MakeButton(lvl.panel, "Level" + n + "Button", "LEVEL " + n, [lvlCtl, i] { lvlCtl->SelectLvl(i); });
+        lvlCtl->levelButtons.emplace_back(b);
+        lvlCtl->lockIcons.emplace_back(Marker(&b->gameObject(), "Lock"));
+        lvlCtl->selectedIndicators.emplace_back(Marker(&b->gameObject(), "Selected"));
+    }
+    MakeButton(lvl.panel, "LvlBackButton", "BACK", [lvlCtl] { lvlCtl->BackFromLvlSelection(); });
 
     // Settings: the handler binds its own reactions; the scene wires the widgets to it.
+    MenuPanel set = AddPanel(panels, PanelName::Setting, "SettingsCanvas", "SettingsPanel");
+    GameObject* settings = set.panel;
+    MakeText(settings, "SettingsTitle", "SETTINGS");
     auto* gs = settings->AddComponent<GameSettingsHandler>();
     Button* on = MakeButton(settings, "SoundOnButton", "SOUND: ON");
     Button* off = MakeButton(settings, "SoundOffButton", "SOUND: OFF");
@@ -131,31 +326,121 @@ void BuildMainMenu(Scene&) {
         Button* b = MakeButton(settings, "Quality" + q, "QUALITY: " + q, [gs, q] { gs->SetGameQuality(q); });
         gs->graphicsSelectedObj[static_cast<std::size_t>(i)] = Child(&b->gameObject(), "Selected");
     }
-    MakeButton(settings, "BackButton", "BACK", [menu, settings] {
-        SoundManager::PlayBtnClick();
-        settings->SetActive(false);
-        menu->SetActive(true);
-    });
+    MakeButton(settings, "SettingsShopButton", "CASH SHOP", [mm] { mm->OpenShopInterface(false); });
+    MakeButton(settings, "BackButton", "BACK", [mm] { mm->SettingSCloas(); });
 
-    auto* loader = loading->AddComponent<LoadingScript>();
-    loader->loadPanel = loading;
-    loader->loadingSlider = MakeSlider(loading, "LoadingSlider", 0, 100, 0);
-    loader->loadingSlider->interactable = false;
-    loader->percentageTxt = MakeText(loading, "PercentageText", "0%");
-
-    // The balance shown follows the saved cash.
-    struct CashLabel : MonoBehaviour {
-        Ref<Text> label;
-        int id = 0;
-        void Start() override {
-            if (label) label->SetText("CASH " + std::to_string(PlayerPrefsHolder::Cash()));
-            id = PlayerPrefsHolder::OnCashUpdate.AddListener([this](int c) {
-                if (label) label->SetText("CASH " + std::to_string(c));
-            });
-        }
-        void OnDestroy() override { PlayerPrefsHolder::OnCashUpdate.RemoveListener(id); }
+    // Cash shop: video packs that pay Cash. The shop sits on its panel's canvas, so its pause
+    // ends whenever the panel is hidden.
+    MenuPanel cash = AddPanel(panels, PanelName::CashShop, "CashShopCanvas", "CashShopPanel");
+    auto* shopCtl = cash.canvas->AddComponent<ShopHandler>();
+    shopCtl->shopPanel = cash.canvas->GetComponent<Canvas>();
+    MakeText(cash.panel, "CashShopTitle", "CASH SHOP");
+    AddBalance(cash.panel, "ShopCashText", DigitalCurrencyType::Cash);
+    struct CashPack {
+        const char* id;
+        int amount;
+        int videos;
     };
-    cash->gameObject().AddComponent<CashLabel>()->label = cash;
+    const CashPack cashPacks[] = {{"cash500", 500, 2}, {"cash1500", 1500, 4}, {"cash4000", 4000, 8}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = "ShopPack" + std::to_string(i);
+        GameObject* box = Child(cash.panel, n);
+        ShopPack p;
+        p.offerPackId = cashPacks[i].id;
+        p.digitalCurrencyType = DigitalCurrencyType::Cash;
+        p.rewardAmount = cashPacks[i].amount;
+        p.isOnRewardVideo = true;
+        p.noOfAds = cashPacks[i].videos;
+        p.rewardAmountDisplayTxt = MakeText(box, n + "Reward", "");
+        p.adCounterDisplayTxt = MakeText(box, n + "Counter", "");
+        p.adTagText = Child(box, n + "AdTag");
+        MakeButton(box, n + "ClaimButton", "WATCH VIDEO", [shopCtl, i] { shopCtl->ClaimOfferpack(i); });
+        shopCtl->shopPacks.push_back(p);
+    }
+    shopCtl->shopPackCount = 3;
+    MakeButton(cash.panel, "ShopCloseButton", "CLOSE", [mm] { mm->CloseShopInterface(); });
+
+    // Store: packs of props for the house, by video or for a price; the mega pack also removes
+    // the ads.
+    MenuPanel st = AddPanel(panels, PanelName::Store, "StoreCanvas", "StorePanel");
+    auto* storeCtl = st.canvas->AddComponent<GameStoreHandler>();
+    MakeText(st.panel, "StoreTitle", "STORE");
+    AddBalance(st.panel, "StoreCashText", DigitalCurrencyType::Cash);
+    AddBalance(st.panel, "StoreGoldText", DigitalCurrencyType::Gold);
+    AddBalance(st.panel, "StoreDiamondText", DigitalCurrencyType::Diamond);
+    struct StoreSetup {
+        const char* id;
+        const char* label;
+        PurchaseType way;
+        DigitalCurrencyType currency;
+        int price;
+        int videos;
+        IapItem item;
+        std::vector<int> props;
+    };
+    const StoreSetup storeSetups[] = {
+        {"flowerPot",
+         "FLOWER POT - 300 CASH",
+         PurchaseType::InGameDigitalCurrency,
+         DigitalCurrencyType::Cash,
+         300,
+         0,
+         IapItem::None,
+         {1}},
+        {"lamp", "LAMP - 3 VIDEOS", PurchaseType::OnVideo, DigitalCurrencyType::Cash, 0, 3, IapItem::None, {2}},
+        {"kitchen",
+         "TEAPOT AND CLOCK - 100 GOLD",
+         PurchaseType::InGameDigitalCurrency,
+         DigitalCurrencyType::Gold,
+         100,
+         0,
+         IapItem::None,
+         {3, 4}},
+        {"mega",
+         "MEGA PACK, NO ADS - 50 DIAMONDS",
+         PurchaseType::InGameDigitalCurrency,
+         DigitalCurrencyType::Diamond,
+         50,
+         0,
+         IapItem::StoreMegaPack,
+         {1, 2, 3, 4, 5}}};
+    for (int i = 0; i < 4; ++i) {
+        const StoreSetup& ss = storeSetups[i];
+        const std::string n = "StorePack" + std::to_string(i);
+        GameObject* box = Child(st.panel, n);
+        MakeText(box, n + "Label", ss.label);
+        StorePack p;
+        p.storePackId = ss.id;
+        p.purchaseType = static_cast<int>(ss.way);
+        p.digitalCurrencyType = ss.currency;
+        p.digitalCurrencyAmount = ss.price;
+        p.noOfAds = ss.videos;
+        p.iapItem = ss.item;
+        p.propsIdToUnlock = ss.props;
+        p.adCounterDisplayTxt = MakeText(box, n + "Counter", "");
+        p.adTagText = Child(box, n + "AdTag");
+        MakeButton(box, n + "ClaimButton", "CLAIM", [storeCtl, i] { storeCtl->ClaimOfferpack(i); });
+        storeCtl->storePacks.push_back(p);
+    }
+    MakeButton(st.panel, "StoreCloseButton", "CLOSE", [mm] { mm->CloseStoreInterface(); });
+
+    // Exit dialog.
+    MenuPanel exit = AddPanel(panels, PanelName::Exit, "ExitCanvas", "ExitPanel");
+    MakeText(exit.panel, "ExitText", "DO YOU WANT TO QUIT?");
+    MakeButton(exit.panel, "ExitYesButton", "YES", [mm] { mm->ExitGameYes(); });
+    MakeButton(exit.panel, "ExitNoButton", "NO", [mm] { mm->ExitGameNo(); });
+
+    // Loading: the bar in front of play.
+    MenuPanel loading = AddPanel(panels, PanelName::Loading, "LoadingCanvas", "LoadingPanel");
+    MakeText(loading.panel, "LoadingText", "LOADING...");
+    auto* loader = loading.panel->AddComponent<LoadingScript>();
+    loader->loadPanel = loading.panel;
+    loader->loadingSlider = MakeSlider(loading.panel, "LoadingSlider", 0, 100, 0);
+    loader->loadingSlider->interactable = false;
+    loader->percentageTxt = MakeText(loading.panel, "PercentageText", "0%");
+
+    // The menu comes up last: its first switch hides every panel but the main menu.
+    managerHost->SetActive(true);
 }
 
 }  // namespace scenes

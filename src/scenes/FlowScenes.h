@@ -11,7 +11,8 @@ engine::GameObject* MakeSoundRig();
 
 // Index 0: the persistent services come up, the bar fills over 3 s and the menu opens at 99 %.
 void BuildSplash(engine::Scene& scene);
-// Index 1: play, settings (sound toggle, volumes, quality) and the loading bar in front of play.
+// Index 1: the main menu and its panels: garage, modes, levels, settings, cash shop, store, exit
+// dialog and the loading bar in front of play, with the note pop-up above them.
 void BuildMainMenu(engine::Scene& scene);
 
 }  // namespace scenes

@@ -1,8 +1,10 @@
 #include "scenes/PlaySceneParts.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "game_flow/ClipsContainer.h"
+#include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundLibrary.h"
 #include "game_flow/SoundManager.h"
 #include "gameplay/CarEnterExitSystem.h"
@@ -139,7 +141,9 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     rig.player->AddComponent<engine::ThirdPersonController>();
     rig.anim = rig.player->AddComponent<engine::Animator>();
     rig.anim->SetRuntimeAnimatorController(PlayerAnimations());
-    AddLook(Child(rig.player, "Look", {0, 0.9f, 0}), {0.5f, 1.8f, 0.5f})->sharedMaterial()->SetColor({0.95f, 0.55f, 0.2f, 1});
+    AddLook(Child(rig.player, "Look", {0, 0.9f, 0}), {0.5f, 1.8f, 0.5f})
+        ->sharedMaterial()
+        ->SetColor({0.95f, 0.55f, 0.2f, 1});
     rig.hand = Child(rig.player, "HandPoint", {0.3f, 1.1f, 0.35f});
     rig.hand->SetLayer(rig.player->layer());
 
@@ -287,22 +291,8 @@ MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
     return h;
 }
 
-void BuildPlayScene(engine::Scene& /*scene*/) {
-    GameObject::Create("GamePlayRoot");
-    MakeRoom({12, 3, 12});
-    const PlayScreen screen = MakePlayScreen();
-    const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
-    MakeCat({4, 0, 4});
-    MakeVehicleRig();
-
-    MakeSoundRig();
-
-    MakePickable(PickableKind::Ordinary, {-3, 0.15f, 3}, "Vase");
-    MakePickable(PickableKind::Cigarette, {-1.5f, 0.15f, 3}, "Cigarette");
-    MakePickable(PickableKind::MagicDrink, {0, 0.15f, 3}, "MagicDrink");
-    MakePickable(PickableKind::VideoLocked, {1.5f, 0.15f, 3}, "GoldenVase");
-    MakePickable(PickableKind::Breakable, {3, 0.15f, 3}, "Plate");
-
+std::vector<std::pair<std::string, MissionSetup>> MissionsFor(int mode, int level) {
+    if (level < 0) level = 0;
     MissionSetup carry;
     carry.isdropMission = true;
     carry.spawnPoint = {-2, 0, -2};
@@ -314,9 +304,73 @@ void BuildPlayScene(engine::Scene& /*scene*/) {
     MissionSetup tv;
     tv.type = Missions::MissionType::BreakTV;
     tv.spawnPoint = {1, 0, 1};
-    MakeMissionHandler(
-        screen, rig.player,
-        {{"Carry the box to the drop zone", carry}, {"Smash three things", smash}, {"Break the television", tv}});
+    const std::pair<std::string, MissionSetup> carryOffer{"Carry the box to the drop zone", carry};
+    auto smashOffer = [&](int target, float seconds) {
+        MissionSetup m = smash;
+        m.breakTarget = target;
+        m.timer = seconds;
+        return std::pair<std::string, MissionSetup>{
+            target == 3 ? "Smash three things" : "Smash " + std::to_string(target) + " things", m};
+    };
+    auto tvOffer = [&](float seconds) {
+        MissionSetup m = tv;
+        m.timer = seconds;
+        return std::pair<std::string, MissionSetup>{"Break the television", m};
+    };
+    std::vector<std::pair<std::string, MissionSetup>> set;
+    switch (mode) {
+        case 1: {  // the smash party: breaking only, more breaks and less time each level
+            const float seconds = std::max(40.0f, 90.0f - 10.0f * static_cast<float>(level));
+            set = {smashOffer(3 + level, seconds), tvOffer(seconds)};
+            break;
+        }
+        case 2:  // the television night: one mission, one minute
+            set = {tvOffer(60)};
+            break;
+        default: {  // the house: all three, each level starting one further on and shorter
+            const float seconds = std::max(45.0f, 120.0f - 15.0f * static_cast<float>(level));
+            std::pair<std::string, MissionSetup> all[] = {carryOffer, smashOffer(3, 120), tvOffer(120)};
+            for (auto& m : all) m.second.timer = seconds;
+            for (int i = 0; i < 3; ++i) set.push_back(all[(i + level) % 3]);
+            break;
+        }
+    }
+    return set;
+}
+
+const std::vector<StoreProp>& StoreProps() {
+    static const std::vector<StoreProp> props{{1, "FlowerPot", PickableKind::Breakable, {-4.5f, 0.15f, 0}},
+                                              {2, "Lamp", PickableKind::Ordinary, {-4.5f, 0.15f, 1.5f}},
+                                              {3, "Teapot", PickableKind::Breakable, {4.5f, 0.15f, 0}},
+                                              {4, "Clock", PickableKind::Ordinary, {4.5f, 0.15f, 1.5f}},
+                                              {5, "GoldenTrophy", PickableKind::Ordinary, {0, 0.15f, -5}}};
+    return props;
+}
+
+void BuildPlayScene(engine::Scene& /*scene*/) {
+    GameObject::Create("GamePlayRoot");
+    MakeRoom({12, 3, 12});
+    const PlayScreen screen = MakePlayScreen();
+    const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
+    MakeCat({4, 0, 4});
+    // The vehicle chosen in the garage is the one the scene offers.
+    MakeVehicleRig()->GetComponent<CarEnterExitSystem>()->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
+
+    MakeSoundRig();
+
+    MakePickable(PickableKind::Ordinary, {-3, 0.15f, 3}, "Vase");
+    MakePickable(PickableKind::Cigarette, {-1.5f, 0.15f, 3}, "Cigarette");
+    MakePickable(PickableKind::MagicDrink, {0, 0.15f, 3}, "MagicDrink");
+    MakePickable(PickableKind::VideoLocked, {1.5f, 0.15f, 3}, "GoldenVase");
+    MakePickable(PickableKind::Breakable, {3, 0.15f, 3}, "Plate");
+    // Props bought in the store for this map stand in the house.
+    const int map = PlayerPrefsHolder::SelectedMap();
+    for (const StoreProp& p : StoreProps())
+        if (PlayerPrefsHolder::IsPropUnlocked(map, p.id)) MakePickable(p.kind, p.position, p.name);
+
+    // The mode and level chosen in the menu pick the missions.
+    MakeMissionHandler(screen, rig.player,
+                       MissionsFor(PlayerPrefsHolder::SelectedMode(), PlayerPrefsHolder::SelectedLvl()));
 }
 
 }  // namespace scenes

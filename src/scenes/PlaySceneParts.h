@@ -93,9 +93,28 @@ engine::Prefab MissionPrefab(const MissionSetup& setup);
 MissionHandler* MakeMissionHandler(const PlayScreen& screen, engine::GameObject* player,
                                    const std::vector<std::pair<std::string, MissionSetup>>& missions);
 
+// The missions of a mode and level chosen in the menu (mode 0 the house, 1 the smash party,
+// 2 the television night; level 0 first; other modes play as the house):
+//   house        carry, smash 3, television; level k starts at mission k mod 3, with
+//                max(45, 120 - 15 k) s each;
+//   smash party  smash 3 + k things, then the television, max(40, 90 - 10 k) s each;
+//   TV night     the television, 60 s.
+std::vector<std::pair<std::string, MissionSetup>> MissionsFor(int mode, int level);
+
+// A prop that a store pack unlocks (by id, on the selected map); the house places it once it
+// is unlocked.
+struct StoreProp {
+    int id;
+    std::string name;
+    PickableKind kind;
+    engine::Vector3 position;
+};
+const std::vector<StoreProp>& StoreProps();
+
 // The whole play scene, for the build list's "GamePlay" entry: the room, the play screen, the
-// player, the cat, the vehicle rig, the sound player with the gameplay clips, one pickable of
-// each kind and a carry, a break and a television mission. Its root object is "GamePlayRoot".
+// player, the cat, the vehicle rig (offering the garage's chosen vehicle), the sound player with
+// the gameplay clips, one pickable of each kind, the store props unlocked on the selected map,
+// and the missions of the chosen mode and level. Its root object is "GamePlayRoot".
 void BuildPlayScene(engine::Scene& scene);
 
 }  // namespace scenes

@@ -37,7 +37,8 @@ Text* MakeText(GameObject* parent, const std::string& name, const std::string& t
     return t;
 }
 
-Button* MakeButton(GameObject* parent, const std::string& name, const std::string& label, std::function<void()> onClick) {
+Button* MakeButton(GameObject* parent, const std::string& name, const std::string& label,
+                   std::function<void()> onClick) {
     GameObject* go = Child(parent, name);
     auto* b = go->AddComponent<Button>();
     if (!label.empty()) MakeText(go, "Label", label);

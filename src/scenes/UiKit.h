@@ -18,7 +18,8 @@ class Image;
 namespace scenes {
 
 // A new object under `parent` (a root when null) at a local position.
-engine::GameObject* Child(engine::GameObject* parent, const std::string& name, const engine::Vector3& localPosition = {});
+engine::GameObject* Child(engine::GameObject* parent, const std::string& name,
+                          const engine::Vector3& localPosition = {});
 // A root object with a Canvas; higher sortingOrder draws on top.
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
 // A panel: a plain object under a canvas, shown or hidden as one.

@@ -9,10 +9,12 @@
 #include "game_flow/GameConstants.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
+#include "game_flow/menus/MainMenuManagerScript.h"
 #include "game_flow/menus/NotePopupAlert.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
 namespace menus_test {
@@ -63,6 +65,29 @@ protected:
         Advance(2.1);
         Facade::ActionVideo(false);
     }
+    // A menu whose entries are one canvas per panel, named after the panel ("MainMenu",
+    // "ModeSelection", ...), each with an object "<name>Obj" shown with it.
+    MainMenuManagerScript* MakeMenu(std::initializer_list<PanelName> names) {
+        engine::ConstructionScope scope;
+        engine::GameObject* host = engine::GameObject::Create("MainMenuManager");
+        host->SetActive(false);
+        auto* mm = host->AddComponent<MainMenuManagerScript>();
+        for (PanelName n : names) {
+            UiPanelAdapter p;
+            p.name = PanelNameText(n);
+            p.panelName = n;
+            p.uiCanvas = engine::GameObject::Create(p.name)->AddComponent<engine::Canvas>();
+            p.obj = engine::GameObject::Create(p.name + "Obj");
+            mm->uiPanels.emplace_back(std::move(p));
+        }
+        host->SetActive(true);
+        return mm;
+    }
+    static bool PanelShown(PanelName n) {
+        engine::GameObject* go = engine::GameObject::Find(PanelNameText(n));
+        return go && go->activeSelf();
+    }
+
     std::string NoteText() const { return note->txtNoteDisplay ? note->txtNoteDisplay->text() : ""; }
     bool NoteShown() const { return note->uiPopupPanel && note->uiPopupPanel->activeSelf(); }
     int Clicks() const { return sfx ? sfx->PlayCount("Click") : 0; }

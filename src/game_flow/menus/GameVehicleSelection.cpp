@@ -61,7 +61,7 @@ void GameVehicleSelection::OpenGarage() {
                         " is not among the " + std::to_string(n) + " vehicles; showing vehicle 0");
         selectedVehicleIndex = 0;
     }
-    if (n == 0) CheckLists();
+    CheckLists();
     UpdateVehicleStatus();
     UpdateActionButtons();
     eValue = 0.2f;

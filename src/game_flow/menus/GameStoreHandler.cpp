@@ -34,7 +34,7 @@ const char* TooLowNote(DigitalCurrencyType t) {
 }  // namespace
 
 GameStoreHandler* GameStoreHandler::Instance() {
-    return _instance.GetOrFind();
+    return _instance.GetOrFind(true);  // it sits on its panel, which may be hidden
 }
 
 void GameStoreHandler::Awake() {

@@ -17,7 +17,8 @@
 
 class GameStoreHandler : public engine::MonoBehaviour {
 public:
-    // The registered store, else the first found among the loaded objects; may be null.
+    // The registered store, else the first found among the loaded objects (hidden ones too); may
+    // be null.
     static GameStoreHandler* Instance();
 
     int storePackCount = 4;  // not used by the logic

@@ -19,7 +19,7 @@ std::string Counter(int count, int needed) {
 }  // namespace
 
 ShopHandler* ShopHandler::Instance() {
-    return _instance.GetOrFind();
+    return _instance.GetOrFind(true);  // it sits on its panel, which may be hidden
 }
 
 void ShopHandler::Awake() {

@@ -15,7 +15,8 @@
 
 class ShopHandler : public engine::MonoBehaviour {
 public:
-    // The registered shop, else the first found among the loaded objects; may be null.
+    // The registered shop, else the first found among the loaded objects (hidden ones too); may
+    // be null.
     static ShopHandler* Instance();
 
     engine::Ref<engine::Canvas> shopPanel;  // the shop's drawing surface, on this object's host

@@ -1,0 +1,172 @@
+// The main-menu scene as built for the game: every panel with its buttons and texts, one
+// shown at a time, each opened and closed by its own buttons.
+#include <gtest/gtest.h>
+
+#include "game_flow/GameConstants.h"
+#include "game_flow/PlayerPrefsHolder.h"
+#include "platform/app/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Text.h"
+#include "scenes/GameScenes.h"
+#include "sdk/ServiceHub.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kPanels[] = {"MainMenu",      "VehicleSelectionPanel", "ModeSelectionPanel", "LvlSelectionPanel",
+                               "SettingsPanel", "CashShopPanel",         "StorePanel",         "ExitPanel",
+                               "LoadingPanel"};
+
+class MainMenuSceneTest : public testing_support::EngineTest {
+protected:
+    MainMenuSceneTest() {
+        GameConstants::CurrentOpen = PanelName::MainMenu;
+        GameConstants::LastOpened = PanelName::MainMenu;
+        E().SetBuildList(scenes::GameBuildList());
+        SceneManager::LoadScene("_main_menu");
+        Step();
+    }
+    static GameObject* Named(const std::string& name) {
+        for (GameObject* g : All())
+            if (g->name() == name) return g;
+        return nullptr;
+    }
+    static std::vector<GameObject*> All() {
+        std::vector<GameObject*> out;
+        for (Scene* s : Engine::Current().loadedScenes())
+            for (GameObject* g : s->GetAllGameObjects())
+                if (g->IsAlive() && !g->destroyPending()) out.push_back(g);
+        return out;
+    }
+    static std::string TextOf(const std::string& name) {
+        GameObject* g = Named(name);
+        Text* t = g ? g->GetComponent<Text>() : nullptr;
+        return t ? t->text() : "<no text " + name + ">";
+    }
+    static std::string ShownPanels() {
+        std::string s;
+        for (const char* p : kPanels)
+            if (Named(p) && Named(p)->activeInHierarchy()) s += std::string(s.empty() ? "" : " ") + p;
+        return s;
+    }
+    void Click(const std::string& button) { ASSERT_TRUE(EventSystem::ClickByName(button)) << button; }
+};
+
+TEST_F(MainMenuSceneTest, EveryPanelHasItsButtonsAndTexts) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> buttons = {
+        {"MainMenu",
+         {"PlayButton", "ShopButton", "StoreButton", "FreeCashButton", "SettingsButton", "RateButton", "PrivacyButton",
+          "MoreGamesButton", "QuitButton"}},
+        {"VehicleSelectionPanel",
+         {"PreviousVehicleButton", "NextVehicleButton", "SelectVehicleButton", "BuyVehicleButton",
+          "WatchVideoVehicleButton", "GarageBackButton"}},
+        {"ModeSelectionPanel",
+         {"Mode0Button", "Mode1Button", "Mode2Button", "ModePurchaseButton", "ModeWatchVideoButton", "ModeBackButton",
+          "ModeHomeButton"}},
+        {"LvlSelectionPanel",
+         {"Level1Button", "Level2Button", "Level3Button", "Level4Button", "Level5Button", "LvlBackButton"}},
+        {"SettingsPanel",
+         {"SoundOnButton", "SoundOffButton", "QualityLow", "QualityMed", "QualityHigh", "SettingsShopButton",
+          "BackButton"}},
+        {"CashShopPanel", {"ShopPack0ClaimButton", "ShopPack1ClaimButton", "ShopPack2ClaimButton", "ShopCloseButton"}},
+        {"StorePanel",
+         {"StorePack0ClaimButton", "StorePack1ClaimButton", "StorePack2ClaimButton", "StorePack3ClaimButton",
+          "StoreCloseButton"}},
+        {"ExitPanel", {"ExitYesButton", "ExitNoButton"}},
+    };
+    for (const auto& [panel, names] : buttons) {
+        GameObject* p = Named(panel);
+        ASSERT_NE(p, nullptr) << panel;
+        for (const char* b : names) {
+            GameObject* g = Named(b);
+            ASSERT_NE(g, nullptr) << b;
+            EXPECT_NE(g->GetComponent<Button>(), nullptr) << b;
+            EXPECT_TRUE(g->transform().IsChildOf(p->transform())) << b << " is not on " << panel;
+        }
+    }
+    const std::pair<const char*, const char*> texts[] = {{"Title", "MISCHIEF"},
+                                                         {"CashText", "50"},
+                                                         {"GoldText", "50"},
+                                                         {"DiamondText", "0"},
+                                                         {"VehicleTitle", "GARAGE"},
+                                                         {"ModeTitle", "SELECT MODE"},
+                                                         {"LvlTitle", "SELECT LEVEL"},
+                                                         {"SettingsTitle", "SETTINGS"},
+                                                         {"CashShopTitle", "CASH SHOP"},
+                                                         {"StoreTitle", "STORE"},
+                                                         {"ExitText", "DO YOU WANT TO QUIT?"},
+                                                         {"LoadingText", "LOADING..."},
+                                                         {"NoteText", ""}};
+    for (const auto& [name, text] : texts) EXPECT_EQ(TextOf(name), text) << name;
+    EXPECT_EQ(ShownPanels(), "MainMenu");
+}
+
+TEST_F(MainMenuSceneTest, EachPanelOpensAndClosesByItsButtons) {
+    struct Case {
+        const char* open;
+        const char* panel;
+        const char* close;
+    };
+    const Case cases[] = {{"SettingsButton", "SettingsPanel", "BackButton"},
+                          {"ShopButton", "CashShopPanel", "ShopCloseButton"},
+                          {"StoreButton", "StorePanel", "StoreCloseButton"},
+                          {"QuitButton", "ExitPanel", "ExitNoButton"},
+                          {"PlayButton", "VehicleSelectionPanel", "GarageBackButton"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Click(c.open);
+        EXPECT_EQ(ShownPanels(), c.panel);
+        Click(c.close);
+        EXPECT_EQ(ShownPanels(), "MainMenu");
+    }
+    Click("SettingsButton");
+    Click("SettingsShopButton");
+    EXPECT_EQ(ShownPanels(), "CashShopPanel");
+    Click("ShopCloseButton");
+    EXPECT_EQ(ShownPanels(), "MainMenu") << "the shop opened from the settings returns where the settings were opened";
+}
+
+TEST_F(MainMenuSceneTest, ShopsShowTheirPacks) {
+    Click("ShopButton");
+    EXPECT_EQ(TextOf("ShopPack0Reward"), "GET 500 CASH");
+    EXPECT_EQ(TextOf("ShopPack0Counter"), "0/2");
+    EXPECT_EQ(TextOf("ShopPack2Reward"), "GET 4000 CASH");
+    EXPECT_EQ(TextOf("ShopCashText"), "50");
+    Click("ShopCloseButton");
+    Click("StoreButton");
+    EXPECT_EQ(TextOf("StorePack1Counter"), "0/3");
+    EXPECT_EQ(TextOf("StorePack0Label"), "FLOWER POT - 300 CASH");
+    EXPECT_FALSE(Named("StorePack0Counter")->activeSelf());
+    EXPECT_EQ(TextOf("StoreGoldText"), "50");
+    Click("StoreCloseButton");
+}
+
+TEST_F(MainMenuSceneTest, WebButtonsOpenTheBuildSettingsAddresses) {
+    const sdk::WebAddresses& web = sdk::ServiceHub::Get().build().web;
+    const std::size_t before = Application::openedUrls().size();
+    Click("RateButton");
+    Click("PrivacyButton");
+    Click("MoreGamesButton");
+    const auto& urls = Application::openedUrls();
+    ASSERT_EQ(urls.size(), before + 3);
+    EXPECT_EQ(urls[before], web.storePage);
+    EXPECT_EQ(urls[before + 1], web.privacyPolicy);
+    EXPECT_EQ(urls[before + 2], web.moreGames);
+}
+
+TEST_F(MainMenuSceneTest, TheGarageShowsOneVehicleAtATime) {
+    Click("PlayButton");
+    EXPECT_TRUE(Named("Hatchback")->activeInHierarchy());
+    EXPECT_EQ(TextOf("VehiclePriceText"), "0");
+    Click("NextVehicleButton");
+    EXPECT_FALSE(Named("Hatchback")->activeInHierarchy());
+    EXPECT_TRUE(Named("Pickup")->activeInHierarchy());
+    EXPECT_EQ(TextOf("VehiclePriceText"), "500");
+    EXPECT_TRUE(Named("BuyVehicleButton")->activeInHierarchy());
+    EXPECT_FALSE(Named("SelectVehicleButton")->activeInHierarchy());
+}
+
+}  // namespace

@@ -35,6 +35,11 @@ void MissionHandler::Awake() {
     _random.seed(randomSeed);
 }
 
+void MissionHandler::OnDestroy() {
+    // Leaving the scene from a frozen panel (home from the complete panel) ends its pause.
+    engine::Time::ReleaseFreeze(this);
+}
+
 void MissionHandler::Start() {
     StartCoroutine(CallMissionAfterDelay(missionCallDelay));
 }

@@ -46,6 +46,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     std::mt19937 _random;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game_flow/ClipsContainer.h"
+#include "game_flow/GameConstants.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundLibrary.h"
 #include "game_flow/SoundManager.h"
@@ -124,6 +125,11 @@ PlayScreen MakePlayScreen() {
     Button(s.missionPopup, "DeclineButton", "DECLINE");
     s.completePanel = Child(s.canvas, "MissionCompletePanel");
     Button(s.completePanel, "ContinueButton", "CONTINUE");
+    // Home: back to the main menu (build index 1), where the level won shows the next one open.
+    MakeButton(s.completePanel, "HomeButton", "HOME", [] {
+        SoundManager::PlayBtnClick();
+        engine::SceneManager::LoadScene(GameConstants::MenuSceneIndex);
+    });
     s.failPanel = Child(s.canvas, "MissionFailPanel");
     Button(s.failPanel, "RestartButton", "RESTART");
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel})

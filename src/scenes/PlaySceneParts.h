@@ -41,7 +41,7 @@ struct PlayScreen {
     engine::Text* timerText = nullptr;
     engine::GameObject* missionPopup = nullptr;  // with "AcceptButton" and "DeclineButton"
     engine::Text* missionText = nullptr;
-    engine::GameObject* completePanel = nullptr;  // with "ContinueButton"
+    engine::GameObject* completePanel = nullptr;  // with "ContinueButton" and "HomeButton"
     engine::GameObject* failPanel = nullptr;      // with "RestartButton"
 };
 PlayScreen MakePlayScreen();

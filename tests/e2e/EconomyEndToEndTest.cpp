@@ -23,6 +23,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
+#include "sdk/ServiceTestSupport.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -39,6 +40,7 @@ protected:
         GameConstants::CurrentOpen = GameConstants::LastOpened = PanelName::MainMenu;
         P::OnCashUpdate.RemoveAllListeners();
         E().SetBuildList(scenes::GameBuildList());
+        remoteValues.ConfigureHub(E());
         SceneManager::LoadScene("_splash");
         Advance(4);  // the splash bar fills in 3 s and opens the menu
     }
@@ -97,6 +99,7 @@ protected:
     }
 
     testing_support::TempDir dir;
+    testing_support::ConfigFolderRemoteValues remoteValues;
 };
 
 TEST_F(EconomyEndToEndTest, EarnSpendPlayWinAndKeepItAll) {

@@ -56,6 +56,7 @@ TEST_F(MainMenuTest, OneSwitchShowsOnlyItsPanelAndClicksOncePerEntry) {
 }
 
 TEST_F(MainMenuTest, WithoutAControllerOrPanelsASwitchOnlyLogs) {
+    ExpectLog(LogType::Error, "MainMenuManagerScript Instance is null!");
     mm->uiPanels.clear();
     MainMenuManagerScript::SwitchUiPanel(PanelName::Store);
     EXPECT_EQ(log->Count(LogType::Warning, "uiPanels array is null or empty!"), 1);
@@ -176,6 +177,7 @@ TEST_F(MainMenuTest, ExitDialog) {
 }
 
 TEST_F(MainMenuTest, WebPagesOpenTheirAddresses) {
+    ExpectLog(LogType::Error, "no store page address");
     const std::size_t before = Application::openedUrls().size();
     mm->MoreGames("https://example.com/more");
     mm->PrivacyPolicy("https://example.com/privacy");

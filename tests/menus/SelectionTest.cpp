@@ -203,6 +203,7 @@ TEST_F(LevelTest, OpenLevelsLocksAndTheIndicatorFollowTheSavedStateOfTheMode) {
 }
 
 TEST_F(LevelTest, AnOpenLevelIsChosenAndPlayedALockedOneIsRefused) {
+    ExpectLog(LogType::Error, "level 2 of mode 0 is not open");
     Step();
     levels->SelectLvl(2);
     EXPECT_EQ(P::SelectedLvl(), 0);
@@ -216,7 +217,7 @@ TEST_F(LevelTest, AnOpenLevelIsChosenAndPlayedALockedOneIsRefused) {
 }
 
 TEST_F(LevelTest, BackReturnsToTheModePanel) {
-    GameObject::Create("Modes")->AddComponent<ModeSelection>();
+    GameObject::Create("Modes")->AddComponent<ModeSelection>()->modes.emplace_back();
     Step();
     levels->BackFromLvlSelection();
     EXPECT_TRUE(PanelShown(PanelName::ModeSelection));
@@ -260,7 +261,8 @@ protected:
 };
 
 TEST_F(GarageTest, PagingBuyingAndChoosing) {
-    GameObject::Create("Modes")->AddComponent<ModeSelection>();
+    ExpectLog(LogType::Error, "vehicle 2 is locked");
+    GameObject::Create("Modes")->AddComponent<ModeSelection>()->modes.emplace_back();
     Step();
     EXPECT_FALSE(garage->garage->activeSelf());
     EXPECT_TRUE(P::IsvehicleUnLocked(0));
@@ -352,6 +354,10 @@ TEST_F(GarageTest, BadListsAndSavedChoicesAreGuarded) {
         {"fewer models than prices", 1, 4, 0, "1 vehicle models but 4 prices", "0 select"},
         {"no vehicles", 0, 0, 0, "no vehicles to show; buying and choosing are off", ""},
     };
+    for (const Case& c : cases) ExpectLog(LogType::Error, c.error);
+    for (const char* refusal : {"no vehicle shown; nothing to buy", "no vehicle shown; nothing to choose",
+                                "no ModeSelection in the scene", "the saved vehicle 3 is not among the 2 vehicles"})
+        ExpectLog(LogType::Error, refusal);
     Step();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,6 +381,7 @@ TEST_F(GarageTest, BadListsAndSavedChoicesAreGuarded) {
 }
 
 TEST_F(GarageTest, ChoosingWithoutAModePanelStillShowsTheModes) {
+    ExpectLog(LogType::Error, "no ModeSelection in the scene");
     Step();
     garage->OpenGarage();
     garage->SelectVehicle();

@@ -183,6 +183,7 @@ TEST_F(ShopTest, TheRewardPaysThePackClaimedNotTheOneTappedSince) {
 }
 
 TEST_F(ShopTest, ClaimsOfOtherPacksAndUnknownIndexesGiveNothing) {
+    ExpectLog(LogType::Error, "ShopHandler: no pack 9");
     shop->ClaimOfferpack(1);
     shop->ClaimOfferpack(9);
     EXPECT_FALSE(Facade::HasPendingReward());

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/ServiceTestSupport.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -26,6 +27,7 @@ protected:
         GameConstants::CurrentOpen = PanelName::MainMenu;
         GameConstants::LastOpened = PanelName::MainMenu;
         E().SetBuildList(scenes::GameBuildList());
+        remoteValues.ConfigureHub(E());
         SceneManager::LoadScene("_main_menu");
         Step();
     }
@@ -53,6 +55,7 @@ protected:
         return s;
     }
     void Click(const std::string& button) { ASSERT_TRUE(EventSystem::ClickByName(button)) << button; }
+    testing_support::ConfigFolderRemoteValues remoteValues;
 };
 
 TEST_F(MainMenuSceneTest, EveryPanelHasItsButtonsAndTexts) {

@@ -134,6 +134,21 @@ TEST_F(ModeTest, AVideoModeUnlocksOnceItsVideosAreWatched) {
     EXPECT_EQ(P::GetAdCounter(ModeSelection::AdCounterItem(1)), 0);
 }
 
+TEST_F(ModeTest, StoredNumbersTwoAndFourReadAsFreeAndOnVideo) {
+    Add(static_cast<PurchaseType>(2));
+    Add(static_cast<PurchaseType>(4));
+    Add(PurchaseType::OtherWay);
+    Step();
+    EXPECT_TRUE(modes->IsUnlocked(0));
+    EXPECT_FALSE(modes->IsUnlocked(1));
+    modes->SelectMode(1);
+    EXPECT_TRUE(Shown(modes->watchVideoBtn));
+    modes->SelectMode(2);  // another way: no unlock button is offered
+    EXPECT_FALSE(Shown(modes->watchVideoBtn));
+    EXPECT_FALSE(Shown(modes->purchaseBtn));
+    EXPECT_TRUE(LockShown(2));
+}
+
 TEST_F(ModeTest, ALevelModeOpensTheLevelPanel) {
     Add(PurchaseType::Free, DigitalCurrencyType::Cash, 0, 0, true);
     Step();

@@ -48,7 +48,9 @@ TEST_F(PlaySceneChoicesTest, ModeAndLevelPickTheMissions) {
         EXPECT_EQ(offers, c.offers);
         for (auto& m : set) {
             EXPECT_EQ(m.second.timer, c.timer);
-            if (m.second.type == Type::BreakMissions) EXPECT_EQ(m.second.breakTarget, c.breaks);
+            if (m.second.type == Type::BreakMissions) {
+                EXPECT_EQ(m.second.breakTarget, c.breaks);
+            }
         }
     }
 }

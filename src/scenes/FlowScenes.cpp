@@ -197,7 +197,12 @@ void BuildMainMenu(Scene&) {
     mm->cashDisplaytxt = MakeText(menu.panel, "CashText", "");
     mm->goldDisplaytxt = MakeText(menu.panel, "GoldText", "");
     mm->diamondDisplaytxt = MakeText(menu.panel, "DiamondText", "");
-    Button* play = MakeButton(menu.panel, "PlayButton", "PLAY", [garageCtl] { garageCtl->OpenGarage(); });
+    // The three menu interstitials, each behind its own remote switch: entering the garage,
+    // going home from the modes, and going back from the levels.
+    Button* play = MakeButton(menu.panel, "PlayButton", "PLAY", [garageCtl, mm] {
+        garageCtl->OpenGarage();
+        mm->ShowInter1();
+    });
     mm->startButton = &play->gameObject();
     Button* shop = MakeButton(menu.panel, "ShopButton", "CASH SHOP", [mm] { mm->OpenShopInterface(true); });
     Button* store = MakeButton(menu.panel, "StoreButton", "STORE", [mm] { mm->OpenStoreInterface(); });
@@ -233,7 +238,7 @@ void BuildMainMenu(Scene&) {
     }
     MenuPanel vehicle =
         AddPanel(panels, PanelName::VehicleSelection, "VehicleSelectionCanvas", "VehicleSelectionPanel");
-    MakeText(vehicle.panel, "VehicleTitle", "GARAGE");
+    AddEntrance(panels, &MakeText(vehicle.panel, "VehicleTitle", "GARAGE")->gameObject(), 0.1f);
     AddBalance(vehicle.panel, "GarageCashText", DigitalCurrencyType::Cash);
     MakeText(vehicle.panel, "EngineLabel", "ENGINE");
     garageCtl->engine = MakeImage(vehicle.panel, "EngineBar", 0);
@@ -258,7 +263,7 @@ void BuildMainMenu(Scene&) {
     // Modes: the house is played level by level and free; the smash party costs Cash and has
     // levels too; the television night is unlocked by videos and played at once.
     MenuPanel mode = AddPanel(panels, PanelName::ModeSelection, "ModeSelectionCanvas", "ModeSelectionPanel");
-    MakeText(mode.panel, "ModeTitle", "SELECT MODE");
+    AddEntrance(panels, &MakeText(mode.panel, "ModeTitle", "SELECT MODE")->gameObject(), 0.1f);
     AddBalance(mode.panel, "ModeCashText", DigitalCurrencyType::Cash);
     struct ModeSetup {
         const char* label;
@@ -289,11 +294,14 @@ void BuildMainMenu(Scene&) {
     modeCtl->purchaseBtn->gameObject().SetActive(false);
     modeCtl->watchVideoBtn->gameObject().SetActive(false);
     MakeButton(mode.panel, "ModeBackButton", "BACK", [modeCtl] { modeCtl->BackToVehicleSelection(); });
-    MakeButton(mode.panel, "ModeHomeButton", "HOME", [modeCtl] { modeCtl->BackToMainMenu(); });
+    MakeButton(mode.panel, "ModeHomeButton", "HOME", [modeCtl, mm] {
+        modeCtl->BackToMainMenu();
+        mm->ShowInter2();
+    });
 
     // Levels of the chosen mode.
     MenuPanel lvl = AddPanel(panels, PanelName::LvlSelection, "LvlSelectionCanvas", "LvlSelectionPanel");
-    MakeText(lvl.panel, "LvlTitle", "SELECT LEVEL");
+    AddEntrance(panels, &MakeText(lvl.panel, "LvlTitle", "SELECT LEVEL")->gameObject(), 0.1f);
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);
         Button* b = MakeButton(lvl.panel, "Level" + n + "Button", "LEVEL " + n, [lvlCtl, i] { lvlCtl->SelectLvl(i); });
@@ -301,12 +309,15 @@ void BuildMainMenu(Scene&) {
         lvlCtl->lockIcons.emplace_back(Marker(&b->gameObject(), "Lock"));
         lvlCtl->selectedIndicators.emplace_back(Marker(&b->gameObject(), "Selected"));
     }
-    MakeButton(lvl.panel, "LvlBackButton", "BACK", [lvlCtl] { lvlCtl->BackFromLvlSelection(); });
+    MakeButton(lvl.panel, "LvlBackButton", "BACK", [lvlCtl, mm] {
+        lvlCtl->BackFromLvlSelection();
+        mm->ShowInter3();
+    });
 
     // Settings: the handler binds its own reactions; the scene wires the widgets to it.
     MenuPanel set = AddPanel(panels, PanelName::Setting, "SettingsCanvas", "SettingsPanel");
     GameObject* settings = set.panel;
-    MakeText(settings, "SettingsTitle", "SETTINGS");
+    AddEntrance(panels, &MakeText(settings, "SettingsTitle", "SETTINGS")->gameObject(), 0.1f);
     auto* gs = settings->AddComponent<GameSettingsHandler>();
     Button* on = MakeButton(settings, "SoundOnButton", "SOUND: ON");
     Button* off = MakeButton(settings, "SoundOffButton", "SOUND: OFF");
@@ -334,7 +345,7 @@ void BuildMainMenu(Scene&) {
     MenuPanel cash = AddPanel(panels, PanelName::CashShop, "CashShopCanvas", "CashShopPanel");
     auto* shopCtl = cash.canvas->AddComponent<ShopHandler>();
     shopCtl->shopPanel = cash.canvas->GetComponent<Canvas>();
-    MakeText(cash.panel, "CashShopTitle", "CASH SHOP");
+    AddEntrance(panels, &MakeText(cash.panel, "CashShopTitle", "CASH SHOP")->gameObject(), 0.1f);
     AddBalance(cash.panel, "ShopCashText", DigitalCurrencyType::Cash);
     struct CashPack {
         const char* id;
@@ -364,7 +375,7 @@ void BuildMainMenu(Scene&) {
     // the ads.
     MenuPanel st = AddPanel(panels, PanelName::Store, "StoreCanvas", "StorePanel");
     auto* storeCtl = st.canvas->AddComponent<GameStoreHandler>();
-    MakeText(st.panel, "StoreTitle", "STORE");
+    AddEntrance(panels, &MakeText(st.panel, "StoreTitle", "STORE")->gameObject(), 0.1f);
     AddBalance(st.panel, "StoreCashText", DigitalCurrencyType::Cash);
     AddBalance(st.panel, "StoreGoldText", DigitalCurrencyType::Gold);
     AddBalance(st.panel, "StoreDiamondText", DigitalCurrencyType::Diamond);
@@ -426,7 +437,7 @@ void BuildMainMenu(Scene&) {
 
     // Exit dialog.
     MenuPanel exit = AddPanel(panels, PanelName::Exit, "ExitCanvas", "ExitPanel");
-    MakeText(exit.panel, "ExitText", "DO YOU WANT TO QUIT?");
+    AddEntrance(panels, &MakeText(exit.panel, "ExitText", "DO YOU WANT TO QUIT?")->gameObject(), 0.1f);
     MakeButton(exit.panel, "ExitYesButton", "YES", [mm] { mm->ExitGameYes(); });
     MakeButton(exit.panel, "ExitNoButton", "NO", [mm] { mm->ExitGameNo(); });
 

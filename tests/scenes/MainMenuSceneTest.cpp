@@ -11,6 +11,7 @@
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceTestSupport.h"
+#include "services/EnableDisableDebugsLogs.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -158,6 +159,22 @@ TEST_F(MainMenuSceneTest, WebButtonsOpenTheBuildSettingsAddresses) {
     EXPECT_EQ(urls[before], web.storePage);
     EXPECT_EQ(urls[before + 1], web.privacyPolicy);
     EXPECT_EQ(urls[before + 2], web.moreGames);
+}
+
+TEST_F(MainMenuSceneTest, TheMenuInterstitialsSitOnTheirButtons) {
+    {
+        ConstructionScope scope;  // plain lines are written while the debug-log switch is on
+        GameObject* go = GameObject::Create("EnableDisableDebugsLogs");
+        go->AddComponent<EnableDisableDebugsLogs>()->enableGameDebugLogs = true;
+    }
+    Click("PlayButton");
+    Click("SelectVehicleButton");
+    Click("Mode0Button");
+    Click("LvlBackButton");
+    Click("ModeHomeButton");
+    for (const char* line : {" [Menu Inter] INter 1 >>> ", " [Menu Inter] INter 3 >>> ", " [Menu Inter] INter 2 >>> "})
+        EXPECT_EQ(log->Count(LogType::Log, line), 1) << line;
+    EXPECT_EQ(ShownPanels(), "MainMenu");
 }
 
 TEST_F(MainMenuSceneTest, TheGarageShowsOneVehicleAtATime) {

@@ -287,6 +287,18 @@ TEST_F(StoreTest, AnOwnedPackIsRefusedWithoutTakingThePriceAgain) {
     EXPECT_EQ(log->Count(LogType::Warning, "pack kitchen is owned already"), 1);
 }
 
+TEST_F(StoreTest, TheMegaPackStillSellsWhileTheAdsAreOnWhateverPropsAreOwned) {
+    P::UnlockProp(0, 1);
+    P::SetDiamond(60);
+    Add("mega", PurchaseType::InGameDigitalCurrency, DigitalCurrencyType::Diamond, 50, 0, {1}, IapItem::StoreMegaPack);
+    store->ClaimOfferpack(0);
+    EXPECT_EQ(P::Diamond(), 10);
+    EXPECT_TRUE(Ads::IsAllAdsRemoved());
+    store->ClaimOfferpack(0);
+    EXPECT_EQ(P::Diamond(), 10) << "owned now";
+    EXPECT_EQ(NoteText(), " ALREADY UNLOCKED! ");
+}
+
 TEST_F(StoreTest, APaidPackWithoutPropsCanBeBoughtAgain) {
     Add("coins", PurchaseType::InGameDigitalCurrency, DigitalCurrencyType::Cash, 20, 0);
     store->ClaimOfferpack(0);

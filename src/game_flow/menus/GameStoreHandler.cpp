@@ -160,6 +160,8 @@ bool GameStoreHandler::IsOwned(int indexOfferPack) const {
     if (!ValidIndex(indexOfferPack)) return false;
     const StorePack& p = storePacks[indexOfferPack];
     if (p.propsIdToUnlock.empty()) return false;
+    // The largest pack also gives the ads-removed state.
+    if (p.iapItem == IapItem::StoreMegaPack && !AdsStaticVariable::IsAllAdsRemoved()) return false;
     const int map = PlayerPrefsHolder::SelectedMap();
     for (int id : p.propsIdToUnlock)
         if (!PlayerPrefsHolder::IsPropUnlocked(map, id)) return false;

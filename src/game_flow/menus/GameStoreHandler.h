@@ -38,7 +38,8 @@ public:
     void UnlockCurrentItem(int indexOfferPack);
 
     int selectedPackIndex() const { return _selectedPackIndex; }
-    // Whether every prop the pack lists is unlocked on the selected map (false without props).
+    // Whether the player has everything the pack gives: every prop it lists unlocked on the
+    // selected map and, for the largest pack, the ads removed (false for a pack without props).
     bool IsOwned(int indexOfferPack) const;
 
 protected:

@@ -140,7 +140,13 @@ void AddEntrance(std::vector<std::optional<UiPanelAdapter>>& list, GameObject* t
     list.back()->uiAnimations.push_back({delay, anim});
 }
 
+// A balance that follows its currency, after a label naming it. `name` ends in "Text"; the label
+// is the same name ending in "Label".
 DigitalCurrencyDisplayer* AddBalance(GameObject* parent, const std::string& name, DigitalCurrencyType type) {
+    const char* word = type == DigitalCurrencyType::Gold      ? "GOLD"
+                       : type == DigitalCurrencyType::Diamond ? "DIAMONDS"
+                                                              : "CASH";
+    MakeText(parent, name.substr(0, name.size() - 4) + "Label", word);
     Text* t = MakeText(parent, name, "");
     auto* d = t->gameObject().AddComponent<DigitalCurrencyDisplayer>();
     d->currencyType = type;
@@ -194,8 +200,11 @@ void BuildMainMenu(Scene&) {
     // Main menu.
     MenuPanel menu = AddPanel(panels, PanelName::MainMenu, "MainMenuCanvas", "MainMenu");
     Text* title = MakeText(menu.panel, "Title", "MISCHIEF");
+    MakeText(menu.panel, "CashLabel", "CASH");
     mm->cashDisplaytxt = MakeText(menu.panel, "CashText", "");
+    MakeText(menu.panel, "GoldLabel", "GOLD");
     mm->goldDisplaytxt = MakeText(menu.panel, "GoldText", "");
+    MakeText(menu.panel, "DiamondLabel", "DIAMONDS");
     mm->diamondDisplaytxt = MakeText(menu.panel, "DiamondText", "");
     // The three menu interstitials, each behind its own remote switch: entering the garage,
     // going home from the modes, and going back from the levels.

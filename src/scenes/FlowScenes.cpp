@@ -181,10 +181,10 @@ void BuildMainMenu(Scene&) {
     MakeSoundRig();
     const sdk::WebAddresses web = sdk::ServiceHub::Get().build().web;
 
-    // The note pop-up stays above every panel.
-    GameObject* noteCanvas = MakeCanvas("NoteCanvas", 10);
-    auto* note = noteCanvas->AddComponent<NotePopupAlert>();
-    note->uiPopupPanel = MakePanel(noteCanvas, "NotePopup");
+    // The note pop-up is a canvas of its own above every panel, shown only while a note is up;
+    // its controller stays active beside it.
+    auto* note = GameObject::Create("NotePopupAlert")->AddComponent<NotePopupAlert>();
+    note->uiPopupPanel = MakeCanvas("NotePopup", 10);
     note->txtNoteDisplay = MakeText(note->uiPopupPanel.get(), "NoteText", "");
 
     // Controllers that outlive their panels' hiding: the garage, the mode panel, the level panel.

@@ -103,13 +103,15 @@ bool RunUntilScene(Engine& e, const std::string& name, double seconds) {
     return SceneManager::GetActiveScene() && SceneManager::GetActiveScene()->name() == name;
 }
 
-// Splash (the services come up), the menu, then the PLAY button and its loading panel.
+// Splash (the services come up), the menu, then PLAY: the garage's first vehicle, the first
+// mode, its first level, and the loading panel.
 bool BootToPlay(Engine& e, int extra) {
     e.SetBuildList(BuildListWith(extra));
     SceneManager::LoadScene(0);
     if (!RunUntilScene(e, "_main_menu", 10)) return false;
     e.Advance(0.5, kFrame);
-    if (!EventSystem::ClickByName("PlayButton")) return false;
+    for (const char* button : {"PlayButton", "SelectVehicleButton", "Mode0Button", "Level1Button"})
+        if (!EventSystem::ClickByName(button)) return false;
     return RunUntilScene(e, "GamePlay", 15);
 }
 

@@ -1,6 +1,6 @@
 // The play scene, reached as a player reaches it (splash with the services coming up, menu,
-// PLAY), holds its steady frames at zero heap allocations on the main thread, counted at the
-// malloc level so what Bullet and Detour allocate counts too. A change that allocates per frame
+// PLAY through the garage, the modes and the levels), holds its steady frames at zero heap allocations on the main
+// thread, counted at the malloc level so what Bullet and Detour allocate counts too. A change that allocates per frame
 // fails here; the benchmark (bench_gameplay) shows by how much.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST_F(SteadyFrameAllocationTest, APlaySceneFrameAllocatesNothing) {
     app::ScenarioRunner runner;
     const app::ScenarioResult boot = runner.RunText(R"({"scene": "_splash", "steps": [
         {"wait": 3.5}, {"expect": {"scene": "_main_menu"}},
-        {"click": "PlayButton"}, {"wait": 6.0}, {"expect": {"scene": "GamePlay"}}]})",
+        {"click": "PlayButton"}, {"click": "SelectVehicleButton"}, {"click": "Mode0Button"},
+        {"click": "Level1Button"}, {"wait": 6.0}, {"expect": {"scene": "GamePlay"}}]})",
                                                     E());
     ASSERT_TRUE(boot.ok()) << (boot.notes.empty() ? "" : boot.notes.front());
     // Warm-up: buffers reach their working sizes and every component has started.

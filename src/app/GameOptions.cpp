@@ -5,10 +5,15 @@
 namespace app {
 
 namespace {
-bool ParseLong(const std::string& s, long& out) {
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || v < 0) return false;
+// Digits only, at most `max`: no sign, no blanks, no saturation at the type's limit.
+bool ParseCount(const std::string& s, long max, long& out) {
+    if (s.empty() || s.size() > 19) return false;
+    long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > max) return false;
+    }
     out = v;
     return true;
 }
@@ -33,11 +38,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
+        // A file or folder name; an empty one would quietly mean "none" (or "in memory").
+        auto path = [&](const char* name) -> std::optional<std::string> {
+            auto v = value(name);
+            if (v && v->empty()) {
+                r.errors.push_back(std::string(name) + " needs a name, not an empty text");
+                return std::nullopt;
+            }
+            return v;
+        };
+        auto count = [&](const char* name, long& out) {
+            if (auto v = value(name); v && !ParseCount(*v, kMaxFrameOption, out))
+                r.errors.push_back(std::string(name) + " takes a whole number of frames from 0 to " +
+                                   std::to_string(kMaxFrameOption) + ", not '" + *v + "'");
+        };
         if (a == "--screenshot") {
-            if (auto v = value("--screenshot")) o.screenshot = *v;
+            if (auto v = path("--screenshot")) o.screenshot = *v;
         } else if (a == "--window-frames") {
-            if (auto v = value("--window-frames"); v && !ParseLong(*v, o.windowFrames))
-                r.errors.push_back("--window-frames takes a whole number of frames, not '" + *v + "'");
+            count("--window-frames", o.windowFrames);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--headless") {
@@ -45,21 +63,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--frames") {
-            if (auto v = value("--frames"); v && !ParseLong(*v, o.frames))
-                r.errors.push_back("--frames takes a whole number of frames, not '" + *v + "'");
+            count("--frames", o.frames);
         } else if (a == "--data-dir") {
-            if (auto v = value("--data-dir")) o.dataDir = *v;
+            if (auto v = path("--data-dir")) o.dataDir = *v;
         } else if (a == "--trace") {
-            if (auto v = value("--trace")) o.traceFile = *v;
+            if (auto v = path("--trace")) o.traceFile = *v;
         } else if (a == "--config") {
-            if (auto v = value("--config")) o.configDir = *v;
+            if (auto v = path("--config")) o.configDir = *v;
         } else if (a == "--scenario") {
-            if (auto v = value("--scenario")) {
+            if (auto v = path("--scenario")) {
                 o.scenario = *v;
                 o.headless = true;
             }
         } else if (a == "--scene") {
-            if (auto v = value("--scene")) o.startScene = *v;
+            if (auto v = path("--scene")) o.startScene = *v;
         } else {
             r.errors.push_back("unknown option '" + a + "' (see --help)");
         }
@@ -70,18 +87,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 std::string HelpText() {
     return "Usage: mischief [options]\n"
            "  --headless        run without a window on a manual clock, as fast as the machine goes\n"
-           "  --frames N        headless: frames to run before quitting (default 600, 0 = until the game quits)\n"
-           "  --data-dir DIR    where saved preferences and analytics files live\n"
+           "  --frames N        headless: frames to run before quitting (default 600, 0 = until the game quits;\n"
+           "                    at most 10000000)\n"
+           "  --data-dir DIR    where saved preferences and analytics files live; one running game per folder\n"
            "                    (default $XDG_DATA_HOME/mischief or ~/.local/share/mischief)\n"
-           "  --trace FILE      write a JSON-lines trace of logs, scene loads, ad calls and analytics events\n"
+           "  --trace FILE      write a JSON-lines trace of logs, scene loads, ad calls and analytics events;\n"
+           "                    the file is started afresh (an existing one is replaced)\n"
            "  --config DIR      build and simulation settings folder\n"
            "                    (default $MISCHIEF_CONFIG_DIR, else ./config, else the source tree's config/)\n"
            "  --scenario FILE   run a scenario file headless; exit 0 when every expectation holds, 1 otherwise\n"
            "  --scene NAME      start in this scene instead of the splash\n"
-           "  --window-frames N windowed: close after N frames (0 = when the window is closed)\n"
+           "  --window-frames N windowed: close after N frames (0 = when the window is closed; at most 10000000)\n"
            "  --screenshot FILE windowed: save the last frame as a PNG\n"
            "  --verbose         echo every log line, not only warnings and errors\n"
-           "  --help            this text\n";
+           "  --help            this text\n"
+           "Ctrl+C, SIGTERM and SIGHUP end a run the way quitting does: preferences are saved first.\n";
 }
 
 }  // namespace app

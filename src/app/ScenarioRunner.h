@@ -1,21 +1,38 @@
-// Drives the game headless from a scenario file: timed steps (wait game or real seconds, click a
-// named UI element, set input, pause and resume the app, set simulator outcomes) and
-// expectations on objects, texts, saved values, log lines and trace entries.
+// Drives the game headless from a scenario file: timed steps (wait game or real seconds, run
+// frames, click a named UI element, set movement and look input, set reachability, pause and
+// resume the app, set simulator outcomes) and expectations on objects, texts, the active scene,
+// saved values, log lines and trace entries.
 //
-// A scenario is JSON:
-//   {"name": "...", "scene": "_splash", "frameSeconds": 0.0166,
-//    "steps": [ {"wait": 2.5}, {"waitReal": 1}, {"frames": 3}, {"pause": true},
-//               {"expect": {"object": "MainMenuRoot", "active": true}},
-//               {"expect": {"scene": "_main_menu"}},
-//               {"expect": {"text": "TimerText", "equals": "01:59"}},
-//               {"expect": {"pref": "Cash", "int": 50}},
-//               {"expect": {"log": "Mission Started"}},
-//               {"expect": {"trace": "scene", "field": "name", "equals": "GamePlay"}} ]}
-// Built-in step kinds besides those: {"click": "ButtonObjectName"}, {"move": [x, y]},
-// {"look": [x, y]}, {"reachability": "none" | "carrier" | "wifi"}, {"focus": false}.
-// Further kinds are registered with RegisterStep.
+// A scenario is JSON with the keys name, scene (loaded first), frameSeconds (real seconds a
+// frame, 0.0001..0.25, default 1/60) and steps:
+//   {"wait": 2.5}                   game seconds at the current time scale; an error while the
+//                                   game is frozen (a freeze held, or time scale 0), unless the
+//   {"wait": 2, "frozen": true}     step expects the freeze: then real seconds of frames, and an
+//                                   error if the game is not frozen
+//   {"waitReal": 1}  {"frames": 3}  real seconds of frames; a number of frames
+//   {"pause": true}  {"focus": false}
+//   {"click": "ButtonObjectName"}  {"move": [x, y]}  {"look": [x, y]} (each -1..1, held)
+//   {"reachability": "none" | "carrier" | "wifi"}   (also a key of "sim")
+//   {"sim": {"admob": {"rewarded": {"fillRate": 0, "loadLatency": 3}},
+//            "max": {"interstitial": {"showFailureRate": 1, "rewardRate": 0}},
+//            "reachability": "none", "remote": {"key": "value"}, "fetch": ["error", "success"]}}
+//        ad outcomes per network and format (the simulation settings' keys; for ads loaded from
+//        then on), the device's reachability, the active remote values (exactly these, at once),
+//        the outcomes of the next remote-value fetches. "duplicateCallbacks" is refused: not
+//        supported yet.
+//   {"expect": {"object": "MainMenuRoot", "active": true}}   also "exists": false
+//   {"expect": {"scene": "_main_menu"}}
+//   {"expect": {"text": "TimerText", "equals": "01:59"}}
+//   {"expect": {"pref": "Cash", "int": 50}}   or "float", "string" (the key holds a value of
+//                                               that type), or "present": true/false
+//   {"expect": {"log": "Mission Started", "count": 1}}       "count" optional
+//   {"expect": {"trace": "scene", "field": "name", "equals": "GamePlay", "count": 1}}
+// A key the runner does not know, in the scenario, a step or an expectation, fails with a note
+// naming it. Every number is bounded (below); a value outside is a failed step, never a hang or
+// an overflow. Further step kinds are registered with RegisterStep.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,9 +46,17 @@ class Engine;
 
 namespace app {
 
+inline constexpr int kScenarioMaxDepth = 64;                        // JSON nesting
+inline constexpr std::uintmax_t kScenarioMaxFileBytes = 16u << 20;  // a scenario file
+inline constexpr double kScenarioMaxWaitSeconds = 3600;             // wait, waitReal, sim latencies
+inline constexpr long long kScenarioMaxStepFrames = 1'000'000;      // frames one step runs
+inline constexpr double kScenarioMinFrameSeconds = 0.0001;
+inline constexpr double kScenarioMaxFrameSeconds = 0.25;
+inline constexpr double kScenarioDefaultFrameSeconds = 1.0 / 60;
+
 struct ScenarioResult {
     int steps = 0;
-    int failures = 0;               // expectations that did not hold, and bad steps
+    int failures = 0;                // expectations that did not hold, and bad steps
     std::vector<std::string> notes;  // one line per failure
     bool ok() const { return failures == 0; }
 };
@@ -45,6 +70,9 @@ public:
     ~ScenarioRunner();
 
     void RegisterStep(const std::string& key, StepHandler h);
+    // Polled before every frame; when it answers true the run stops there with a failure note
+    // (a stop signal).
+    void SetStopCheck(std::function<bool()> stop);
     // Runs a scenario on a running engine whose build list is set. Never throws: a malformed
     // scenario is a failure with a note.
     ScenarioResult RunText(const std::string& json, engine::Engine& e);

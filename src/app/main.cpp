@@ -1,16 +1,22 @@
-// The game executable: headless on a manual clock, or windowed once the desktop front-end lands.
+// The game executable: windowed through the desktop front-end when a display is there (and the
+// build has it), else headless on a manual clock; --scenario runs a scenario file headless.
+// Before anything else it takes the data folder for this run (one running game per folder);
+// SIGINT, SIGTERM and SIGHUP end a run as quitting does, preferences flushed first.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/DataFolderLock.h"
 #include "app/GameOptions.h"
 #include "app/LocalRemoteConfig.h"
 #include "app/ScenarioRunner.h"
+#include "app/StopSignals.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
+#include "platform/prefs/PlayerPrefsStore.h"
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceSettings.h"
@@ -36,19 +42,38 @@ private:
     engine::ConsoleLogSink console_;
 };
 
-int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
+// Marks the game's preference stores; the same text as ever, so existing stores still open.
+constexpr const char* kPrefsApplicationId = "mischief-prefs-1";
+
+engine::EngineSettings MakeSettings(const app::GameOptions& o) {
     engine::EngineSettings settings;
     settings.dataDir = o.dataDir;
     settings.configDir = o.configDir;
-    engine::Engine eng(std::make_unique<engine::ManualClock>(), settings);
+    settings.prefsApplicationId = kPrefsApplicationId;
+    return settings;
+}
+
+// The exit status of a run a signal ended: the shell's convention.
+int StoppedStatus() {
+    const int s = app::StopSignals::Received();
+    engine::Debug::LogWarning(std::string("Stopped by ") + app::StopSignals::Name(s) + "; quitting");
+    return 128 + s;
+}
+
+int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
+    engine::Engine eng(std::make_unique<engine::ManualClock>(), MakeSettings(o));
     eng.SetBuildList(scenes::GameBuildList());
     if (remote) remote->UseIn(sdk::ServiceHub::Get());
     if (!o.scenario.empty()) {
         app::ScenarioRunner runner;
+        runner.SetStopCheck([] { return app::StopSignals::Received() != 0; });
         app::ScenarioResult r = runner.RunFile(o.scenario, eng);
+        const bool stopped = app::StopSignals::Received() != 0;
+        const int status = stopped ? StoppedStatus() : (r.ok() ? 0 : 1);
         eng.Quit();
-        std::printf("scenario %s: %d steps, %d failures\n", o.scenario.c_str(), r.steps, r.failures);
-        return r.ok() ? 0 : 1;
+        std::printf("scenario %s: %d steps, %d failures%s\n", o.scenario.c_str(), r.steps, r.failures,
+                    stopped ? " (stopped before its end)" : "");
+        return status;
     }
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
@@ -57,22 +82,23 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
         return 2;
     } else
         engine::SceneManager::LoadScene(o.startScene);
-    for (long f = 0; (o.frames == 0 || f < o.frames) && !eng.quitRequested(); ++f) eng.Step(o.frameSeconds);
+    for (long f = 0; (o.frames == 0 || f < o.frames) && !eng.quitRequested() && !app::StopSignals::Received(); ++f)
+        eng.Step(o.frameSeconds);
+    const int status = app::StopSignals::Received() ? StoppedStatus() : 0;
     const std::string summary = "Headless run ended after " + std::to_string(eng.frameCount()) + " frames (" +
                                 std::to_string(eng.time()).substr(0, 5) + " s of game time) in scene '" +
                                 engine::SceneManager::GetActiveScene()->name() + "'";
+    // Into the log (and the trace) and always onto standard output, whatever the game's own log
+    // switch lets through.
     engine::Debug::Log(summary);
-    if (!o.verbose) std::printf("%s\n", summary.c_str());
+    std::printf("%s\n", summary.c_str());
     eng.Quit();
-    return 0;
+    return status;
 }
 
 int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
 #ifdef MISCHIEF_HAS_DESKTOP
-    engine::EngineSettings settings;
-    settings.dataDir = o.dataDir;
-    settings.configDir = o.configDir;
-    engine::Engine eng(std::make_unique<engine::SystemClock>(), settings);
+    engine::Engine eng(std::make_unique<engine::SystemClock>(), MakeSettings(o));
     eng.SetBuildList(scenes::GameBuildList());
     if (remote) remote->UseIn(sdk::ServiceHub::Get());
     if (!o.startScene.empty() && eng.FindBuildIndex(o.startScene) < 0) {
@@ -87,16 +113,21 @@ int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     app::DesktopSettings ds;
     ds.frames = o.windowFrames;
     ds.screenshot = o.screenshot;
-    // Keyboard and mouse drive the player's character, whichever one the scene holds.
-    int rc = app::RunDesktop(eng, ds, [](const app::DesktopInput& in) {
+    // Keyboard and mouse drive the player's character, whichever one the scene holds. A stop
+    // signal quits from here, before the frame: the loop ends once the engine has quit.
+    int rc = app::RunDesktop(eng, ds, [&eng](const app::DesktopInput& in) {
+        if (app::StopSignals::Received() && !eng.quitRequested()) eng.Quit();
         auto* input = engine::FindObjectOfType<engine::CharacterInput>();
         if (!input) return;
         input->SetMoveInput({in.moveX, in.moveY});
         input->SetLookInput({in.lookX * 0.1f, -in.lookY * 0.1f});
         input->SetJump(in.jump);
     });
+    const bool stopped = app::StopSignals::Received() != 0;
     eng.Quit();
-    return rc;
+    // The frame that ran after a signal's quit may have changed values.
+    eng.prefs().Save();
+    return stopped ? StoppedStatus() : rc;
 #else
     (void)o;
     (void)remote;
@@ -130,6 +161,28 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::GetLogger().AddSink(std::make_shared<FilteredConsole>(o.verbose));
+    app::StopSignals::Install();
+    // The data folder is this run's alone; taken before the trace file is started afresh, so a
+    // refused second copy touches nothing.
+    app::GameOptions run = o;
+    std::unique_ptr<app::DataFolderLock> folderLock;
+    std::string lockError;
+    switch (app::DataFolderLock::Acquire(o.dataDir, folderLock, lockError)) {
+        case app::DataFolderLock::Result::Acquired:
+            break;
+        case app::DataFolderLock::Result::HeldByAnother:
+            std::fprintf(stderr,
+                         "mischief: another running copy of the game uses the data folder %s; close it first, or "
+                         "give this one a folder of its own with --data-dir DIR\n",
+                         o.dataDir.c_str());
+            return 2;
+        case app::DataFolderLock::Result::Unavailable:
+            engine::Debug::LogError("Data folder " + o.dataDir.string() + ": " + lockError +
+                                    "; this run keeps preferences in memory and writes no analytics file "
+                                    "(choose a folder with --data-dir DIR)");
+            run.dataDir.clear();
+            break;
+    }
     if (!o.traceFile.empty()) {
         auto file = std::make_shared<engine::JsonLinesFile>(o.traceFile);
         if (!file->ok()) return 2;
@@ -138,9 +191,9 @@ int main(int argc, char** argv) {
     }
     // The remote values a local run fetches; stopped after the engine has gone.
     auto remote = app::LocalRemoteConfig::StartFor(o.configDir.empty() ? sdk::DefaultConfigDir() : o.configDir);
-    if (!o.headless) {
-        if (CanRunWindowed()) return RunWindowed(o, remote.get());
+    if (!run.headless) {
+        if (CanRunWindowed()) return RunWindowed(run, remote.get());
         engine::Debug::LogWarning("No display for a window; running headless (use --headless to say so)");
     }
-    return RunHeadless(o, remote.get());
+    return RunHeadless(run, remote.get());
 }

@@ -122,6 +122,7 @@ void EngineTest::RestartEngine(const std::filesystem::path& dataDir) {
     engine_.reset();
     engine::EngineSettings s;
     s.dataDir = dataDir;
+    s.prefsApplicationId = kPrefsApplicationId;
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>(), s);
 }
 

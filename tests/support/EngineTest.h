@@ -17,6 +17,9 @@
 
 namespace testing_support {
 
+// The preference store's application id the game gives, so test stores are the game's stores.
+inline constexpr const char* kPrefsApplicationId = "mischief-prefs-1";
+
 class LogCapture final : public engine::LogSink {
 public:
     void Write(const engine::LogEntry& e) override { entries.push_back(e); }

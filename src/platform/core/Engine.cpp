@@ -57,7 +57,7 @@ Engine::Engine(std::unique_ptr<Clock> clock, EngineSettings settings)
     scenes_.push_back(std::make_unique<Scene>("Untitled", -1, nextSceneHandle_++));
     scenes_.back()->loaded_ = true;
     active_ = scenes_.back().get();
-    prefs_ = std::make_unique<PlayerPrefsStore>(settings_.dataDir);
+    prefs_ = std::make_unique<PlayerPrefsStore>(settings_.dataDir, settings_.prefsApplicationId);
 }
 
 Engine::~Engine() {

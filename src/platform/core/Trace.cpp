@@ -27,7 +27,7 @@ std::string ToJsonLine(const TraceRecord& r) {
 }
 
 JsonLinesFile::JsonLinesFile(const std::filesystem::path& path) {
-    file_ = std::fopen(path.c_str(), "a");
+    file_ = std::fopen(path.c_str(), "w");
     if (!file_) Debug::LogError("Trace: cannot open " + path.string() + " for writing");
 }
 

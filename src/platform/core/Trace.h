@@ -34,7 +34,8 @@ public:
 // Appends one JSON object per line to a file.
 class JsonLinesFile final : public TraceSink {
 public:
-    // Opens for appending; an unwritable path is an error line and the sink writes nothing.
+    // Starts the file afresh (a trace is one run); an unwritable path is an error line and the
+    // sink writes nothing.
     explicit JsonLinesFile(const std::filesystem::path& path);
     ~JsonLinesFile() override;
     void Write(const TraceRecord& r) override;

@@ -11,8 +11,6 @@
 namespace engine {
 
 namespace {
-// Marks a file as ours, so a foreign SQLite database is not mistaken for a store.
-constexpr const char* kAppId = "mischief-prefs-1";
 constexpr int kTypeInt = 0, kTypeFloat = 1, kTypeString = 2;
 
 // By length: keys and texts are bound with their length, so they may hold NUL bytes.
@@ -32,10 +30,22 @@ bool Exec(sqlite3* db, const char* sql) {
     }
     return true;
 }
+
+// Runs one statement with no result rows quietly: failures are reported by the caller, which
+// knows what they mean.
+int Run(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 }  // namespace
 
-PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path dataDir) {
+PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path dataDir, std::string applicationId)
+    : appId_(std::move(applicationId)) {
     if (dataDir.empty()) return;
+    if (appId_.empty()) {
+        Debug::LogError("Preference store: no application id is set for the store in " + dataDir.string() +
+                        "; preferences are kept in memory only");
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
@@ -44,98 +54,193 @@ PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path dataDir) {
         return;
     }
     file_ = dataDir / "prefs.sqlite";
-    if (!Open() || !Load()) {
-        // A file that another running copy of the game holds locked is not damaged: moving it
-        // aside would lose that copy's progress. This run keeps its preferences in memory.
-        const int rc = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            Debug::LogError("Preference store: " + file_.string() +
-                            " is in use by another run of the game; preferences are kept in memory only");
-            sqlite3_close(db_);
-            db_ = nullptr;
-            values_.clear();
+    Opened first = OpenAndLoad();
+    switch (first.outcome) {
+        case Outcome::Ok:
             return;
-        }
-        SetAside("unreadable or not a preference store");
-        if (!Open() || !Load()) {
-            Debug::LogError("Preference store: cannot create " + file_.string() + "; preferences are kept in memory only");
-            if (db_) sqlite3_close(db_);
-            db_ = nullptr;
-            values_.clear();
-        }
+        case Outcome::InUse:
+            // A file that another running copy of the game holds locked is not damaged: moving
+            // it aside would lose that copy's progress.
+            KeepInMemory(file_.string() + " is in use by another run of the game");
+            return;
+        case Outcome::Failed:
+            // Nothing wrong with the file as far as anyone knows (or there is none): leave it.
+            KeepInMemory("cannot use " + file_.string() + ": " + first.reason);
+            return;
+        case Outcome::Damaged:
+        case Outcome::Foreign:
+            break;
     }
+    if (!SetAside(first.outcome, first.reason)) return;
+    Opened fresh = OpenAndLoad();
+    if (fresh.outcome != Outcome::Ok)
+        KeepInMemory("cannot create a new store at " + file_.string() + ": " + fresh.reason);
 }
 
 PlayerPrefsStore::~PlayerPrefsStore() {
     if (db_) sqlite3_close(db_);
 }
 
-bool PlayerPrefsStore::Open() {
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
-    return true;
+void PlayerPrefsStore::KeepInMemory(const std::string& message) {
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    values_.clear();
+    Debug::LogError("Preference store: " + message + "; preferences are kept in memory only");
 }
 
-bool PlayerPrefsStore::Load() {
+PlayerPrefsStore::Opened PlayerPrefsStore::Failure(const std::string& what) const {
+    // SQLite's primary code says whether the file's content is at fault or the file system.
+    const int rc = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_CANTOPEN;
+    const std::string why = what + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open the file");
+    switch (rc) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return {Outcome::Damaged, why};
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {Outcome::InUse, why};
+        default:
+            return {Outcome::Failed, why};
+    }
+}
+
+PlayerPrefsStore::Opened PlayerPrefsStore::OpenAndLoad() {
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Opened r{Outcome::Failed,
+                 std::string("cannot open the file: ") + (db_ ? sqlite3_errmsg(db_) : "out of memory")};
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        return r;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    return Load();
+}
+
+PlayerPrefsStore::Opened PlayerPrefsStore::Load() {
     values_.clear();
-    // Any read error below means a damaged or foreign file.
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return false;
-    bool ok = sqlite3_step(st) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return Failure("reading it");
+    int rc = sqlite3_step(st);
+    std::string check = rc == SQLITE_ROW ? ColumnString(st, 0) : "";
     sqlite3_finalize(st);
-    if (!ok) return false;
+    if (rc != SQLITE_ROW) return Failure("reading it");
+    if (check != "ok") return {Outcome::Damaged, "its integrity check fails: " + check};
 
     int tables = 0;
-    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK) return false;
-    if (sqlite3_step(st) == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK)
+        return Failure("reading it");
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return Failure("reading it");
     if (tables == 0) {
-        // A new file: lay out the schema.
-        std::string sql = std::string("BEGIN; CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                      "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);"
-                                      "INSERT INTO meta VALUES('app','") + kAppId + "'); COMMIT;";
-        return Exec(db_, sql.c_str());
+        // A new file: lay out the schema, marked with the application id (bound, never spliced
+        // into the SQL text).
+        if (Run(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return Failure("laying out a new store");
+        bool ok = Run(db_,
+                      "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                      "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value);") == SQLITE_OK;
+        ok = ok && sqlite3_prepare_v2(db_, "INSERT INTO meta VALUES('app', ?1)", -1, &st, nullptr) == SQLITE_OK;
+        if (st) {
+            sqlite3_bind_text(st, 1, appId_.c_str(), static_cast<int>(appId_.size()), SQLITE_TRANSIENT);
+            ok = ok && sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+        }
+        ok = ok && Run(db_, "COMMIT") == SQLITE_OK;
+        if (ok) return {};
+        Opened r = Failure("laying out a new store");
+        Run(db_, "ROLLBACK");
+        // Whatever went wrong while writing a new, empty file is the file system's doing.
+        if (r.outcome == Outcome::Damaged) r.outcome = Outcome::Failed;
+        return r;
     }
-    if (sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key='app'", -1, &st, nullptr) != SQLITE_OK) return false;
-    ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT &&
-         std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == kAppId;
+    if (sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key='app'", -1, &st, nullptr) != SQLITE_OK) {
+        Opened r = Failure("reading its marks");
+        // No table of ours: another program's database.
+        if (r.outcome == Outcome::Failed && (sqlite3_errcode(db_) & 0xff) == SQLITE_ERROR)
+            return {Outcome::Foreign, "it is not a preference store (" + std::string(sqlite3_errmsg(db_)) + ")"};
+        return r;
+    }
+    rc = sqlite3_step(st);
+    std::string id = rc == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_TEXT ? ColumnString(st, 0) : "";
     sqlite3_finalize(st);
-    if (!ok) return false;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return false;
-    int rc;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure("reading its marks");
+    if (id != appId_) return {Outcome::Foreign, "it is not a preference store of this application"};
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+        Opened r = Failure("reading its values");
+        if (r.outcome == Outcome::Failed && (sqlite3_errcode(db_) & 0xff) == SQLITE_ERROR)
+            return {Outcome::Foreign, "it has no table of values (" + std::string(sqlite3_errmsg(db_)) + ")"};
+        return r;
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key = ColumnString(st, 0);
         switch (sqlite3_column_int(st, 1)) {
-            case kTypeInt: values_[key] = sqlite3_column_int(st, 2); break;
-            case kTypeFloat: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
-            default: values_[key] = ColumnString(st, 2);
+            case kTypeInt:
+                values_[key] = sqlite3_column_int(st, 2);
+                break;
+            case kTypeFloat:
+                values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                break;
+            default:
+                values_[key] = ColumnString(st, 2);
         }
     }
     sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE) {
+        values_.clear();
+        return Failure("reading its values");
+    }
+    return {};
 }
 
-void PlayerPrefsStore::SetAside(const std::string& why) {
+bool PlayerPrefsStore::SetAside(Outcome why, const std::string& reason) {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::filesystem::path aside = file_;
-    aside += ".damaged-" + std::to_string(stamp);
+    const char* tag = why == Outcome::Foreign ? ".foreign-" : ".damaged-";
+    // A name no earlier set-aside file holds: two in one second must not replace each other.
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::error_code ec;
+    auto taken = [&](const std::filesystem::path& p) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            std::filesystem::path q = p;
+            q += suffix;
+            if (std::filesystem::exists(std::filesystem::symlink_status(q, ec))) return true;
+        }
+        return false;
+    };
+    std::filesystem::path aside;
+    for (int n = 1; n <= 1000; ++n) {
+        aside = file_;
+        aside += tag + std::to_string(stamp) + (n > 1 ? "-" + std::to_string(n) : "");
+        if (!taken(aside)) break;
+        aside.clear();
+    }
+    if (aside.empty()) {
+        KeepInMemory(file_.string() + " is unusable (" + reason + ") and no free name is left to move it aside to");
+        return false;
+    }
     std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        KeepInMemory(file_.string() + " is unusable (" + reason + ") and cannot be moved aside to " + aside.string() +
+                     ": " + ec.message());
+        return false;
+    }
+    // The side files belong to the damaged copy: they go with it, not into the new store.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        std::filesystem::path side = file_;
+        std::filesystem::path side = file_, sideAside = aside;
         side += suffix;
-        std::filesystem::remove(side, ec);
+        sideAside += suffix;
+        if (std::filesystem::exists(std::filesystem::symlink_status(side, ec))) {
+            std::filesystem::rename(side, sideAside, ec);
+            if (ec) std::filesystem::remove(side, ec);
+        }
     }
     setAside_ = aside;
-    Debug::LogError("Preference store: " + file_.string() + " is " + why + "; moved to " + aside.string() +
-                    ", starting with defaults");
+    Debug::LogError("Preference store: " + file_.string() +
+                    (why == Outcome::Foreign ? " is foreign (" : " is damaged (") + reason + "); moved to " +
+                    aside.string() + ", starting with defaults");
+    return true;
 }
 
 int PlayerPrefsStore::GetInt(const std::string& key, int def) const {
@@ -163,10 +268,24 @@ void PlayerPrefsStore::Set(const std::string& key, Value v) {
     values_[key] = std::move(v);
     dirty_.insert(key);
 }
-void PlayerPrefsStore::SetInt(const std::string& key, int v) { Set(key, v); }
-void PlayerPrefsStore::SetFloat(const std::string& key, float v) { Set(key, v); }
-void PlayerPrefsStore::SetString(const std::string& key, const std::string& v) { Set(key, v); }
-bool PlayerPrefsStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+void PlayerPrefsStore::SetInt(const std::string& key, int v) {
+    Set(key, v);
+}
+void PlayerPrefsStore::SetFloat(const std::string& key, float v) {
+    Set(key, v);
+}
+void PlayerPrefsStore::SetString(const std::string& key, const std::string& v) {
+    Set(key, v);
+}
+bool PlayerPrefsStore::HasKey(const std::string& key) const {
+    return values_.count(key) > 0;
+}
+
+std::optional<PlayerPrefsStore::Value> PlayerPrefsStore::Find(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
 
 void PlayerPrefsStore::DeleteKey(const std::string& key) {
     values_.erase(key);
@@ -185,8 +304,9 @@ bool PlayerPrefsStore::Save() {
     bool ok = !clearAll_ || Exec(db_, "DELETE FROM prefs");
     sqlite3_stmt* up = nullptr;
     sqlite3_stmt* del = nullptr;
-    ok = ok && sqlite3_prepare_v2(db_, "INSERT INTO prefs(key,type,value) VALUES(?1,?2,?3) "
-                                       "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value",
+    ok = ok && sqlite3_prepare_v2(db_,
+                                  "INSERT INTO prefs(key,type,value) VALUES(?1,?2,?3) "
+                                  "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value",
                                   -1, &up, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1", -1, &del, nullptr) == SQLITE_OK;
     for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
@@ -224,18 +344,40 @@ bool PlayerPrefsStore::Save() {
 
 namespace PlayerPrefs {
 namespace {
-PlayerPrefsStore& S() { return Engine::Current().prefs(); }
+PlayerPrefsStore& S() {
+    return Engine::Current().prefs();
+}
 }  // namespace
-int GetInt(const std::string& k, int d) { return S().GetInt(k, d); }
-float GetFloat(const std::string& k, float d) { return S().GetFloat(k, d); }
-std::string GetString(const std::string& k, const std::string& d) { return S().GetString(k, d); }
-void SetInt(const std::string& k, int v) { S().SetInt(k, v); }
-void SetFloat(const std::string& k, float v) { S().SetFloat(k, v); }
-void SetString(const std::string& k, const std::string& v) { S().SetString(k, v); }
-bool HasKey(const std::string& k) { return S().HasKey(k); }
-void DeleteKey(const std::string& k) { S().DeleteKey(k); }
-void DeleteAll() { S().DeleteAll(); }
-void Save() { S().Save(); }
+int GetInt(const std::string& k, int d) {
+    return S().GetInt(k, d);
+}
+float GetFloat(const std::string& k, float d) {
+    return S().GetFloat(k, d);
+}
+std::string GetString(const std::string& k, const std::string& d) {
+    return S().GetString(k, d);
+}
+void SetInt(const std::string& k, int v) {
+    S().SetInt(k, v);
+}
+void SetFloat(const std::string& k, float v) {
+    S().SetFloat(k, v);
+}
+void SetString(const std::string& k, const std::string& v) {
+    S().SetString(k, v);
+}
+bool HasKey(const std::string& k) {
+    return S().HasKey(k);
+}
+void DeleteKey(const std::string& k) {
+    S().DeleteKey(k);
+}
+void DeleteAll() {
+    S().DeleteAll();
+}
+void Save() {
+    S().Save();
+}
 }  // namespace PlayerPrefs
 
 }  // namespace engine

@@ -53,10 +53,13 @@ engine::EngineSettings MakeSettings(const app::GameOptions& o) {
     return settings;
 }
 
-// The exit status of a run a signal ended: the shell's convention.
+// The exit status of a run a signal ended (the shell's convention), said on the console whatever
+// the game's log switch lets through. Called once the run has quit and flushed.
 int StoppedStatus() {
     const int s = app::StopSignals::Received();
-    engine::Debug::LogWarning(std::string("Stopped by ") + app::StopSignals::Name(s) + "; quitting");
+    const std::string line = std::string("Stopped by ") + app::StopSignals::Name(s) + "; preferences saved";
+    engine::Debug::LogWarning(line);
+    std::fprintf(stderr, "mischief: %s\n", line.c_str());
     return 128 + s;
 }
 
@@ -69,11 +72,10 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
         runner.SetStopCheck([] { return app::StopSignals::Received() != 0; });
         app::ScenarioResult r = runner.RunFile(o.scenario, eng);
         const bool stopped = app::StopSignals::Received() != 0;
-        const int status = stopped ? StoppedStatus() : (r.ok() ? 0 : 1);
         eng.Quit();
         std::printf("scenario %s: %d steps, %d failures%s\n", o.scenario.c_str(), r.steps, r.failures,
                     stopped ? " (stopped before its end)" : "");
-        return status;
+        return stopped ? StoppedStatus() : (r.ok() ? 0 : 1);
     }
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
@@ -84,7 +86,6 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
         engine::SceneManager::LoadScene(o.startScene);
     for (long f = 0; (o.frames == 0 || f < o.frames) && !eng.quitRequested() && !app::StopSignals::Received(); ++f)
         eng.Step(o.frameSeconds);
-    const int status = app::StopSignals::Received() ? StoppedStatus() : 0;
     const std::string summary = "Headless run ended after " + std::to_string(eng.frameCount()) + " frames (" +
                                 std::to_string(eng.time()).substr(0, 5) + " s of game time) in scene '" +
                                 engine::SceneManager::GetActiveScene()->name() + "'";
@@ -93,7 +94,7 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     engine::Debug::Log(summary);
     std::printf("%s\n", summary.c_str());
     eng.Quit();
-    return status;
+    return app::StopSignals::Received() ? StoppedStatus() : 0;
 }
 
 int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {

@@ -1,15 +1,22 @@
 // The preference store: typing, defaults, persistence across restarts, damaged files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <random>
+#include <set>
 
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
 using testing_support::EngineTest;
+using testing_support::kPrefsApplicationId;
 using testing_support::TempDir;
 
 namespace {
@@ -63,6 +70,14 @@ TEST_F(PlayerPrefsStoreTest, DamagedOrForeignFileIsSetAsideAndPlayStartsWithDefa
     const Case cases[] = {
         {"garbage", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << std::string(5000, '\x7f') << "not a database"; }},
         {"truncated", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 700); }},
+        {"another program's database",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes(text); INSERT INTO notes VALUES('x');", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +144,154 @@ TEST_F(PlayerPrefsStoreTest, KeysAndTextsWithOddCharactersSurviveRestart) {
         EXPECT_TRUE(PlayerPrefs::HasKey(k));
         EXPECT_EQ(PlayerPrefs::GetString(k, "missing"), v);
     }
+}
+
+// Set aside twice in one second: both damaged copies are kept, each under its own name.
+TEST_F(PlayerPrefsStoreTest, EverySetAsideFileKeepsANameOfItsOwn) {
+    TempDir dir;
+    std::set<std::filesystem::path> aside;
+    for (int i = 0; i < 3; ++i) {
+        RestartEngine();
+        std::ofstream(dir.path() / "prefs.sqlite", std::ios::binary) << "damaged copy " << i << std::string(4000, '#');
+        RestartEngine(dir.path());
+        ASSERT_TRUE(E().prefs().setAsidePath());
+        aside.insert(*E().prefs().setAsidePath());
+    }
+    ASSERT_EQ(aside.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream in(*std::next(aside.begin(), i), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text.rfind("damaged copy ", 0), 0u) << "each copy is intact";
+    }
+}
+
+// When the file system is at fault (no file can be opened, the disk is full when the store is
+// first laid out), nothing is called damaged and nothing is moved: the run says what failed and
+// keeps its preferences in memory. Run in a child process, whose limits can be lowered.
+TEST_F(PlayerPrefsStoreTest, StoreThatCannotBeOpenedOrCreatedIsLeftAloneAndTheLogSaysWhatFailed) {
+    struct Case {
+        const char* name;
+        int resource;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no file can be opened", RLIMIT_NOFILE, "cannot open the file"},
+        {"no byte can be written at first creation", RLIMIT_FSIZE, "laying out a new store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        EXPECT_EXIT(
+            {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit lim{};
+                getrlimit(c.resource, &lim);
+                rlimit low = lim;
+                if (c.resource == RLIMIT_NOFILE) {
+                    const int next = dup(0);  // the lowest free descriptor: none above it may open
+                    close(next);
+                    low.rlim_cur = static_cast<rlim_t>(next);
+                } else {
+                    low.rlim_cur = 0;
+                }
+                setrlimit(c.resource, &low);
+                log->entries.clear();
+                bool ok;
+                {
+                    PlayerPrefsStore store(dir.path(), kPrefsApplicationId);
+                    setrlimit(c.resource, &lim);
+                    ok = !store.persistent() && !store.setAsidePath() && log->Count(LogType::Error, c.expected) == 1 &&
+                         log->Count(LogType::Error, "kept in memory only") == 1 && !log->Contains("damaged") &&
+                         !log->Contains("moved");
+                }
+                std::fprintf(stderr, "%s", log->Dump().c_str());
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        for (auto& f : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(f.path().filename().string().find("damaged"), std::string::npos) << f.path();
+    }
+}
+
+// The application id marks the file; it is data, so any text works, and another id's store is
+// foreign. Without an id there is no store on disk.
+TEST_F(PlayerPrefsStoreTest, ApplicationIdMarksTheFileAndIsStoredAsData) {
+    TempDir dir;
+    const std::string id = "o'brien's \"prefs\"); DROP TABLE prefs; --";
+    {
+        PlayerPrefsStore store(dir.path(), id);
+        ASSERT_TRUE(store.persistent()) << log->Dump();
+        store.SetInt("Cash", 7);
+        ASSERT_TRUE(store.Save());
+    }
+    {
+        PlayerPrefsStore store(dir.path(), id);
+        EXPECT_EQ(store.GetInt("Cash"), 7);
+        EXPECT_FALSE(store.setAsidePath());
+    }
+    {
+        PlayerPrefsStore other(dir.path(), "another-app-1");
+        EXPECT_EQ(other.GetInt("Cash", -1), -1);
+        ASSERT_TRUE(other.setAsidePath());
+        EXPECT_NE(other.setAsidePath()->string().find(".foreign-"), std::string::npos);
+        EXPECT_EQ(log->Count(LogType::Error, "is foreign"), 1) << log->Dump();
+    }
+    log->entries.clear();
+    PlayerPrefsStore none(dir.path(), "");
+    EXPECT_FALSE(none.persistent());
+    EXPECT_EQ(log->Count(LogType::Error, "no application id"), 1) << log->Dump();
+}
+
+// kill -9 at any moment of a flush loses nothing that was flushed: a child flushes in a loop and
+// reports each flush that returned; it is killed at random points, and every reopen finds the
+// last reported flush (or the one in flight, whole) and no damage.
+TEST_F(PlayerPrefsStoreTest, KillDuringFlushesLosesNothingFlushed) {
+    TempDir dir;
+    std::mt19937 rng(20261223);
+    int last = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            PlayerPrefsStore store(dir.path(), kPrefsApplicationId);
+            if (!store.persistent()) std::_Exit(3);
+            for (int n = store.GetInt("n") + 1;; ++n) {
+                store.SetInt("n", n);
+                store.SetString("copy", std::to_string(n) + std::string(static_cast<std::size_t>(n % 4000), 'x'));
+                store.SetFloat("half", static_cast<float>(n) / 2);
+                if (!store.Save()) std::_Exit(4);
+                if (write(fds[1], &n, sizeof n) != sizeof n) std::_Exit(5);
+            }
+        }
+        close(fds[1]);
+        const int waitFor = std::uniform_int_distribution<int>(1, 25)(rng);
+        int got = 0, n = 0;
+        while (got < waitFor && read(fds[0], &n, sizeof n) == sizeof n) {
+            last = n;
+            ++got;
+        }
+        usleep(std::uniform_int_distribution<unsigned>(0, 3000)(rng));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+        while (read(fds[0], &n, sizeof n) == sizeof n) last = n;
+        close(fds[0]);
+
+        PlayerPrefsStore store(dir.path(), kPrefsApplicationId);
+        ASSERT_TRUE(store.persistent()) << log->Dump();
+        ASSERT_FALSE(store.setAsidePath()) << log->Dump();
+        const int have = store.GetInt("n");
+        EXPECT_TRUE(have == last || have == last + 1) << "last reported flush " << last << ", store holds " << have;
+        EXPECT_EQ(store.GetString("copy"), std::to_string(have) + std::string(static_cast<std::size_t>(have % 4000), 'x'));
+        EXPECT_FLOAT_EQ(store.GetFloat("half"), static_cast<float>(have) / 2);
+        last = have;
+    }
+    EXPECT_EQ(log->Count(LogType::Error), 0) << log->Dump();
 }
 
 }  // namespace

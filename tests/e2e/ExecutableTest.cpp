@@ -1,0 +1,155 @@
+// The game executable from outside: stop signals end a run the way quitting does, one running
+// game owns a data folder, and what a run leaves on the console and in its trace.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/prefs/PlayerPrefsStore.h"
+#include "support/EngineTest.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One run of the game, its standard output and error in files of the test's folder.
+class GameProcess {
+public:
+    GameProcess(const std::filesystem::path& dir, const std::string& name, std::vector<std::string> args)
+        : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
+        args.insert(args.begin(), {MISCHIEF_EXECUTABLE, "--config", std::string(MISCHIEF_SOURCE_DIR) + "/config"});
+        pid_ = fork();
+        if (pid_ == 0) {
+            int o = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && !done_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit status, or -1 when the process had to be killed after `seconds`.
+    int Wait(double seconds = 60) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                done_ = true;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        done_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+    void Signal(int s) { kill(pid_, s); }
+    std::string out() const { return ReadAll(out_); }
+    std::string err() const { return ReadAll(err_); }
+
+private:
+    std::filesystem::path out_, err_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+};
+
+// Polls until `pred` holds, at most `seconds`.
+template <class P>
+bool WaitFor(P pred, double seconds = 30) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool FolderLocked(const std::filesystem::path& dir) {
+    int fd = open((dir / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);  // releases the lock if this probe took it
+    return held;
+}
+
+// The attribution result is saved when it arrives and flushed only at pause or quit: a signal
+// after it must still leave it in the store.
+TEST(ExecutableTest, StopSignalsQuitAndFlushPreferences) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        const auto data = dir.path() / "data", trace = dir.path() / "trace.jsonl";
+        GameProcess game(dir.path(), "game", {"--headless", "--frames", "0", "--data-dir", data, "--trace", trace});
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).find(R"("call":"attribution")") != std::string::npos; }))
+            << game.err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        game.Signal(sig);
+        EXPECT_EQ(game.Wait(), 128 + sig) << game.err();
+        EXPECT_NE(game.err().find(std::string("Stopped by SIG")), std::string::npos) << game.err();
+        EXPECT_NE(game.out().find("Headless run ended"), std::string::npos) << game.out();
+        engine::PlayerPrefsStore store(data, testing_support::kPrefsApplicationId);
+        EXPECT_TRUE(store.HasKey("GlobalConstant.UserTypeString")) << "the quit flushed";
+    }
+}
+
+TEST(ExecutableTest, SecondCopyOnOneDataFolderIsRefusedAndTouchesNothing) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    GameProcess first(dir.path(), "first", {"--headless", "--frames", "0", "--data-dir", data});
+    ASSERT_TRUE(WaitFor([&] { return FolderLocked(data); })) << first.err();
+    {
+        const auto trace = dir.path() / "second.jsonl";
+        std::ofstream(trace) << "the first copy's trace\n";
+        GameProcess second(dir.path(), "second", {"--headless", "--frames", "5", "--data-dir", data, "--trace", trace});
+        EXPECT_EQ(second.Wait(), 2);
+        const std::string err = second.err();
+        EXPECT_NE(err.find("another running copy of the game uses the data folder " + data.string()), std::string::npos) << err;
+        EXPECT_NE(err.find("--data-dir"), std::string::npos) << err;
+        EXPECT_EQ(ReadAll(trace), "the first copy's trace\n");
+    }
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 128 + SIGTERM) << first.err();
+    GameProcess again(dir.path(), "again", {"--headless", "--frames", "5", "--data-dir", data});
+    EXPECT_EQ(again.Wait(), 0) << again.err();
+}
+
+// The summary line is printed whatever the console shows; a trace holds one run only.
+TEST(ExecutableTest, SummaryIsAlwaysPrintedAndTraceStartsAfresh) {
+    TempDir dir;
+    const auto trace = dir.path() / "trace.jsonl";
+    std::ofstream(trace) << "{\"kind\":\"from an earlier run\"}\n";
+    GameProcess game(dir.path(), "game",
+                     {"--headless", "--frames", "3", "--verbose", "--data-dir", dir.path() / "data", "--trace", trace});
+    EXPECT_EQ(game.Wait(), 0) << game.err();
+    EXPECT_NE(game.out().find("Headless run ended after 3 frames"), std::string::npos) << game.out();
+    const std::string t = ReadAll(trace);
+    EXPECT_EQ(t.find("from an earlier run"), std::string::npos);
+    EXPECT_NE(t.find("\"frame\""), std::string::npos) << t;
+}
+
+}  // namespace

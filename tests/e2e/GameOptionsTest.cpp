@@ -1,0 +1,47 @@
+// The executable's command line: numbers strictly within their ranges, no empty file names.
+#include <gtest/gtest.h>
+
+#include "app/GameOptions.h"
+
+namespace {
+
+TEST(GameOptionsTest, BadValuesAreErrorsNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames", "99999999999999999999"}, "--frames takes a whole number of frames from 0 to 10000000"},
+        {{"--frames", "10000001"}, "--frames takes a whole number"},
+        {{"--frames", "-1"}, "--frames takes a whole number"},
+        {{"--frames", "+5"}, "--frames takes a whole number"},
+        {{"--frames", " 5"}, "--frames takes a whole number"},
+        {{"--frames", "5x"}, "--frames takes a whole number"},
+        {{"--frames", ""}, "--frames takes a whole number"},
+        {{"--window-frames", "1e3"}, "--window-frames takes a whole number"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a name, not an empty text"},
+        {{"--trace", ""}, "--trace needs a name"},
+        {{"--scenario", ""}, "--scenario needs a name"},
+        {{"--config", ""}, "--config needs a name"},
+        {{"--fast"}, "unknown option '--fast'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " '" + c.args[1] + "'" : ""));
+        app::ParseResult r = app::ParseOptions(c.args);
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];
+    }
+}
+
+TEST(GameOptionsTest, GoodValuesAreTaken) {
+    app::ParseResult r = app::ParseOptions({"--frames", "0", "--window-frames", "10000000", "--data-dir", "d", "--verbose"});
+    ASSERT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.options.frames, 0);
+    EXPECT_EQ(r.options.windowFrames, 10000000);
+    EXPECT_EQ(r.options.dataDir, "d");
+    EXPECT_TRUE(r.options.verbose);
+    EXPECT_EQ(app::ParseOptions({"--frames", "007"}).options.frames, 7);
+}
+
+}  // namespace

@@ -1,8 +1,7 @@
 // The game executable from outside: stop signals end a run the way quitting does, one running
 // game owns a data folder, and what a run leaves on the console and in its trace.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -128,7 +127,8 @@ TEST(ExecutableTest, SecondCopyOnOneDataFolderIsRefusedAndTouchesNothing) {
         GameProcess second(dir.path(), "second", {"--headless", "--frames", "5", "--data-dir", data, "--trace", trace});
         EXPECT_EQ(second.Wait(), 2);
         const std::string err = second.err();
-        EXPECT_NE(err.find("another running copy of the game uses the data folder " + data.string()), std::string::npos) << err;
+        EXPECT_NE(err.find("another running copy of the game uses the data folder " + data.string()), std::string::npos)
+            << err;
         EXPECT_NE(err.find("--data-dir"), std::string::npos) << err;
         EXPECT_EQ(ReadAll(trace), "the first copy's trace\n");
     }

@@ -35,7 +35,8 @@ TEST(GameOptionsTest, BadValuesAreErrorsNamingTheOption) {
 }
 
 TEST(GameOptionsTest, GoodValuesAreTaken) {
-    app::ParseResult r = app::ParseOptions({"--frames", "0", "--window-frames", "10000000", "--data-dir", "d", "--verbose"});
+    app::ParseResult r =
+        app::ParseOptions({"--frames", "0", "--window-frames", "10000000", "--data-dir", "d", "--verbose"});
     ASSERT_TRUE(r.errors.empty());
     EXPECT_EQ(r.options.frames, 0);
     EXPECT_EQ(r.options.windowFrames, 10000000);

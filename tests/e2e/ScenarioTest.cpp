@@ -85,7 +85,8 @@ TEST_F(ScenarioTest, UnknownOrExtraKeysFailNamingTheKey) {
         const char* named;
     };
     const Case cases[] = {
-        {R"({"steps":[{"expect":{"object":"PlayButton","colour":"red"}}]})", "unknown key 'colour' in a 'object' expectation"},
+        {R"({"steps":[{"expect":{"object":"PlayButton","colour":"red"}}]})",
+         "unknown key 'colour' in a 'object' expectation"},
         {R"({"steps":[{"expect":{"sprite":"PlayButton"}}]})", "unknown expectation key 'sprite'"},
         {R"({"steps":[{"expect":{"pref":"Cash","int":50,"strict":true}}]})", "unknown key 'strict'"},
         {R"({"steps":[{"expect":{"log":"x","trace":"scene"}}]})", "both 'log' and 'trace'"},
@@ -123,12 +124,14 @@ TEST_F(ScenarioTest, NumbersOutOfRangeAreRefusedNamingThem) {
         {R"({"steps":[{"frames": 2.5}]})", "'frames' takes a whole number"},
         {R"({"frameSeconds": 1e-12, "steps":[{"wait": 1}]})", "'frameSeconds' takes a number from 0.0001 to 0.25"},
         {R"({"frameSeconds": 0.0001, "steps":[{"wait": 3600}]})", "a step runs at most 1000000"},
-        {R"({"steps":[{"expect":{"pref":"Cash","int":1e40}}]})", "'int' takes a whole number from -2147483648 to 2147483647"},
+        {R"({"steps":[{"expect":{"pref":"Cash","int":1e40}}]})",
+         "'int' takes a whole number from -2147483648 to 2147483647"},
         {R"({"steps":[{"expect":{"pref":"Cash","int":-2147483648}}]})", "pref 'Cash' is not set"},
         {R"({"steps":[{"expect":{"pref":"Cash","float":1e39}}]})", "'float' takes a number"},
         {R"({"steps":[{"expect":{"log":"x","count":-1}}]})", "'count' takes a whole number"},
         {R"({"steps":[{"move":[1e40, 0]}]})", "'move' takes [x, y], each from -1 to 1"},
-        {R"({"steps":[{"sim":{"admob":{"rewarded":{"fillRate":2}}}}]})", "'admob.rewarded.fillRate' takes a number from 0 to 1"},
+        {R"({"steps":[{"sim":{"admob":{"rewarded":{"fillRate":2}}}}]})",
+         "'admob.rewarded.fillRate' takes a number from 0 to 1"},
         {R"({"steps":[{"sim":{"max":{"banner":{"loadLatency":1e9}}}}]})", "'max.banner.loadLatency' takes a number"},
     };
     for (const Case& c : cases) {
@@ -205,9 +208,11 @@ TEST_F(ScenarioTest, SimStepSetsSimulatorOutcomes) {
     Advance(3);
     EXPECT_FALSE(hub.max().IsInterstitialReady("unit"));
 
-    r = Steps(R"({"sim": {"reachability": "wifi", "admob": {"rewarded": {"fillRate": 1, "duplicateCallbacks": true}}}})");
+    r = Steps(
+        R"({"sim": {"reachability": "wifi", "admob": {"rewarded": {"fillRate": 1, "duplicateCallbacks": true}}}})");
     EXPECT_EQ(r.failures, 1);
-    EXPECT_EQ(log->Count(engine::LogType::Error, "'admob.rewarded.duplicateCallbacks' is not supported yet"), 1) << log->Dump();
+    EXPECT_EQ(log->Count(engine::LogType::Error, "'admob.rewarded.duplicateCallbacks' is not supported yet"), 1)
+        << log->Dump();
     EXPECT_EQ(hub.admobSimulator().Format("rewarded").fillRate, 0) << "nothing of a refused step is applied";
     EXPECT_EQ(engine::Network::internetReachability(), engine::NetworkReachability::NotReachable);
 }

@@ -1,6 +1,5 @@
 // The preference store: typing, defaults, persistence across restarts, damaged files.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -68,7 +67,10 @@ TEST_F(PlayerPrefsStoreTest, DamagedOrForeignFileIsSetAsideAndPlayStartsWithDefa
         void (*spoil)(const std::filesystem::path&);
     };
     const Case cases[] = {
-        {"garbage", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << std::string(5000, '\x7f') << "not a database"; }},
+        {"garbage",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f, std::ios::binary) << std::string(5000, '\x7f') << "not a database";
+         }},
         {"truncated", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 700); }},
         {"another program's database",
          [](const std::filesystem::path& f) {
@@ -287,7 +289,8 @@ TEST_F(PlayerPrefsStoreTest, KillDuringFlushesLosesNothingFlushed) {
         ASSERT_FALSE(store.setAsidePath()) << log->Dump();
         const int have = store.GetInt("n");
         EXPECT_TRUE(have == last || have == last + 1) << "last reported flush " << last << ", store holds " << have;
-        EXPECT_EQ(store.GetString("copy"), std::to_string(have) + std::string(static_cast<std::size_t>(have % 4000), 'x'));
+        EXPECT_EQ(store.GetString("copy"),
+                  std::to_string(have) + std::string(static_cast<std::size_t>(have % 4000), 'x'));
         EXPECT_FLOAT_EQ(store.GetFloat("half"), static_cast<float>(have) / 2);
         last = have;
     }

@@ -5,10 +5,11 @@
 //
 // A scenario is JSON with the keys name, scene (loaded first), frameSeconds (real seconds a
 // frame, 0.0001..0.25, default 1/60) and steps:
-//   {"wait": 2.5}                   game seconds at the current time scale; an error while the
-//                                   game is frozen (a freeze held, or time scale 0), unless the
-//   {"wait": 2, "frozen": true}     step expects the freeze: then real seconds of frames, and an
-//                                   error if the game is not frozen
+//   {"wait": 2.5}                   game seconds at the time scale the step starts with, run as
+//                                   frames (a freeze that begins meanwhile stops game time for
+//                                   the rest of them); an error while the game is frozen (a
+//                                   freeze held, or time scale 0), unless the step expects it:
+//   {"wait": 2, "frozen": true}     real seconds of frames, an error if the game is not frozen
 //   {"waitReal": 1}  {"frames": 3}  real seconds of frames; a number of frames
 //   {"pause": true}  {"focus": false}
 //   {"click": "ButtonObjectName"}  {"move": [x, y]}  {"look": [x, y]} (each -1..1, held)

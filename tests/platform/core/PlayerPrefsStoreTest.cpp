@@ -61,7 +61,7 @@ TEST_F(PlayerPrefsStoreTest, FlushedValuesSurviveRestartUnflushedDoNot) {
 }
 
 TEST_F(PlayerPrefsStoreTest, DamagedOrForeignFileIsSetAsideAndPlayStartsWithDefaults) {
-    ExpectLog(LogType::Error, "is unreadable or not a preference store; moved to");
+    ExpectLog(LogType::Error, "); moved to");
     struct Case {
         const char* name;
         void (*spoil)(const std::filesystem::path&);
@@ -150,6 +150,7 @@ TEST_F(PlayerPrefsStoreTest, KeysAndTextsWithOddCharactersSurviveRestart) {
 
 // Set aside twice in one second: both damaged copies are kept, each under its own name.
 TEST_F(PlayerPrefsStoreTest, EverySetAsideFileKeepsANameOfItsOwn) {
+    ExpectLog(LogType::Error, "is damaged (");
     TempDir dir;
     std::set<std::filesystem::path> aside;
     for (int i = 0; i < 3; ++i) {
@@ -218,6 +219,8 @@ TEST_F(PlayerPrefsStoreTest, StoreThatCannotBeOpenedOrCreatedIsLeftAloneAndTheLo
 // The application id marks the file; it is data, so any text works, and another id's store is
 // foreign. Without an id there is no store on disk.
 TEST_F(PlayerPrefsStoreTest, ApplicationIdMarksTheFileAndIsStoredAsData) {
+    ExpectLog(LogType::Error, "is foreign (");
+    ExpectLog(LogType::Error, "no application id is set");
     TempDir dir;
     const std::string id = "o'brien's \"prefs\"); DROP TABLE prefs; --";
     {

@@ -1,6 +1,7 @@
 // Whole-game scenarios from tests/e2e/scenarios, plus the runner's own refusals.
 #include <gtest/gtest.h>
 
+#include "app/LocalRemoteConfig.h"
 #include "app/ScenarioRunner.h"
 #include "platform/app/Network.h"
 #include "platform/core/GameObject.h"
@@ -8,7 +9,6 @@
 #include "scenes/GameScenes.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceHub.h"
-#include "sdk/ServiceTestSupport.h"
 #include "sdk/SimulatedAdmob.h"
 #include "sdk/SimulatedFirebase.h"
 #include "sdk/SimulatedMax.h"
@@ -23,12 +23,13 @@ const std::filesystem::path kScenarios = std::filesystem::path(MISCHIEF_SOURCE_D
 class ScenarioTest : public EngineTest {
 protected:
     ScenarioTest() { StartGame(); }
-    // As the game's own start: the scenes, and the remote values the game fetches at launch.
+    // As ./play starts the game: the scenes, and the config folder's remote values served on
+    // loopback by the same local endpoint, which the game then fetches from.
     void StartGame() {
         E().SetBuildList(scenes::GameBuildList());
-        remoteValues.ConfigureHub(E());
+        if (remote) remote->UseIn(sdk::ServiceHub::Get());
     }
-    testing_support::ConfigFolderRemoteValues remoteValues;
+    std::unique_ptr<app::LocalRemoteConfig> remote = app::LocalRemoteConfig::StartFor(sdk::DefaultConfigDir());
     app::ScenarioRunner runner;
 
     std::string Notes(const app::ScenarioResult& r) {
@@ -43,6 +44,7 @@ protected:
 };
 
 TEST_F(ScenarioTest, EveryScenarioFileHolds) {
+    ASSERT_TRUE(remote) << "the local remote-config endpoint did not start";
     for (auto& f : std::filesystem::directory_iterator(kScenarios)) {
         if (f.path().extension() != ".json") continue;
         SCOPED_TRACE(f.path().filename().string());

@@ -861,7 +861,7 @@ void Engine::ActivateScene(int index, LoadSceneMode mode) {
     Trace::Write("scene", {{"event", std::string("loaded")}, {"name", def.name}, {"index", std::int64_t{index}},
                            {"mode", std::string(mode == LoadSceneMode::Single ? "single" : "additive")}});
     auto listeners = sceneLoaded_;
-    for (auto& [id, fn] : listeners) Guard(nullptr, [&] { fn(*scene, mode); });
+    for (auto& entry : listeners) Guard(nullptr, [&] { entry.second(*scene, mode); });
     --activating_;
 }
 

@@ -20,8 +20,7 @@ std::string ToJsonLine(const TraceRecord& r) {
     j["t"] = r.gameTime;
     j["rt"] = r.realTime;
     j["frame"] = r.frame;
-    for (auto& field : r.fields)
-        std::visit([&](auto&& x) { j[field.first] = x; }, field.second);
+    for (auto& field : r.fields) std::visit([&](auto&& x) { j[field.first] = x; }, field.second);
     // Replace invalid UTF-8 rather than throw: a trace line must never take the game down.
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -58,6 +58,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             count("--window-frames", o.windowFrames);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--verbose") {
@@ -100,6 +102,7 @@ std::string HelpText() {
            "  --window-frames N windowed: close after N frames (0 = when the window is closed; at most 10000000)\n"
            "  --screenshot FILE windowed: save the last frame as a PNG\n"
            "  --verbose         echo every log line, not only warnings and errors\n"
+           "  --version         the version and the commit this build comes from\n"
            "  --help            this text\n"
            "Ctrl+C, SIGTERM and SIGHUP end a run the way quitting does: preferences are saved first.\n";
 }

@@ -15,6 +15,7 @@ inline constexpr long kMaxFrameOption = 10'000'000;
 struct GameOptions {
     bool headless = false;  // no window; a manual clock stepped as fast as the machine goes
     bool help = false;
+    bool version = false;              // print the version and the build's commit, then quit
     long frames = 600;                 // headless: frames to run before quitting (0 = until quit)
     double frameSeconds = 1.0 / 60;    // headless: real seconds per frame on the manual clock
     std::filesystem::path dataDir;     // preference store and analytics files

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildInfo.h"
 #include "app/DataFolderLock.h"
 #include "app/GameOptions.h"
 #include "app/LocalRemoteConfig.h"
@@ -159,6 +160,10 @@ int main(int argc, char** argv) {
     const app::GameOptions& o = parsed.options;
     if (o.help) {
         std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("mischief %s (commit %s)\n", MISCHIEF_VERSION, MISCHIEF_COMMIT);
         return 0;
     }
     engine::GetLogger().AddSink(std::make_shared<FilteredConsole>(o.verbose));

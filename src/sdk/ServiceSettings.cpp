@@ -269,6 +269,13 @@ std::filesystem::path DefaultConfigDir() {
     if (const char* d = std::getenv("MISCHIEF_CONFIG_DIR"); d && *d) return d;
     std::error_code ec;
     if (std::filesystem::is_directory("config", ec)) return "config";
+#ifdef MISCHIEF_INSTALLED_CONFIG_DIR
+    // An installed game: <prefix>/bin/mischief reads <prefix>/share/mischief/config.
+    if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) {
+        auto installed = (exe.parent_path() / MISCHIEF_INSTALLED_CONFIG_DIR).lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+#endif
 #ifdef MISCHIEF_SOURCE_CONFIG_DIR
     if (std::filesystem::is_directory(MISCHIEF_SOURCE_CONFIG_DIR, ec)) return MISCHIEF_SOURCE_CONFIG_DIR;
 #endif

@@ -127,8 +127,9 @@ BuildSettings LoadBuildSettings(const std::filesystem::path& file);
 SimulationSettings LoadSimulationSettings(const std::filesystem::path& file);
 std::optional<BuildSettings> ParseBuildSettings(const std::string& jsonText, std::string* error = nullptr);
 std::optional<SimulationSettings> ParseSimulationSettings(const std::string& jsonText, std::string* error = nullptr);
-// The running engine's configDir setting (--config) when set, else MISCHIEF_CONFIG_DIR when set, else ./config when it exists, else the source tree's config/
-// (development and test runs).
+// The running engine's configDir setting (--config) when set, else MISCHIEF_CONFIG_DIR when set,
+// else ./config when it exists, else an installed game's <prefix>/share/mischief/config (found
+// from the executable), else the source tree's config/ (development and test runs).
 std::filesystem::path DefaultConfigDir();
 
 }  // namespace sdk

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"InterDelay", sdk::RemoteValueKind::Number},
     };
     std::string error;
-    auto answer = sdk::ParseRemoteConfigAnswer(std::string_view(reinterpret_cast<const char*>(data), size), kinds,
-                                                  65536, &error);
+    auto answer =
+        sdk::ParseRemoteConfigAnswer(std::string_view(reinterpret_cast<const char*>(data), size), kinds, 65536, &error);
     if (!answer && error.empty()) __builtin_trap();  // a refusal always says why
     return 0;
 }

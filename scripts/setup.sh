@@ -45,6 +45,7 @@ mkdir -p "$build"
 args_stamp="$build/.mischief-cmake-args"
 if [ ! -f "$build/build.ninja" ] || [ "$(cat "$args_stamp" 2>/dev/null)" != "${MISCHIEF_CMAKE_ARGS:-}" ]; then
   rm -f "$args_stamp"
+  if [ "$quiet" = 1 ]; then echo "Configuring the build in $build ..." >&2; fi
   # shellcheck disable=SC2086
   if ! cmake -S "$top" -B "$build" -G Ninja ${MISCHIEF_CMAKE_ARGS:-} >"$log" 2>&1; then
     echo "Configuring the build failed; the full log is in $log:" >&2

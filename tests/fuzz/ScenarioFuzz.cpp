@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kLongestWait = 3600;       // seconds the runner accepts for one wait
-constexpr double kShortWait = 0.05;         // seconds an accepted wait is cut to here
-constexpr long long kMostFrames = 1000000;  // frames the runner accepts for one step
+constexpr double kLongestWait = app::kScenarioMaxWaitSeconds;
+constexpr double kShortWait = 0.05;  // seconds an accepted wait is cut to here
+constexpr long long kMostFrames = app::kScenarioMaxStepFrames;
 constexpr long long kFewFrames = 3;
 
 void BuildRoom(engine::Scene&) {

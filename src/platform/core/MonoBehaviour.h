@@ -1,10 +1,13 @@
 // The base of game components: per-frame steps, physics messages, routines and delayed calls.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -46,9 +49,6 @@ protected:
     MonoBehaviour() = default;
 
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
@@ -68,11 +68,24 @@ protected:
 
 private:
     friend class Engine;
+    friend class Scheduler;
+    // The per-frame hooks. Override them (public, protected or private); the engine calls a
+    // component's hook only when its type does. These bodies tell the engine the type does not,
+    // and being private here, no override can call them by mistake.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
+
     const std::function<void()>* FindMethod(std::string_view name) const;
     std::unordered_map<std::string, std::function<void()>> methods_;
+    std::uint64_t registration_ = 0;  // order of addition; the hook lists run in it
+    std::size_t registryIndex_ = 0;   // place in the engine's behaviour list
+    std::uint8_t hooksListed_ = 0;    // bit per hook: in that hook's list
+    std::uint8_t hooksUnused_ = 0;    // bit per hook: its type does not override it
     bool started_ = false;
     bool startQueued_ = false;
-    int liveRoutines_ = 0;
+    std::vector<std::uint32_t> routineSlots_;  // its running routines, in the scheduler
+    std::vector<std::uint32_t> invokeSlots_;   // its pending delayed calls
 };
 
 }  // namespace engine

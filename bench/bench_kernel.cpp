@@ -70,6 +70,26 @@ void BM_RawVirtualStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RawVirtualStep)->Unit(benchmark::kMicrosecond);
 
+// The same loop over objects spread through memory the way components are among their game
+// objects (about half a kilobyte apart), which tells the engine's bookkeeping from the cost of
+// reaching objects that do not share cache lines.
+void BM_RawVirtualStepSpread(benchmark::State& state) {
+    std::vector<std::unique_ptr<kernel_bench::PlainStep>> objs;
+    std::vector<std::unique_ptr<char[]>> between;
+    for (int i = 0; i < kCount; ++i) {
+        objs.push_back(kernel_bench::MakePlainStep());
+        between.emplace_back(new char[512]);
+    }
+    for (auto _ : state)
+        for (auto& o : objs) o->Update();
+    std::int64_t ticks = 0;
+    for (auto& o : objs) ticks += o->ticks();
+    benchmark::DoNotOptimize(ticks);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(PerItem(state, kCount), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RawVirtualStepSpread)->Unit(benchmark::kMicrosecond);
+
 void BM_RoutinesAwaitingCachedWait(benchmark::State& state) {
     Engine e;
     for (int i = 0; i < kCount; ++i) {

@@ -18,6 +18,7 @@ Engine* g_current = nullptr;
 
 enum Hook { kFixedUpdate = 0, kUpdate = 1, kLateUpdate = 2 };
 constexpr const char* kHookNames[3] = {"FixedUpdate", "Update", "LateUpdate"};
+constexpr std::size_t kPrefetchAhead = 32;  // hook list items
 
 }  // namespace
 
@@ -185,6 +186,14 @@ void Engine::RunHook(HookList& list, const char* hook, F&& call) {
     list.end = list.items.size();
     list.limit = nextRegistration_;
     for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
+        // Components sit wherever they were allocated: fetch a few ahead so the call does not
+        // wait on memory, both the object's start (its virtual table pointer) and where a derived
+        // type's own fields begin. A prefetch never faults, whatever the address.
+        if (list.cursor + kPrefetchAhead < list.end) {
+            const char* ahead = reinterpret_cast<const char*>(list.items[list.cursor + kPrefetchAhead].mb);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(MonoBehaviour));
+        }
         MonoBehaviour* mb = list.items[list.cursor].mb;
         if (!mb) continue;
         try {
@@ -274,7 +283,7 @@ void Engine::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
     std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = i;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = static_cast<std::uint32_t>(i);
     loader_.Compact();
 }
 
@@ -341,7 +350,7 @@ void Engine::OnComponentAttached(Component* c) {
     AssertMainThread("AddComponent");
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
         mb->registration_ = nextRegistration_++;
-        mb->registryIndex_ = behaviours_.size();
+        mb->registryIndex_ = static_cast<std::uint32_t>(behaviours_.size());
         behaviours_.push_back(mb);
         ++behaviourCount_;
     }

@@ -7,7 +7,7 @@
 namespace engine {
 
 MonoBehaviour::~MonoBehaviour() {
-    if (Engine* e = Engine::TryCurrent(); e && (!routineSlots_.empty() || !invokeSlots_.empty())) {
+    if (Engine* e = Engine::TryCurrent(); e && HasScheduled()) {
         e->scheduler().StopAllRoutines(this);
         e->scheduler().CancelInvokes(this, {}, true);
     }
@@ -56,8 +56,9 @@ bool MonoBehaviour::IsInvoking() const {
 
 // Runs when a delayed call is asked for, never when it fires.
 const std::function<void()>* MonoBehaviour::FindMethod(std::string_view name) const {
-    auto it = methods_.find(std::string(name));
-    return it == methods_.end() ? nullptr : &it->second;
+    if (!extras_) return nullptr;
+    auto it = extras_->methods.find(std::string(name));
+    return it == extras_->methods.end() ? nullptr : &it->second;
 }
 
 namespace {

@@ -47,7 +47,7 @@ void Scheduler::DestroyAll() {
     for (auto& r : routines_) {
         if (r.top) r.top.destroy();
         r.top = {};
-        if (r.live && r.owner) r.owner->routineSlots_.clear();
+        if (r.live && r.owner) r.owner->extras().routineSlots.clear();
         r.live = false;
     }
     routines_.clear();
@@ -86,7 +86,7 @@ Coroutine Scheduler::StartRoutine(MonoBehaviour* owner, Routine r) {
     s.running = false;
     s.dead = false;
     ++liveRoutines_;
-    owner->routineSlots_.push_back(slot);
+    owner->extras().routineSlots.push_back(slot);
     const Coroutine id{(static_cast<std::uint64_t>(s.gen) << 32) | (slot + 1)};
     Resume(slot);
     return IsRoutineRunning(id) ? id : Coroutine{};
@@ -167,7 +167,7 @@ void Scheduler::Kill(std::uint32_t slot) {
     if (!s.live || s.dead) return;
     s.dead = true;
     --liveRoutines_;
-    if (s.owner) EraseOne(s.owner->routineSlots_, slot);
+    if (s.owner) EraseOne(s.owner->extras().routineSlots, slot);
     if (s.queue == Queue::Game || s.queue == Queue::Real) ++staleInHeaps_;
     if (!s.running) Free(slot);
 }
@@ -199,7 +199,9 @@ void Scheduler::StopRoutine(const Coroutine& c) {
 }
 
 void Scheduler::StopAllRoutines(MonoBehaviour* owner) {
-    while (!owner->routineSlots_.empty()) Kill(owner->routineSlots_.back());
+    if (!owner->extras_) return;
+    auto& mine = owner->extras_->routineSlots;
+    while (!mine.empty()) Kill(mine.back());
 }
 
 bool Scheduler::IsRoutineRunning(const Coroutine& c) const {
@@ -346,7 +348,7 @@ void Scheduler::AddInvoke(MonoBehaviour* owner, std::string_view name, double de
     s.due = engine_.time() + delay;
     s.repeat = repeat;
     s.live = true;
-    owner->invokeSlots_.push_back(slot);
+    owner->extras().invokeSlots.push_back(slot);
     invokeHeap_.push_back(Entry{s.due, s.seq, slot, s.gen});
     std::push_heap(invokeHeap_.begin(), invokeHeap_.end(), Later);
 }
@@ -354,7 +356,7 @@ void Scheduler::AddInvoke(MonoBehaviour* owner, std::string_view name, double de
 void Scheduler::FreeInvoke(std::uint32_t slot) {
     InvokeSlot& s = invokes_[slot];
     if (!s.live) return;
-    EraseOne(s.owner->invokeSlots_, slot);
+    EraseOne(s.owner->extras().invokeSlots, slot);
     s.live = false;
     s.owner = nullptr;
     s.method = nullptr;
@@ -363,7 +365,8 @@ void Scheduler::FreeInvoke(std::uint32_t slot) {
 }
 
 void Scheduler::CancelInvokes(MonoBehaviour* owner, std::string_view name, bool all) {
-    auto& mine = owner->invokeSlots_;
+    if (!owner->extras_) return;
+    auto& mine = owner->extras_->invokeSlots;
     for (std::size_t i = mine.size(); i-- > 0;) {
         if (i >= mine.size()) continue;
         const std::uint32_t slot = mine[i];
@@ -378,7 +381,8 @@ void Scheduler::CancelInvokes(MonoBehaviour* owner, std::string_view name, bool 
 }
 
 bool Scheduler::IsInvoking(const MonoBehaviour* owner, std::string_view name, bool any) const {
-    for (std::uint32_t slot : owner->invokeSlots_)
+    if (!owner->extras_) return false;
+    for (std::uint32_t slot : owner->extras_->invokeSlots)
         if (any || invokes_[slot].name == name) return true;
     return false;
 }

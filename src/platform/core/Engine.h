@@ -71,6 +71,9 @@ public:
 
 struct EngineSettings {
     std::filesystem::path dataDir;    // preference store folder; empty keeps preferences in memory
+    // Marks the preference store's file as the application's own (required with a dataDir; the
+    // application gives it, so the engine carries no product name).
+    std::string prefsApplicationId;
     std::filesystem::path configDir;  // build and simulation settings; empty: the default search
     int asyncLoadFrames = 4;          // frames an asynchronous load takes to reach 0.9
     float fixedDeltaTime = 0.02f;     // seconds of game time per physics step

@@ -160,6 +160,7 @@ private:
 };
 
 TEST_F(FrameLoopTest, HookThatThrowsIsLoggedNamingHookComponentAndObject) {
+    ExpectLog(LogType::Exception, "failed in ");
     for (const char* hook : {"Start", "Update", "LateUpdate", "OnDisable"}) {
         SCOPED_TRACE(hook);
         RestartEngine();
@@ -176,6 +177,8 @@ TEST_F(FrameLoopTest, HookThatThrowsIsLoggedNamingHookComponentAndObject) {
 }
 
 TEST_F(FrameLoopTest, AwakeAndRoutineExceptionsNameTheirComponentToo) {
+    ExpectLog(LogType::Exception, "failed in Awake");
+    ExpectLog(LogType::Exception, "routine failed");
     GameObject* go = GameObject::Create("Door");
     go->SetActive(false);
     auto* t = go->AddComponent<Thrower>();

@@ -3,8 +3,9 @@
 //
 // Threads: sinks run on the main thread only (the running engine's). A line written on another
 // thread (a service worker, a network callback) is queued and delivered, filtered and stamped
-// with the engine's times, on the main thread at the start of the next frame; without a running
-// engine every thread writes straight through.
+// with the engine's times, on the main thread: at the start of the next frame, or before the
+// main thread's own next line, whichever comes first. Without a running engine every thread
+// writes straight through.
 #pragma once
 
 #include <atomic>

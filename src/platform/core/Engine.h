@@ -30,10 +30,12 @@
 // added. A hook that throws is logged naming the hook, the component and its object, and the
 // frame goes on.
 //
-// Threads: the object model, the frame, the preference store and the scheduler are main-thread
-// only (the thread that created the engine); debug and sanitizer builds abort with a message when
-// one is entered from another thread. The log can be written from any thread: lines from other
-// threads are delivered on the main thread at the start of the next frame.
+// Threads: the object model, the frame, the scheduler and the preference store are main-thread
+// only (the thread that created the engine). Debug and sanitizer builds abort with a message
+// when an object is created, a component added, an object destroyed, a frame run, a routine
+// started or the preference store reached from another thread. The log can be written from any
+// thread: lines from other threads are delivered on the main thread at the start of the next
+// frame (and when the engine shuts down).
 #pragma once
 
 #include <filesystem>

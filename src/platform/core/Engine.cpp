@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Trace.h"
@@ -151,6 +152,9 @@ void Engine::RunStarts() {
         mb->startQueued_ = false;
         if (mb->started_ || !mb->isActiveAndEnabled()) continue;
         mb->started_ = true;
+        // What earlier instances of its type told: hooks the type does not override.
+        if (auto it = unusedHooksByType_.find(std::type_index(typeid(*mb))); it != unusedHooksByType_.end())
+            mb->hooksUnused_ |= it->second;
         SyncHooks(mb);
         Ref<MonoBehaviour> alive(mb);
         try {
@@ -262,6 +266,7 @@ void Engine::RemoveFromHook(int hook, MonoBehaviour* mb) {
 
 void Engine::DropHook(MonoBehaviour* mb, int hook) {
     mb->hooksUnused_ |= static_cast<std::uint8_t>(1u << hook);
+    unusedHooksByType_[std::type_index(typeid(*mb))] |= static_cast<std::uint8_t>(1u << hook);
     RemoveFromHook(hook, mb);
 }
 

@@ -43,6 +43,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -285,7 +287,8 @@ private:
     std::vector<MonoBehaviour*> behaviours_;  // registration order; null slots compacted
     std::size_t behaviourCount_ = 0;
     std::uint64_t nextRegistration_ = 1;
-    HookList hooks_[3];  // fixed step, step, late step
+    HookList hooks_[3];                                                    // fixed step, step, late step
+    std::unordered_map<std::type_index, std::uint8_t> unusedHooksByType_;  // bit per hook
     std::vector<Ref<MonoBehaviour>> startQueue_;
     std::vector<Ref<Component>> pendingAwake_;
     int constructionDepth_ = 0;

@@ -279,7 +279,8 @@ void Scheduler::RunRoutines() {
     for (const Entry& e : polled_)
         if (Valid(e)) batch_.push_back(Entry{-1, e.seq, e.slot, e.ticket});
     polled_.clear();
-    std::sort(batch_.begin(), batch_.end(), Earlier);
+    // Often in order already: routines due at one time leave their queue in start order.
+    if (!std::is_sorted(batch_.begin(), batch_.end(), Earlier)) std::sort(batch_.begin(), batch_.end(), Earlier);
     // Routines queued during the pass go to the queues, not into this batch, so nothing runs
     // twice in a frame.
     for (std::size_t i = 0; i < batch_.size(); ++i) {

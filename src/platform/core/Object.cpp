@@ -11,12 +11,9 @@ namespace {
 std::int64_t g_nextInstanceId = 1;
 }
 
-Object::Object(std::string name)
-    : name_(std::move(name)), id_(g_nextInstanceId++), life_(std::make_shared<Lifetime>()) {}
+Object::Object(std::string name) : name_(std::move(name)), id_(g_nextInstanceId++), life_(std::make_shared<Lifetime>()) {}
 
-Object::~Object() {
-    life_->alive = false;
-}
+Object::~Object() { life_->alive = false; }
 
 std::string Object::GetTypeName() const {
     const char* raw = typeid(*this).name();

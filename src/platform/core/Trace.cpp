@@ -20,7 +20,8 @@ std::string ToJsonLine(const TraceRecord& r) {
     j["t"] = r.gameTime;
     j["rt"] = r.realTime;
     j["frame"] = r.frame;
-    for (auto& [k, v] : r.fields) std::visit([&](auto&& x) { j[k] = x; }, v);
+    for (auto& [k, v] : r.fields)
+        std::visit([&](auto&& x) { j[k] = x; }, v);
     // Replace invalid UTF-8 rather than throw: a trace line must never take the game down.
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -43,16 +44,12 @@ void JsonLinesFile::Write(const TraceRecord& r) {
 }
 
 namespace Trace {
-void AddSink(std::shared_ptr<TraceSink> s) {
-    Sinks().push_back(std::move(s));
-}
+void AddSink(std::shared_ptr<TraceSink> s) { Sinks().push_back(std::move(s)); }
 void RemoveSink(const std::shared_ptr<TraceSink>& s) {
     auto& v = Sinks();
     v.erase(std::remove(v.begin(), v.end(), s), v.end());
 }
-bool Enabled() {
-    return !Sinks().empty();
-}
+bool Enabled() { return !Sinks().empty(); }
 void Write(std::string kind, TraceFields fields) {
     if (Sinks().empty()) return;
     TraceRecord r{std::move(kind), std::move(fields), Time::time(), Time::realtimeSinceStartup(), Time::frameCount()};

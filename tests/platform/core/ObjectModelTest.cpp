@@ -215,40 +215,32 @@ TEST_F(ObjectModelTest, EnableAndDisableNoticesAlternateWhateverHandlersToggle) 
     // Handlers that subscribe in OnEnable and unsubscribe in OnDisable rely on the two alternating.
     struct Case {
         const char* name;
-        bool startInactive;                          // the components wake during the action
+        bool startInactive;                   // the components wake during the action
         void (*arrange)(GameObject* go, Hooked* a);  // events before the action are not kept
         void (*act)(GameObject* go);
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"object reactivated from a disable handler",
-         false,
+        {"object reactivated from a disable handler", false,
          [](GameObject*, Hooked* a) { a->onDisable = [](Hooked& h) { h.gameObject().SetActive(true); }; },
-         [](GameObject* go) { go->SetActive(false); },
-         {"a.OnDisable", "a.OnEnable"}},
-        {"object deactivated from an enable handler",
-         false,
+         [](GameObject* go) { go->SetActive(false); }, {"a.OnDisable", "a.OnEnable"}},
+        {"object deactivated from an enable handler", false,
          [](GameObject* go, Hooked* a) {
              go->SetActive(false);
              a->onEnable = [](Hooked& h) { h.gameObject().SetActive(false); };
          },
-         [](GameObject* go) { go->SetActive(true); },
-         {"a.OnEnable", "a.OnDisable"}},
-        {"behaviour disabled in its own wake",
-         true,
+         [](GameObject* go) { go->SetActive(true); }, {"a.OnEnable", "a.OnDisable"}},
+        {"behaviour disabled in its own wake", true,
          [](GameObject*, Hooked* a) { a->onAwake = [](Hooked& h) { h.SetEnabled(false); }; },
-         [](GameObject* go) { go->SetActive(true); },
-         {"a.Awake", "b.Awake", "b.OnEnable"}},
-        {"behaviour disabled and enabled again in its own wake",
-         true,
+         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "b.Awake", "b.OnEnable"}},
+        {"behaviour disabled and enabled again in its own wake", true,
          [](GameObject*, Hooked* a) {
              a->onAwake = [](Hooked& h) {
                  h.SetEnabled(false);
                  h.SetEnabled(true);
              };
          },
-         [](GameObject* go) { go->SetActive(true); },
-         {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,8 +281,8 @@ TEST_F(ObjectModelTest, DestroyImmediateFromDestroyHandlerNeverFreesTheRunningCo
     const Case cases[] = {
         {"own object while it is destroyed", false, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
          "multiple times"},
-        {"own object while only the component is destroyed", true, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
-         "at the end of the frame"},
+        {"own object while only the component is destroyed", true,
+         [](Hooked& h) { DestroyImmediate(&h.gameObject()); }, "at the end of the frame"},
         {"parent while only the child's component is destroyed", true,
          [](Hooked& h) { DestroyImmediate(&h.transform().parent()->gameObject()); }, "at the end of the frame"},
     };

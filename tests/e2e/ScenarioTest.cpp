@@ -162,7 +162,7 @@ TEST_F(ScenarioTest, DeeplyNestedScenarioIsRefusedWhenRead) {
 // A wait in a frozen game would pass no game time: an error, unless the step expects the freeze.
 TEST_F(ScenarioTest, WaitInAFrozenGameNeedsTheStepToExpectTheFreeze) {
     ExpectLog(engine::LogType::Error, "Scenario: ");
-    engine::GameObject* panel = E().CreateGameObject("OfferPanel");
+    engine::GameObject* panel = engine::GameObject::Create("OfferPanel");
     engine::DontDestroyOnLoad(panel);  // outlives the scenario's scene load
     engine::Time::Freeze(panel);
     const double gameTime = E().time();

@@ -11,9 +11,10 @@
 
 namespace engine {
 
-class AppState final : public EngineSystem {
+// State only: kept in the engine's state registry, never stepped by the frame loop.
+class AppState final {
 public:
-    static AppState& Get() { return *Engine::Current().GetOrAddSystem<AppState>(); }
+    static AppState& Get() { return Engine::Current().State<AppState>(); }
 
     int systemMemoryMB = 8192;
     std::vector<std::string> qualityNames{"Very Low", "Low", "Med", "High"};

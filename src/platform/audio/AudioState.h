@@ -5,9 +5,10 @@
 
 namespace engine {
 
-class AudioState final : public EngineSystem {
+// State only: kept in the engine's state registry, never stepped by the frame loop.
+class AudioState final {
 public:
-    static AudioState& Get() { return *Engine::Current().GetOrAddSystem<AudioState>(); }
+    static AudioState& Get() { return Engine::Current().State<AudioState>(); }
     float listenerVolume = 1.0f;  // 0..1
     bool listenerPaused = false;
 };

@@ -45,10 +45,11 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Behaviour;
+    friend class ObjectModel;
     GameObject* gameObject_ = nullptr;
     bool awoken_ = false;
     bool destroying_ = false;
-    bool enabled_ = true;  // only a behaviour can clear it
+    bool enabled_ = true;          // only a behaviour can clear it
     bool enableNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
 };
 

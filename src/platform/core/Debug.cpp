@@ -12,11 +12,16 @@ namespace engine {
 
 const char* ToString(LogType t) {
     switch (t) {
-        case LogType::Error: return "error";
-        case LogType::Assert: return "assert";
-        case LogType::Warning: return "warning";
-        case LogType::Log: return "log";
-        case LogType::Exception: return "exception";
+        case LogType::Error:
+            return "error";
+        case LogType::Assert:
+            return "assert";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Log:
+            return "log";
+        case LogType::Exception:
+            return "exception";
     }
     return "log";
 }
@@ -26,7 +31,9 @@ void ConsoleLogSink::Write(const LogEntry& e) {
     if (!e.stackTrace.empty()) std::fprintf(stderr, "%s", e.stackTrace.c_str());
 }
 
-Logger::Logger() { ResetSettings(); }
+Logger::Logger() {
+    ResetSettings();
+}
 
 void Logger::ResetSettings() {
     filter_ = LogType::Log;
@@ -65,6 +72,28 @@ std::string CaptureStack(StackTraceLogType mode) {
 }  // namespace
 
 void Logger::Write(LogType t, std::string_view message) {
+    const std::thread::id main = mainThread_.load(std::memory_order_relaxed);
+    if (main != std::thread::id{} && std::this_thread::get_id() != main) {
+        // The sinks and the engine's clock belong to the main thread: the line waits for it.
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queued_.emplace_back(t, std::string(message));
+        return;
+    }
+    DeliverQueued();
+    WriteNow(t, message);
+}
+
+void Logger::DeliverQueued() {
+    std::vector<std::pair<LogType, std::string>> lines;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (queued_.empty()) return;
+        lines.swap(queued_);
+    }
+    for (auto& line : lines) WriteNow(line.first, line.second);
+}
+
+void Logger::WriteNow(LogType t, std::string_view message) {
     if (!IsLogTypeAllowed(t)) return;
     if (writing_) return;  // a sink that logs must not recurse
     writing_ = true;
@@ -79,7 +108,9 @@ void Logger::Write(LogType t, std::string_view message) {
     writing_ = false;
 }
 
-void Logger::AddSink(std::shared_ptr<LogSink> s) { sinks_.push_back(std::move(s)); }
+void Logger::AddSink(std::shared_ptr<LogSink> s) {
+    sinks_.push_back(std::move(s));
+}
 
 void Logger::RemoveSink(const std::shared_ptr<LogSink>& s) {
     sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), s), sinks_.end());
@@ -91,10 +122,18 @@ Logger& GetLogger() {
 }
 
 namespace Debug {
-void Log(std::string_view m) { GetLogger().Write(LogType::Log, m); }
-void LogWarning(std::string_view m) { GetLogger().Write(LogType::Warning, m); }
-void LogError(std::string_view m) { GetLogger().Write(LogType::Error, m); }
-void LogException(const std::exception& e) { GetLogger().Write(LogType::Exception, e.what()); }
+void Log(std::string_view m) {
+    GetLogger().Write(LogType::Log, m);
+}
+void LogWarning(std::string_view m) {
+    GetLogger().Write(LogType::Warning, m);
+}
+void LogError(std::string_view m) {
+    GetLogger().Write(LogType::Error, m);
+}
+void LogException(const std::exception& e) {
+    GetLogger().Write(LogType::Exception, e.what());
+}
 void LogException(std::exception_ptr p) {
     try {
         if (p) std::rethrow_exception(p);

@@ -1,12 +1,21 @@
 // The platform log: plain, warning, error and exception lines, a filter by kind, a stack-trace
 // setting per kind, and sinks (console, JSON-lines trace, test captures).
+//
+// Threads: sinks run on the main thread only (the running engine's). A line written on another
+// thread (a service worker, a network callback) is queued and delivered, filtered and stamped
+// with the engine's times, on the main thread: at the start of the next frame, or before the
+// main thread's own next line, whichever comes first. Without a running engine every thread
+// writes straight through.
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -57,7 +66,16 @@ public:
     // Restores defaults: everything passes, no stack traces, sinks kept.
     void ResetSettings();
 
+    // The thread whose lines go straight to the sinks (the engine sets it); default id: any.
+    void SetMainThread(std::thread::id id) { mainThread_ = id; }
+    // Main thread: hands the lines queued by other threads to the sinks, oldest first.
+    void DeliverQueued();
+
 private:
+    void WriteNow(LogType t, std::string_view message);
+    std::atomic<std::thread::id> mainThread_{};
+    std::mutex queueMutex_;
+    std::vector<std::pair<LogType, std::string>> queued_;  // written on other threads
     LogType filter_ = LogType::Log;
     bool enabled_ = true;
     StackTraceLogType stack_[5] = {};

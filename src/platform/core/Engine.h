@@ -1,21 +1,50 @@
-// The engine: owns the scenes and their objects, runs the frame loop, routines and delayed
-// calls, and hosts the subsystems (physics, navigation, ...) that plug into the frame.
+// The engine core (platform/core): what it offers game code.
+//   Engine.h        this frame loop and object registry: frames on an injected clock, creating
+//                   and destroying objects (destruction has one defined point, the end of the
+//                   frame), the lifecycle hooks in engine order, the per-frame subsystems
+//                   (EngineSystem) and state-only facilities (State<T>), application notices
+//   GameObject.h, Component.h, MonoBehaviour.h, Transform.h   the object model
+//   Object.h        safe references (Ref<T>) that read empty once their target is destroyed
+//   StaticHandle.h  single-instance handles of a class
+//   PerRun.h        per-run state, one value per engine
+//   Routine.h, Scheduler.h   routines and their waits, delayed calls by name
+//   Scene.h, SceneLoader.h   scenes, the build list, loads and unloads (SceneManager)
+//   Time.h          game and real time, time scale and freezes with owners
+//   Clock.h         system and manual clocks
+//   Debug.h, Trace.h         the log and the JSON-lines trace
+//   Math.h          vectors, quaternions, helpers
+// internal/ holds the engine's own entry points; game code does not include it.
 //
 // Per frame, in order:
-//   1. time (real delta from the clock, game delta scaled and clamped)
+//   1. time (real delta from the clock, game delta scaled and clamped); log lines written on
+//      other threads since the last frame are delivered
 //   2. async scene loads advance; a load whose activation is allowed activates
 //   3. Start of components enabled since the last frame
 //   4. physics steps of 0.02 s of game time: FixedUpdate, then each system's FixedStep
 //   5. Update; delayed calls that are due; routines that are due; each system's Update
 //   6. LateUpdate; each system's LateUpdate
 //   7. end of frame: end-of-frame waits, destroys, synchronous scene loads
+//
+// The per-frame hooks (FixedUpdate, Update, LateUpdate) are called only on components whose type
+// overrides them and that are started, active and enabled, in the order the components were
+// added. A hook that throws is logged naming the hook, the component and its object, and the
+// frame goes on.
+//
+// Threads: the object model, the frame, the scheduler and the preference store are main-thread
+// only (the thread that created the engine). Debug and sanitizer builds abort with a message
+// when an object is created, a component added, an object destroyed, a frame run, a routine
+// started or the preference store reached from another thread. The log can be written from any
+// thread: lines from other threads are delivered on the main thread at the start of the next
+// frame (and when the engine shuts down).
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -23,12 +52,15 @@
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/core/Scheduler.h"
 
 namespace engine {
 
 class PlayerPrefsStore;
 
-// A facility that joins the frame loop (physics, navigation, animation, tweens, ...).
+// A facility that joins the frame loop (physics, navigation, animation, tweens, ...). State that
+// needs no step lives in Engine::State<T>() instead.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
@@ -42,13 +74,13 @@ public:
 };
 
 struct EngineSettings {
-    std::filesystem::path dataDir;  // preference store folder; empty keeps preferences in memory
+    std::filesystem::path dataDir;    // preference store folder; empty keeps preferences in memory
     // Marks the preference store's file as the application's own (required with a dataDir; the
     // application gives it, so the engine carries no product name).
     std::string prefsApplicationId;
     std::filesystem::path configDir;  // build and simulation settings; empty: the default search
-    int asyncLoadFrames = 4;        // frames an asynchronous load takes to reach 0.9
-    float fixedDeltaTime = 0.02f;   // seconds of game time per physics step
+    int asyncLoadFrames = 4;          // frames an asynchronous load takes to reach 0.9
+    float fixedDeltaTime = 0.02f;     // seconds of game time per physics step
     float maximumDeltaTime = 1.0f / 3.0f;
 };
 
@@ -76,11 +108,28 @@ public:
     // Manual clock only: frames of dt real seconds until `seconds` have passed.
     void Advance(double seconds, double dt = 1.0 / 60.0);
 
-    // Build list.
-    void SetBuildList(std::vector<SceneDefinition> scenes);
-    const std::vector<SceneDefinition>& buildList() const { return buildList_; }
+    // Build list and scenes (SceneManager is the game's way in).
+    SceneLoader& sceneLoader() { return loader_; }
+    const SceneLoader& sceneLoader() const { return loader_; }
+    void SetBuildList(std::vector<SceneDefinition> scenes) { loader_.SetBuildList(std::move(scenes)); }
+    const std::vector<SceneDefinition>& buildList() const { return loader_.buildList(); }
+    int FindBuildIndex(const std::string& name) const { return loader_.FindBuildIndex(name); }
+    Scene* activeScene() const { return loader_.activeScene(); }
+    Scene* persistentScene() const { return loader_.persistentScene(); }
+    std::vector<Scene*> scenes() const { return loader_.scenes(); }              // loaded, non-persistent
+    std::vector<Scene*> loadedScenes() const { return loader_.loadedScenes(); }  // persistent last
+    // Calls f(GameObject*) for every live object of the loaded scenes (persistent last) without
+    // allocating, until f returns true; returns whether it did. f must not create or destroy
+    // objects at once.
+    template <class F>
+    bool VisitObjects(F&& f) const {
+        return loader_.VisitObjects(std::forward<F>(f));
+    }
 
-    // Subsystems.
+    // Routines and delayed calls (MonoBehaviour is the game's way in).
+    Scheduler& scheduler() { return scheduler_; }
+
+    // Subsystems: facilities stepped by the frame loop.
     template <class T>
     T* GetSystem() const {
         for (auto& s : systems_)
@@ -96,6 +145,17 @@ public:
         return raw;
     }
 
+    // State-only facilities (application state, audio state, screen model, per-run values): one
+    // value of each type per engine, made on first use, never stepped by the frame loop, torn
+    // down after the systems. Constant time per look-up.
+    template <class T>
+    T& State() {
+        const std::size_t slot = StateSlot<T>();
+        if (slot >= states_.size()) states_.resize(slot + 1);
+        if (!states_[slot]) states_[slot] = std::make_unique<StateHolder<T>>();
+        return static_cast<StateHolder<T>*>(states_[slot].get())->value;
+    }
+
     PlayerPrefsStore& prefs();
 
     // Application notices.
@@ -105,57 +165,17 @@ public:
     void Quit();
     bool quitRequested() const { return quitRequested_; }
     bool inFrame() const { return inFrame_; }
+    bool shuttingDown() const { return shuttingDown_; }
 
     // Deferred wake: while a construction scope is open, new components wait to wake until it
     // closes, so a builder can set their fields first and every object exists before any wakes.
     void BeginConstruction() { ++constructionDepth_; }
     void EndConstruction();
 
-    // Internal entry points for the object model.
-    GameObject* CreateGameObject(std::string name);
+    // Destruction: at the end of the frame (after delaySeconds of game time if given), or now.
     void Destroy(Object* o, float delaySeconds);
     void DestroyImmediate(Object* o);
     void DontDestroyOnLoad(GameObject* go);
-    Scene* persistentScene() { return persistent_.get(); }
-    std::vector<Scene*> loadedScenes() const;  // persistent scene included, last
-    // Calls f(GameObject*) for every live object of the loaded scenes (persistent last) without
-    // allocating, until f returns true; returns whether it did. f must not create or destroy
-    // objects at once.
-    template <class F>
-    bool VisitObjects(F&& f) const {
-        auto visit = [&](const Scene& s) {
-            for (const auto& o : s.objects_)
-                if (o && f(o.get())) return true;
-            return false;
-        };
-        for (const auto& s : scenes_)
-            if (s->loaded_ && visit(*s)) return true;
-        return visit(*persistent_);
-    }
-    void OnComponentAttached(Component* c);
-    void OnActivated(Component* c);
-    void OnDeactivated(Component* c);
-    void OnBehaviourEnabled(Behaviour* b, bool enabled);
-
-    // Routines and delayed calls.
-    Coroutine StartRoutine(MonoBehaviour* owner, Routine r);
-    void StopRoutine(const Coroutine& c);
-    void StopAllRoutines(MonoBehaviour* owner);
-    bool IsRoutineRunning(const Coroutine& c) const;
-    void AddInvoke(MonoBehaviour* owner, std::string name, double delay, double repeat);
-    void CancelInvokes(MonoBehaviour* owner, std::string_view name, bool all);
-    bool IsInvoking(const MonoBehaviour* owner, std::string_view name, bool any) const;
-
-    // Scenes.
-    bool LoadScene(int index, LoadSceneMode mode);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int index, LoadSceneMode mode);
-    std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* s);
-    int FindBuildIndex(const std::string& name) const;
-    Scene* activeScene() const { return active_; }
-    bool SetActiveScene(Scene* s);
-    std::vector<Scene*> scenes() const;  // loaded, non-persistent, in load order
-    int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn);
-    void RemoveSceneLoaded(int id);
 
     // Time.
     double time() const { return time_; }
@@ -176,70 +196,105 @@ public:
     void SetMaximumDeltaTime(float s) { settings_.maximumDeltaTime = s; }
 
     // Counters for tests and benchmarks.
-    std::size_t routineCount() const;
-    std::size_t behaviourCount() const;
+    std::size_t routineCount() const { return scheduler_.routineCount(); }
+    std::size_t behaviourCount() const { return behaviourCount_; }
+
+    // Debug and sanitizer builds: aborts with a message naming `what` when called off the
+    // thread that created the engine. Does nothing in release builds.
+    void AssertMainThread(const char* what) const {
+#ifndef NDEBUG
+        if (std::this_thread::get_id() != mainThread_) MainThreadViolation(what);
+#else
+        (void)what;
+#endif
+    }
 
 private:
-    struct RoutineEntry;
-    struct InvokeEntry;
-    struct PendingLoad;
+    friend class ObjectModel;
+    friend class SceneLoader;
     struct TimedDestroy;
+    struct StateBase {
+        virtual ~StateBase() = default;
+    };
+    template <class T>
+    struct StateHolder final : StateBase {
+        T value{};
+    };
+    static std::size_t NextStateSlot();
+    template <class T>
+    static std::size_t StateSlot() {
+        static const std::size_t slot = NextStateSlot();
+        return slot;
+    }
+    // Components stepped by one per-frame hook, in the order they were added (seq); null entries
+    // are removed ones, swept before the next pass.
+    struct HookList {
+        struct Item {
+            std::uint64_t seq;
+            MonoBehaviour* mb;
+        };
+        std::vector<Item> items;
+        std::size_t removed = 0;
+        bool iterating = false;
+        std::size_t cursor = 0;  // the item being called, while iterating
+        std::size_t end = 0;     // items of the pass: those added before it began
+        std::uint64_t limit = 0;
+    };
+    [[noreturn]] static void MainThreadViolation(const char* what);
+
+    GameObject* CreateGameObject(std::string name);
+    void OnComponentAttached(Component* c);
+    void OnActivated(Component* c);
+    void OnDeactivated(Component* c);
+    void OnBehaviourEnabled(Behaviour* b, bool enabled);
+    void NotifySceneLoaded(Scene& scene);
 
     void ReleaseOrphanedFreezes();
     void RunStarts();
     void RunFixedSteps();
-    void RunUpdates();
-    void RunInvokes();
-    void RunRoutines(bool endOfFrame);
-    void RunLateUpdates();
+    template <class F>
+    void RunHook(HookList& list, const char* hook, F&& call);
     void EndOfFrame();
-    void AdvanceAsyncLoads();
-    void Resume(std::size_t index);
-    void Settle(std::size_t index);
-    bool RoutineReady(const WaitState& w, bool endOfFrame) const;
-    void KillRoutine(std::size_t index);
     void ProcessDestroys();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     bool ActivationRunning(const GameObject& go) const;
     bool HandlersRunningBelow(const GameObject& go) const;
-    void ActivateScene(int index, LoadSceneMode mode);
-    void RunQueuedLoads();
-    void UnloadNow(Scene* s);
     void FlushAwakes();
     void WakeAndEnable(Component* c);
     void NotifyEnable(Component* c);
     void NotifyDisable(Component* c);
-    void Compact();
+    void QueueStart(MonoBehaviour* mb);
+    // Puts a behaviour in or out of the hook lists by its state (started, active, enabled).
+    void SyncHooks(MonoBehaviour* mb);
+    void AddToHook(int hook, MonoBehaviour* mb);
+    void RemoveFromHook(int hook, MonoBehaviour* mb);
+    void DropHook(MonoBehaviour* mb, int hook);
+    void Unregister(MonoBehaviour* mb);
     template <class F>
-    void Guard(MonoBehaviour* mb, F&& f);
+    void NotifyBehaviours(const char* hook, bool activeOnly, F&& call);
+    void Compact();
 
     std::unique_ptr<Clock> clock_;
     EngineSettings settings_;
-    std::vector<SceneDefinition> buildList_;
+    std::thread::id mainThread_;
+    std::vector<std::unique_ptr<StateBase>> states_;  // by StateSlot<T>(); outlives the systems
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unique_ptr<PlayerPrefsStore> prefs_;
-
-    std::vector<std::unique_ptr<Scene>> scenes_;
-    std::unique_ptr<Scene> persistent_;
-    Scene* active_ = nullptr;
-    Scene* building_ = nullptr;
-    int nextSceneHandle_ = 1;
-    int activating_ = 0;  // depth of scene activations under way (a load asked for inside one waits)
+    SceneLoader loader_{*this};
+    Scheduler scheduler_{*this};
 
     std::vector<MonoBehaviour*> behaviours_;  // registration order; null slots compacted
+    std::size_t behaviourCount_ = 0;
+    std::uint64_t nextRegistration_ = 1;
+    HookList hooks_[3];                                                    // fixed step, step, late step
+    std::unordered_map<std::type_index, std::uint8_t> unusedHooksByType_;  // bit per hook
     std::vector<Ref<MonoBehaviour>> startQueue_;
     std::vector<Ref<Component>> pendingAwake_;
     int constructionDepth_ = 0;
 
-    std::vector<RoutineEntry> routines_;
-    std::uint64_t nextRoutineId_ = 1;
-    std::vector<InvokeEntry> invokes_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
-    std::vector<PendingLoad> pendingLoads_;
-    std::vector<std::pair<int, std::function<void(Scene&, LoadSceneMode)>>> sceneLoaded_;
-    int nextListenerId_ = 1;
     bool needsCompact_ = false;
 
     double startReal_ = 0;
@@ -263,9 +318,15 @@ private:
 };
 
 // Object-model free functions, on the running engine.
-inline void Destroy(Object* o, float delaySeconds = 0) { Engine::Current().Destroy(o, delaySeconds); }
-inline void DestroyImmediate(Object* o) { Engine::Current().DestroyImmediate(o); }
-inline void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
+inline void Destroy(Object* o, float delaySeconds = 0) {
+    Engine::Current().Destroy(o, delaySeconds);
+}
+inline void DestroyImmediate(Object* o) {
+    Engine::Current().DestroyImmediate(o);
+}
+inline void DontDestroyOnLoad(GameObject* go) {
+    Engine::Current().DontDestroyOnLoad(go);
+}
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {

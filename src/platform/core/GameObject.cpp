@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/internal/ObjectModel.h"
 
 namespace engine {
 
@@ -9,7 +10,9 @@ GameObject::GameObject(std::string name) : Object(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name) { return Engine::Current().CreateGameObject(std::move(name)); }
+GameObject* GameObject::Create(std::string name) {
+    return ObjectModel::CreateGameObject(Engine::Current(), std::move(name));
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -23,7 +26,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    Engine::Current().OnComponentAttached(raw);
+    ObjectModel::OnComponentAttached(Engine::Current(), raw);
 }
 
 void GameObject::SetActive(bool value) {
@@ -47,9 +50,9 @@ void GameObject::PropagateActive(bool parentActive) {
             Component* c = components_[i].get();
             if (c->destroying_) continue;
             if (now)
-                e.OnActivated(c);
+                ObjectModel::OnActivated(e, c);
             else
-                e.OnDeactivated(c);
+                ObjectModel::OnDeactivated(e, c);
             if (activeInHierarchy_ != now) {
                 handedOver = true;  // a handler flipped it back; that call finished the job
                 break;
@@ -64,13 +67,13 @@ void GameObject::PropagateActive(bool parentActive) {
 }
 
 void GameObject::MoveToScene(Scene* target) {
-    if (!target || target == scene_) return;
-    for (auto& slot : scene_->objects_)
-        if (slot.get() == this) {
-            target->objects_.push_back(std::move(slot));
-            break;
-        }
-    scene_ = target;
+    if (!target) return;
+    if (target != scene_ && sceneSlot_ < scene_->objects_.size() && scene_->objects_[sceneSlot_].get() == this) {
+        std::unique_ptr<GameObject> self = std::move(scene_->objects_[sceneSlot_]);
+        sceneSlot_ = target->objects_.size();
+        target->objects_.push_back(std::move(self));
+        scene_ = target;
+    }
     for (Transform* ch : transform_.children()) ch->gameObject().MoveToScene(target);
 }
 

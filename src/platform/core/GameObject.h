@@ -93,7 +93,9 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+    friend class SceneLoader;
     friend class Transform;
+    friend class ObjectModel;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     template <class T>
@@ -104,7 +106,8 @@ private:
         for (Transform* ch : transform_.children()) ch->gameObject().CollectInChildren(out, includeInactive);
     }
     void PropagateActive(bool parentActive);
-    // Moves this object and its descendants into another scene (reparenting across scenes).
+    // Moves this object and its descendants into another scene (reparenting across scenes, the
+    // persistent scene); the old slots go empty until the end of the frame.
     void MoveToScene(Scene* target);
 
     Transform transform_{*this};
@@ -116,10 +119,13 @@ private:
     bool dying_ = false;      // its handlers are running in an immediate destroy
     bool notifying_ = false;  // its tree's handlers are running in an activation change
     Scene* scene_ = nullptr;
+    std::size_t sceneSlot_ = 0;  // its place in scene_'s object list
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-inline bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && gameObject_->activeInHierarchy(); }
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroying_ && gameObject_->activeInHierarchy();
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -1,10 +1,14 @@
 // The base of game components: per-frame steps, physics messages, routines and delayed calls.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
@@ -46,9 +50,6 @@ protected:
     MonoBehaviour() = default;
 
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
@@ -59,20 +60,46 @@ protected:
     virtual void OnCollisionStay(Collision& /*c*/) {}
     virtual void OnCollisionExit(Collision& /*c*/) {}
 
-    void RegisterMethod(std::string name, std::function<void()> fn) { methods_[std::move(name)] = std::move(fn); }
+    void RegisterMethod(std::string name, std::function<void()> fn) {
+        extras().methods[std::move(name)] = std::move(fn);
+    }
     template <class T>
     void RegisterMethod(std::string name, void (T::*m)()) {
         T* self = static_cast<T*>(this);
-        methods_[std::move(name)] = [self, m] { (self->*m)(); };
+        extras().methods[std::move(name)] = [self, m] { (self->*m)(); };
     }
 
 private:
     friend class Engine;
+    friend class Scheduler;
+    // The per-frame hooks. Override them (public, protected or private); the engine calls a
+    // component's hook only when its type does. These bodies tell the engine the type does not,
+    // and being private here, no override can call them by mistake.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
+
+    // What only some behaviours use, kept out of line so the per-frame step touches little
+    // memory (a derived type's fields start right after these).
+    struct Extras {
+        std::unordered_map<std::string, std::function<void()>> methods;
+        std::vector<std::uint32_t> routineSlots;  // its running routines, in the scheduler
+        std::vector<std::uint32_t> invokeSlots;   // its pending delayed calls
+    };
+    Extras& extras() {
+        if (!extras_) extras_ = std::make_unique<Extras>();
+        return *extras_;
+    }
+    bool HasScheduled() const { return extras_ && (!extras_->routineSlots.empty() || !extras_->invokeSlots.empty()); }
     const std::function<void()>* FindMethod(std::string_view name) const;
-    std::unordered_map<std::string, std::function<void()>> methods_;
+
+    std::unique_ptr<Extras> extras_;
+    std::uint64_t registration_ = 0;   // order of addition; the hook lists run in it
+    std::uint32_t registryIndex_ = 0;  // place in the engine's behaviour list
+    std::uint8_t hooksListed_ = 0;     // bit per hook: in that hook's list
+    std::uint8_t hooksUnused_ = 0;     // bit per hook: its type does not override it
     bool started_ = false;
     bool startQueued_ = false;
-    int liveRoutines_ = 0;
 };
 
 }  // namespace engine

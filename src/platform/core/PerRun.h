@@ -10,12 +10,11 @@ namespace engine {
 
 // Per-run state of game code that the game keeps in static fields: one value per engine, so a
 // new engine (a new launch) starts from the initial values.
+// Kept in the engine's state registry (constant time per look-up, never stepped by the frame
+// loop, torn down after the engine's systems).
 template <class T>
 T& PerRun() {
-    struct Holder final : EngineSystem {
-        T value{};
-    };
-    return Engine::Current().GetOrAddSystem<Holder>()->value;
+    return Engine::Current().State<T>();
 }
 
 // Names the current run (main thread). Work queued for later, on queues that outlive a run, tests

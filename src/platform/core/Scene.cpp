@@ -52,22 +52,29 @@ namespace SceneManager {
 namespace {
 int IndexOf(const std::string& name) {
     int i = Engine::Current().FindBuildIndex(name);
-    if (i < 0) Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been added to the build list");
+    if (i < 0)
+        Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been added to the build list");
     return i;
 }
 }  // namespace
 
-void LoadScene(int buildIndex, LoadSceneMode mode) { Engine::Current().LoadScene(buildIndex, mode); }
+static SceneLoader& Loader() {
+    return Engine::Current().sceneLoader();
+}
+
+void LoadScene(int buildIndex, LoadSceneMode mode) {
+    Loader().LoadScene(buildIndex, mode);
+}
 void LoadScene(const std::string& name, LoadSceneMode mode) {
     int i = IndexOf(name);
-    if (i >= 0) Engine::Current().LoadScene(i, mode);
+    if (i >= 0) Loader().LoadScene(i, mode);
 }
 std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    return Engine::Current().LoadSceneAsync(buildIndex, mode);
+    return Loader().LoadSceneAsync(buildIndex, mode);
 }
 std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     int i = IndexOf(name);
-    return i >= 0 ? Engine::Current().LoadSceneAsync(i, mode) : nullptr;
+    return i >= 0 ? Loader().LoadSceneAsync(i, mode) : nullptr;
 }
 std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name) {
     Scene* s = GetSceneByName(name);
@@ -75,17 +82,23 @@ std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name) {
         Debug::LogError("UnloadSceneAsync: scene '" + name + "' is not loaded");
         return nullptr;
     }
-    return Engine::Current().UnloadSceneAsync(s);
+    return Loader().UnloadSceneAsync(s);
 }
 std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex) {
     for (Scene* s : Engine::Current().scenes())
-        if (s->buildIndex() == buildIndex) return Engine::Current().UnloadSceneAsync(s);
+        if (s->buildIndex() == buildIndex) return Loader().UnloadSceneAsync(s);
     Debug::LogError("UnloadSceneAsync: no loaded scene has build index " + std::to_string(buildIndex));
     return nullptr;
 }
-Scene* GetActiveScene() { return Engine::Current().activeScene(); }
-bool SetActiveScene(Scene* s) { return Engine::Current().SetActiveScene(s); }
-int sceneCount() { return static_cast<int>(Engine::Current().scenes().size()); }
+Scene* GetActiveScene() {
+    return Engine::Current().activeScene();
+}
+bool SetActiveScene(Scene* s) {
+    return Loader().SetActiveScene(s);
+}
+int sceneCount() {
+    return static_cast<int>(Engine::Current().scenes().size());
+}
 Scene* GetSceneAt(int index) {
     auto v = Engine::Current().scenes();
     return index >= 0 && index < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(index)] : nullptr;
@@ -95,9 +108,15 @@ Scene* GetSceneByName(const std::string& name) {
         if (s->name() == name) return s;
     return nullptr;
 }
-int sceneCountInBuildSettings() { return static_cast<int>(Engine::Current().buildList().size()); }
-int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) { return Engine::Current().AddSceneLoaded(std::move(fn)); }
-void RemoveSceneLoaded(int id) { Engine::Current().RemoveSceneLoaded(id); }
+int sceneCountInBuildSettings() {
+    return static_cast<int>(Engine::Current().buildList().size());
+}
+int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) {
+    return Loader().AddSceneLoaded(std::move(fn));
+}
+void RemoveSceneLoaded(int id) {
+    Loader().RemoveSceneLoaded(id);
+}
 
 }  // namespace SceneManager
 

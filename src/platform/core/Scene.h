@@ -34,6 +34,7 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneLoader;
     friend class GameObject;
     std::string name_;
     int buildIndex_;
@@ -57,7 +58,7 @@ public:
     void OnCompleted(std::function<void()> fn);
 
 private:
-    friend class Engine;
+    friend class SceneLoader;
     void Finish();
     float progress_ = 0;
     bool done_ = false;

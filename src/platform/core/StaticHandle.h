@@ -1,8 +1,9 @@
 // The single-instance handle of a class, in the three forms the game uses:
-//   newest wins   - Register(self) from wake; an older instance on another object has that
-//                   object destroyed;
-//   find          - the registered one, else the first found among the loaded objects;
-//   find or make  - that, else a new object named after the class carrying a fresh instance.
+//   newest wins   - RegisterNewestWins(self) from wake: an older instance on another object has
+//                   that object destroyed (at the end of the frame); Register(self) only records;
+//   find          - the registered one, else the first found among the loaded objects (active
+//                   ones unless asked for inactive ones);
+//   find or make  - that, else a new object with the given name carrying a fresh instance.
 // Holds a safe reference, so a destroyed instance reads as absent.
 #pragma once
 
@@ -17,7 +18,8 @@ namespace engine {
 template <class T>
 class StaticHandle {
 public:
-    // Newest wins. Returns the previous instance's object if it was destroyed for this one.
+    // Newest wins: an older instance on another object has that object destroyed at the end of
+    // the frame; one on the same object is only replaced.
     void RegisterNewestWins(T* self) {
         T* old = ref_.get();
         if (old && old != self && &old->gameObject() != &self->gameObject()) Destroy(&old->gameObject());
@@ -35,7 +37,8 @@ public:
         if (T* t = ref_.get()) return t;
         return FindObjectOfType<T>(includeInactive);
     }
-    // The object created here wakes at once, and T's wake is expected to register it.
+    // The new instance wakes at once (inside a construction scope: when the scope closes); its
+    // wake may register it, and the handle names it either way.
     T* GetOrCreate(const std::string& objectName) {
         if (T* t = GetOrFind()) return t;
         GameObject* go = GameObject::Create(objectName);

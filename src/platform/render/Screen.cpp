@@ -6,15 +6,19 @@
 
 namespace engine {
 
-int Screen::width() { return Engine::Current().GetOrAddSystem<ScreenModel>()->width; }
-int Screen::height() { return Engine::Current().GetOrAddSystem<ScreenModel>()->height; }
+int Screen::width() {
+    return Engine::Current().State<ScreenModel>().width;
+}
+int Screen::height() {
+    return Engine::Current().State<ScreenModel>().height;
+}
 
 void Screen::SetResolution(int w, int h) {
     if (w < 1 || h < 1) {
         Debug::LogError("Screen.SetResolution: " + std::to_string(w) + " x " + std::to_string(h) + " is not a size");
         return;
     }
-    auto* s = Engine::Current().GetOrAddSystem<ScreenModel>();
+    auto* s = &Engine::Current().State<ScreenModel>();
     s->width = w;
     s->height = h;
 }

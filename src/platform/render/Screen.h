@@ -6,8 +6,9 @@
 
 namespace engine {
 
-// Per-engine screen state (an engine system so each engine, and each test, has its own).
-class ScreenModel final : public EngineSystem {
+// Per-engine screen state (in the engine's state registry, so each engine, and each test, has
+// its own; never stepped by the frame loop).
+class ScreenModel final {
 public:
     int width = 1280;  // pixels
     int height = 720;  // pixels

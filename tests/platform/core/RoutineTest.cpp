@@ -271,4 +271,67 @@ TEST_F(RoutineTest, WaitsEndOnTheFrameThatCompletesThem) {
     }
 }
 
+// Routines that come due in the same frame run in the order they were started, whatever they
+// wait for and whenever they come due within the frame; so do delayed calls, in the order asked.
+TEST_F(RoutineTest, DueRoutinesAndCallsOfOneFrameRunInStartOrder) {
+    Runner* r = MakeRunner();
+    const WaitForSeconds second{1.0f};
+    r->StartCoroutine(r->Cached(second, "a"));
+    r->StartCoroutine(r->Cached(second, "b"));
+    Advance(0.5);
+    const WaitForSeconds half{0.5f};
+    r->StartCoroutine(r->Cached(half, "c"));  // due at the same time as a and b
+    r->StartCoroutine(r->Cached(second, "d"));
+    r->StartCoroutine(r->Cached(half, "e"));
+    Advance(0.6);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"a@10", "b@10", "c@10", "e@10"}));
+    // One long frame: everything due runs in start order, not in order of due time.
+    r->steps.clear();
+    Runner* s = MakeRunner();
+    const WaitForSeconds longer{0.3f};
+    const WaitForSeconds shorter{0.1f};
+    s->StartCoroutine(s->Cached(longer, "long"));
+    s->StartCoroutine(s->Cached(shorter, "short"));
+    s->StartCoroutine(s->Child());
+    s->steps.erase(s->steps.begin());  // "child begin"
+    Step(0.32);
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"long@14", "short@14", "child end"}));
+}
+
+TEST_F(RoutineTest, RoutineStoppedWhileQueuedNeverResumesAndItsSlotIsReused) {
+    Runner* r = MakeRunner();
+    const WaitForSeconds w{1.0f};
+    Coroutine first = r->StartCoroutine(r->Cached(w, "stopped"));
+    r->StopCoroutine(first);
+    EXPECT_FALSE(r->IsInvoking());
+    Coroutine second = r->StartCoroutine(r->Cached(w, "kept"));
+    EXPECT_TRUE(E().scheduler().IsRoutineRunning(second));
+    EXPECT_FALSE(E().scheduler().IsRoutineRunning(first)) << "an old handle never names the slot's new routine";
+    Advance(1.1);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"kept@10"}));
+    EXPECT_EQ(E().routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, DelayedCallsDueInOneFrameRunInTheOrderAsked) {
+    std::vector<std::string> order;
+    struct Caller : MonoBehaviour {
+        std::vector<std::string>* order = nullptr;
+        void Awake() override {
+            RegisterMethod("A", [this] { order->push_back("A"); });
+            RegisterMethod("B", [this] { order->push_back("B"); });
+        }
+    };
+    auto* c = GameObject::Create("caller")->AddComponent<Caller>();
+    c->order = &order;
+    c->Invoke("B", 0.3f);
+    c->Invoke("A", 0.1f);
+    c->InvokeRepeating("B", 0.1f, 0.1f);
+    Step(0.35);
+    EXPECT_EQ(order, (std::vector<std::string>{"B", "A", "B"}));
+    order.clear();
+    c->CancelInvoke("B");
+    Advance(1);
+    EXPECT_TRUE(order.empty());
+}
+
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 
 class TimeFreezeTest : public EngineTest {
 protected:
-    GameObject* missionPanel = E().CreateGameObject("MissionCompPanel");
-    GameObject* pausePanel = E().CreateGameObject("PausePanel");
+    GameObject* missionPanel = GameObject::Create("MissionCompPanel");
+    GameObject* pausePanel = GameObject::Create("PausePanel");
 };
 
 TEST_F(TimeFreezeTest, GameRunsOnlyWhenEveryOwnerHasReleased) {

@@ -33,6 +33,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/UiKit.h"
@@ -110,28 +112,65 @@ GameObject* MakeRoom(const Vector3& size) {
 }
 
 PlayScreen MakePlayScreen() {
+    using scenes::Anchor;
     PlayScreen s;
     s.canvas = MakeCanvas("PlayCanvas");
-    s.grabButton = Button(s.canvas, "GrabButton", "GRAB");
-    s.leaveButton = Button(s.canvas, "LeaveButton", "LEAVE");
-    s.throwButton = Button(s.canvas, "ThrowButton", "THROW");
+    // The hand's buttons sit under the right thumb, round and large.
+    auto round = [](GameObject* parent, const std::string& name, const std::string& label, const engine::Color& colour,
+                    const engine::Vector2& at, float size) {
+        GameObject* b = &MakeButton(parent, name, label, {}, colour)->gameObject();
+        Place(b, Anchor::BottomRight, at, {size, size});
+        b->GetComponent<engine::Image>()->cornerRadius = size * 0.5f;
+        b->GetComponentInChildren<engine::Text>(true)->fontSize = 38;
+        return b;
+    };
+    s.grabButton = round(s.canvas, "GrabButton", "GRAB", Palette::kPlay, {-80, 80}, 220);
+    s.leaveButton = round(s.canvas, "LeaveButton", "LEAVE", Palette::kButton, {-80, 330}, 180);
+    s.throwButton = round(s.canvas, "ThrowButton", "THROW", Palette::kDanger, {-330, 80}, 180);
     s.hintButton = Button(s.canvas, "HintButton", "HINT");
+    Place(s.hintButton, Anchor::TopRight, {-40, -40}, {220, 90});
     s.adLabel = Child(s.canvas, "AdLabel");
+    Place(s.adLabel, Anchor::TopRight, {-30, -30}, {70, 40});
+    Look(s.adLabel, Palette::kAccent, 10);
+    Place(&MakeText(s.adLabel, "AdText", "AD", 26)->gameObject(), Anchor::Stretch, {}, {0, 0});
     s.timerBG = Child(s.canvas, "TimerBG");
-    s.timerText = Child(s.timerBG, "TimerText")->AddComponent<engine::Text>();
-    s.missionPopup = Child(s.canvas, "MissionPopup");
-    s.missionText = Child(s.missionPopup, "MissionText")->AddComponent<engine::Text>();
-    Button(s.missionPopup, "AcceptButton", "ACCEPT");
-    Button(s.missionPopup, "DeclineButton", "DECLINE");
-    s.completePanel = Child(s.canvas, "MissionCompletePanel");
-    Button(s.completePanel, "ContinueButton", "CONTINUE");
+    Place(s.timerBG, Anchor::Top, {0, -30}, {320, 100});
+    Look(s.timerBG, Palette::kPanel, 24);
+    s.timerText = MakeText(s.timerBG, "TimerText", "", 56);
+
+    // Mission panels: a card in the middle of the screen with the text above its buttons.
+    auto card = [&](const std::string& name, const engine::Vector2& size) {
+        GameObject* c = Child(s.canvas, name);
+        Place(c, Anchor::Center, {}, size);
+        Look(c, Palette::kPanel, 36);
+        return c;
+    };
+    s.missionPopup = card("MissionPopup", {1000, 520});
+    Place(&MakeText(s.missionPopup, "MissionTitle", "NEW MISSION", 60)->gameObject(), Anchor::Top, {0, -30}, {900, 90});
+    s.missionText = MakeText(s.missionPopup, "MissionText", "", 48);
+    Place(&s.missionText->gameObject(), Anchor::Stretch, {0, 20}, {-80, -260});
+    Place(Button(s.missionPopup, "AcceptButton", "ACCEPT"), Anchor::Bottom, {-220, 50}, {380, 110});
+    s.missionPopup->transform().Find("AcceptButton")->gameObject().GetComponent<engine::Image>()->color =
+        Palette::kPlay;
+    Place(Button(s.missionPopup, "DeclineButton", "DECLINE"), Anchor::Bottom, {220, 50}, {380, 110});
+    s.missionPopup->transform().Find("DeclineButton")->gameObject().GetComponent<engine::Image>()->color =
+        Palette::kDanger;
+    s.completePanel = card("MissionCompletePanel", {900, 440});
+    engine::Text* done = MakeText(s.completePanel, "Title", "MISSION COMPLETE", 70);
+    done->color = Palette::kPlay;
+    Place(&done->gameObject(), Anchor::Top, {0, -60}, {840, 120});
+    Place(Button(s.completePanel, "ContinueButton", "CONTINUE"), Anchor::Bottom, {-220, 60}, {380, 120});
     // Home: back to the main menu (build index 1), where the level won shows the next one open.
-    MakeButton(s.completePanel, "HomeButton", "HOME", [] {
+    engine::Button* home = MakeButton(s.completePanel, "HomeButton", "HOME", [] {
         SoundManager::PlayBtnClick();
         engine::SceneManager::LoadScene(GameConstants::MenuSceneIndex);
     });
-    s.failPanel = Child(s.canvas, "MissionFailPanel");
-    Button(s.failPanel, "RestartButton", "RESTART");
+    Place(&home->gameObject(), Anchor::Bottom, {220, 60}, {380, 120});
+    s.failPanel = card("MissionFailPanel", {900, 440});
+    engine::Text* failed = MakeText(s.failPanel, "Title", "MISSION FAILED", 70);
+    failed->color = Palette::kDanger;
+    Place(&failed->gameObject(), Anchor::Top, {0, -60}, {840, 120});
+    Place(Button(s.failPanel, "RestartButton", "RESTART"), Anchor::Bottom, {0, 60}, {420, 120});
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel})
         hidden->SetActive(false);
     return s;

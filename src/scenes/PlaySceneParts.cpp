@@ -34,6 +34,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/OnScreenStick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/FlowScenes.h"
@@ -46,13 +47,41 @@ namespace scenes {
 
 namespace {
 
-engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size) {
-    static const std::shared_ptr<engine::Mesh> cube = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
+engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size,
+                              engine::PrimitiveType shape = engine::PrimitiveType::Cube) {
+    static const std::shared_ptr<engine::Mesh> meshes[] = {
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Sphere),
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Capsule),
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cylinder),
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube)};
     go->transform().SetLocalScale(size);
-    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(meshes[static_cast<int>(shape)]);
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->SetSharedMaterial(std::make_shared<engine::Material>());
     return r;
+}
+
+// The player's figure, about 1.8 m tall, built of simple shapes under "Look": legs, body, arms,
+// head with a cap whose peak points where the figure faces (+z).
+void MakeFigure(GameObject* player) {
+    using engine::PrimitiveType;
+    const engine::Color shirt{0.95f, 0.55f, 0.2f, 1}, skin{0.96f, 0.78f, 0.64f, 1}, trousers{0.22f, 0.3f, 0.55f, 1},
+        cap{0.85f, 0.2f, 0.2f, 1}, shoes{0.15f, 0.12f, 0.1f, 1};
+    GameObject* look = Child(player, "Look");
+    auto part = [look](const char* name, const Vector3& at, const Vector3& size, PrimitiveType shape,
+                       const engine::Color& c) {
+        AddLook(Child(look, name, at), size, shape)->sharedMaterial()->SetColor(c);
+    };
+    part("LegLeft", {-0.11f, 0.42f, 0}, {0.17f, 0.4f, 0.17f}, PrimitiveType::Capsule, trousers);
+    part("LegRight", {0.11f, 0.42f, 0}, {0.17f, 0.4f, 0.17f}, PrimitiveType::Capsule, trousers);
+    part("ShoeLeft", {-0.11f, 0.05f, 0.04f}, {0.16f, 0.1f, 0.26f}, PrimitiveType::Cube, shoes);
+    part("ShoeRight", {0.11f, 0.05f, 0.04f}, {0.16f, 0.1f, 0.26f}, PrimitiveType::Cube, shoes);
+    part("Body", {0, 1.08f, 0}, {0.46f, 0.36f, 0.32f}, PrimitiveType::Capsule, shirt);
+    part("ArmLeft", {-0.31f, 1.1f, 0}, {0.13f, 0.32f, 0.13f}, PrimitiveType::Capsule, shirt);
+    part("ArmRight", {0.31f, 1.1f, 0}, {0.13f, 0.32f, 0.13f}, PrimitiveType::Capsule, shirt);
+    part("Head", {0, 1.6f, 0}, {0.34f, 0.34f, 0.34f}, PrimitiveType::Sphere, skin);
+    part("Cap", {0, 1.75f, 0.01f}, {0.33f, 0.05f, 0.33f}, PrimitiveType::Cylinder, cap);
+    part("CapPeak", {0, 1.72f, 0.2f}, {0.26f, 0.03f, 0.16f}, PrimitiveType::Cube, cap);
 }
 
 GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vector3& size,
@@ -171,6 +200,14 @@ PlayScreen MakePlayScreen() {
     failed->color = Palette::kDanger;
     Place(&failed->gameObject(), Anchor::Top, {0, -60}, {840, 120});
     Place(Button(s.failPanel, "RestartButton", "RESTART"), Anchor::Bottom, {0, 60}, {420, 120});
+    // The walking stick under the left thumb.
+    GameObject* stick = Child(s.canvas, "MoveStick");
+    Place(stick, Anchor::BottomLeft, {90, 90}, {300, 300});
+    Look(stick, {1, 1, 1, 0.18f}, 150);
+    stick->AddComponent<engine::OnScreenStick>();
+    GameObject* knob = Child(stick, "Knob");
+    Place(knob, Anchor::Center, {}, {130, 130});
+    Look(knob, {1, 1, 1, 0.55f}, 65)->raycastTarget = false;
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel})
         hidden->SetActive(false);
     return s;
@@ -186,9 +223,7 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     rig.player->AddComponent<engine::ThirdPersonController>();
     rig.anim = rig.player->AddComponent<engine::Animator>();
     rig.anim->SetRuntimeAnimatorController(PlayerAnimations());
-    AddLook(Child(rig.player, "Look", {0, 0.9f, 0}), {0.5f, 1.8f, 0.5f})
-        ->sharedMaterial()
-        ->SetColor({0.95f, 0.55f, 0.2f, 1});
+    MakeFigure(rig.player);
     rig.hand = Child(rig.player, "HandPoint", {0.3f, 1.1f, 0.35f});
     rig.hand->SetLayer(rig.player->layer());
 
@@ -233,6 +268,14 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
     auto* p = go->AddComponent<Pickables>();
     p->meshParent = AddLook(Child(go, "Look"), {size, size, size});
     p->meshInHand = AddLook(Child(go, "LookInHand"), {size, size, size});
+    // Each kind has its own colour, so the player can tell them apart.
+    static const engine::Color kColours[] = {{0.3f, 0.55f, 0.85f, 1},
+                                             {0.95f, 0.95f, 0.92f, 1},
+                                             {0.6f, 0.3f, 0.85f, 1},
+                                             {0.95f, 0.78f, 0.2f, 1},
+                                             {0.85f, 0.85f, 0.8f, 1}};
+    for (engine::Renderer* r : {p->meshParent.get(), p->meshInHand.get()})
+        r->sharedMaterial()->SetColor(kColours[static_cast<int>(kind)]);
     switch (kind) {
         case PickableKind::Ordinary:
             break;

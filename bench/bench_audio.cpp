@@ -29,9 +29,9 @@ void BM_AudioCallbackMix(benchmark::State& state) {
     std::vector<float> out(kFrames * 2);
     long allocs = 0;
     for (auto _ : state) {
-        const long before = g_allocs.load();
+        const long before = alloc_counter::ThisThread();
         mixer.Mix(out.data(), kFrames, 0.8f);
-        allocs += g_allocs.load() - before;
+        allocs += alloc_counter::ThisThread() - before;
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["voices"] = mixer.activeVoices();

@@ -300,6 +300,7 @@ bool DesktopWindow::Render(double engineMs, const std::filesystem::path& screens
     m.timings.uiMs = MsSince(t1);
     m.timings.engineMs = engineMs;
     m.timings.meshes = m.world->drawnMeshes();
+    m.timings.gatherMs = m.world->gatherMs();
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

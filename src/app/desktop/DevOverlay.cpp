@@ -114,8 +114,8 @@ void DevOverlay::Build(const FrameTimings& t) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 560), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Developer (F1)")) {
-        ImGui::Text("frame %.2f ms  engine %.2f ms  world %.2f ms  ui %.2f ms  meshes %d", t.frameMs, t.engineMs,
-                    t.worldMs, t.uiMs, t.meshes);
+        ImGui::Text("frame %.2f ms  engine %.2f ms", t.frameMs, t.engineMs);
+        ImGui::Text("world %.2f ms (scene %.2f ms)  ui %.2f ms  meshes %d", t.worldMs, t.gatherMs, t.uiMs, t.meshes);
         timeScale_ = engine::Time::gameTimeScale();
         if (ImGui::SliderFloat("time scale", &timeScale_, 0.0f, 4.0f)) engine::Time::SetTimeScale(timeScale_);
         ImGui::Checkbox("pause", &paused_);

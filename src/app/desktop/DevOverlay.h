@@ -11,7 +11,7 @@
 namespace app {
 
 struct FrameTimings {
-    double engineMs = 0, worldMs = 0, uiMs = 0, frameMs = 0;
+    double engineMs = 0, worldMs = 0, gatherMs = 0, uiMs = 0, frameMs = 0;  // gatherMs: part of worldMs
     int meshes = 0;
 };
 

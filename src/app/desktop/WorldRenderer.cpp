@@ -1,6 +1,7 @@
 #include "app/desktop/WorldRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -21,7 +22,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 // The sun shines down from the front-left; its light reaches 40 m round the camera's focus.
 const Vector3 kSunDir = Vector3{-0.45f, -1.0f, 0.35f}.normalized();
 constexpr float kShadowReach = 20.0f;
@@ -305,7 +306,7 @@ void WorldRenderer::DrawShadows(const Mat4& lightViewProj) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void WorldRenderer::DrawUnlit(const Mat4& viewProj, const Vector3& camPos, const engine::Quaternion& camRot) {
+void WorldRenderer::BuildUnlit(const Vector3& camPos, const engine::Quaternion& camRot) {
     unlitVerts_.clear();
     auto quad = [&](const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& col,
                     bool soft) {
@@ -363,6 +364,9 @@ void WorldRenderer::DrawUnlit(const Mat4& viewProj, const Vector3& camPos, const
                  true);
         }
     }
+}
+
+void WorldRenderer::DrawUnlit(const Mat4& viewProj) {
     if (unlitVerts_.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -394,10 +398,15 @@ void WorldRenderer::Draw(int width, int height) {
     }
     const Mat4 viewProj = Perspective(fov, aspect, nearZ, farZ) * ViewFrom(camPos, camRot);
 
-    if (cam)
+    const auto g0 = std::chrono::steady_clock::now();
+    if (cam) {
         Collect();
-    else
+        BuildUnlit(camPos, camRot);
+    } else {
         items_.clear();
+        unlitVerts_.clear();
+    }
+    gatherMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g0).count();
     // The shadow map follows a point a little ahead of the camera.
     const Vector3 focus = camPos + (camRot * Vector3::forward()) * (kShadowReach * 0.4f);
     const Vector3 eye = focus - kSunDir * 40.0f;
@@ -448,7 +457,7 @@ void WorldRenderer::Draw(int width, int height) {
         ++drawnMeshes_;
     }
     if (blending) glDisable(GL_BLEND);
-    DrawUnlit(viewProj, camPos, camRot);
+    DrawUnlit(viewProj);
     glBindVertexArray(0);
 }
 

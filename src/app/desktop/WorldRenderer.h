@@ -34,6 +34,9 @@ public:
 
     // Counts of the last frame, for the developer overlay.
     int drawnMeshes() const { return drawnMeshes_; }
+    // Milliseconds the last frame spent gathering the scene (renderers, lines, particles) on the
+    // CPU, without the OpenGL calls.
+    double gatherMs() const { return gatherMs_; }
 
 private:
     struct GpuMesh {
@@ -52,7 +55,8 @@ private:
     const GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
     void Collect();
     void DrawShadows(const Mat4& lightViewProj);
-    void DrawUnlit(const Mat4& viewProj, const engine::Vector3& camPos, const engine::Quaternion& camRot);
+    void BuildUnlit(const engine::Vector3& camPos, const engine::Quaternion& camRot);
+    void DrawUnlit(const Mat4& viewProj);
 
     GlProgram mesh_, shadow_, sky_, unlit_;
     GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uLightVP_ = -1, uColor_ = -1, uSun_ = -1, uCam_ = -1,
@@ -63,6 +67,7 @@ private:
     std::vector<Item> items_;
     std::vector<UnlitVertex> unlitVerts_;
     int drawnMeshes_ = 0;
+    double gatherMs_ = 0;
 };
 
 }  // namespace app

@@ -235,7 +235,9 @@ TEST(TextLayoutTest, TextFitsItsRectOrEndsInAnEllipsis) {
             SCOPED_TRACE(std::string(c.name) + (font == &headless ? " (headless)" : " (TrueType)"));
             TextBlock b = LayoutText({{c.text, Color::white()}}, c.rect, *font, 32, TextAnchor::MiddleCenter, c.wrap);
             EXPECT_EQ(b.truncated, c.truncated);
-            if (c.lines) EXPECT_EQ(b.lines, c.lines);
+            if (c.lines) {
+                EXPECT_EQ(b.lines, c.lines);
+            }
             EXPECT_LE(static_cast<float>(b.lines) * font->LineHeight(b.size), c.rect.height + 0.5f);
             std::string all;
             for (const PlacedRun& r : b.runs) {

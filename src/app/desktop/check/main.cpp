@@ -4,7 +4,8 @@
 //   menu   the play button's colour fills the rectangle the UI layout computes for it, with
 //          label pixels on it, and does not spill above it;
 //   play   the player figure's colour near the screen's centre and the floor below it;
-//   depth  an object behind a wall is hidden, and shows once the wall is gone.
+//   depth  an object behind a wall is hidden, and shows once the wall is gone;
+//   line   a line renderer shows as a ribbon in its material's colour.
 // Prints one line per check and the frame times; exits 1 when a check fails.
 #include <stb_image.h>
 
@@ -21,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -79,7 +81,8 @@ struct Shot {
     double frameMs = 0, worldMs = 0, uiMs = 0;
 };
 bool Run(const std::vector<engine::SceneDefinition>& buildList, const std::string& scene, int frames,
-         const std::filesystem::path& file, Shot& shot, const std::function<void(int, int)>& inspect = {}) {
+         const std::filesystem::path& file, Shot& shot, const std::function<void(int, int)>& inspect = {},
+         bool overlay = false) {
     engine::Engine eng(std::make_unique<engine::ManualClock>(), engine::EngineSettings{});
     eng.SetBuildList(buildList);
     engine::SceneManager::LoadScene(scene);
@@ -88,6 +91,7 @@ bool Run(const std::vector<engine::SceneDefinition>& buildList, const std::strin
     s.vsync = false;
     std::unique_ptr<app::DesktopWindow> w = app::DesktopWindow::Open(s);
     if (!w) return false;
+    w->overlay().shown = overlay;
     double total = 0, world = 0, ui = 0;
     int timed = 0;
     for (int f = 0; f < frames; ++f) {
@@ -140,6 +144,21 @@ void DepthScene(bool wall) {
 
 bool Red(const Color& c) {
     return c.r > 0.35f && c.g < 0.15f && c.b < 0.15f;
+}
+
+// A cyan route line across the view, 30 cm wide, over the floor.
+void LineScene() {
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform().SetPosition({0, 1.5f, -5});
+    Box("Floor", {0, -0.1f, 5}, {20, 0.2f, 30}, {0.45f, 0.33f, 0.22f, 1});
+    auto* line = engine::GameObject::Create("Route")->AddComponent<engine::LineRenderer>();
+    line->SetPositions({{-3, 1.5f, 2}, {0, 1.5f, 2}, {3, 1.5f, 2}});
+    line->SetWidth(0.3f);
+    auto m = std::make_shared<engine::Material>();
+    m->SetColor({0, 1, 1, 1});
+    line->SetSharedMaterial(m);
 }
 
 }  // namespace
@@ -214,6 +233,31 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "depth: %s, %.1f%% of the middle shows the box",
                       wall ? "behind a wall" : "in the open", red * 100);
         Report(wall ? red < 0.001 : red > 0.05, line);
+    }
+    // The developer overlay over the play scene: drawn, and the frame still shows the scene.
+    Shot overlayShot;
+    if (!Run(game, "GamePlay", 6, out / "overlay.png", overlayShot, {}, true)) {
+        Report(false, "overlay: no picture");
+    } else {
+        const Picture& p = overlayShot.picture;
+        const double panel = p.Share(20, p.h - 200, 400, p.h - 40,
+                                     [](const Color& c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.3f; });
+        char line[120];
+        std::snprintf(line, sizeof line, "overlay: %.0f%% of its corner is the overlay's dark window", panel * 100);
+        Report(panel > 0.3, line);
+    }
+
+    Shot lineShot;
+    if (!Run({{"LineCheck", [](engine::Scene&) { LineScene(); }}}, "LineCheck", 4, out / "line.png", lineShot)) {
+        Report(false, "line: no picture");
+    } else {
+        const Picture& p = lineShot.picture;
+        const double cyan = p.Share(p.w / 4, p.h / 3, p.w * 3 / 4, p.h * 2 / 3, [](const Color& c) {
+            return Near(c, {0, 1, 1, 1}, 0.1f);
+        });
+        char line[120];
+        std::snprintf(line, sizeof line, "line: %.1f%% of the middle shows the route line", cyan * 100);
+        Report(cyan > 0.02, line);
     }
     return failures ? 1 : 0;
 }

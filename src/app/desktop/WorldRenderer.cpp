@@ -58,6 +58,8 @@ float Lit() {
 }
 void main() {
     vec3 n = normalize(vNormal);
+    // Open shapes (planes, quads) are seen from either side: light the side that faces the eye.
+    if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.45, 0.50, 0.60), n.y * 0.5 + 0.5);
     vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.95, 0.85) * 0.75 * ndl * Lit());

@@ -34,6 +34,10 @@ public:
     // The tint of the button's look in its present state.
     const Color& CurrentTint() const;
 
+protected:
+    // A press cut short by hiding the button does not leave it looking pressed.
+    void OnDisable() override { pressed_ = false; }
+
 private:
     bool pressed_ = false;
 };

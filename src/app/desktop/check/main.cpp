@@ -5,7 +5,8 @@
 //          label pixels on it, and does not spill above it;
 //   play   the player figure's colour near the screen's centre and the floor below it;
 //   depth  an object behind a wall is hidden, and shows once the wall is gone;
-//   line   a line renderer shows as a ribbon in its material's colour.
+//   line   a line renderer shows as a ribbon in its material's colour, a playing particle
+//          effect as sparks.
 // Prints one line per check and the frame times; exits 1 when a check fails.
 #include <stb_image.h>
 
@@ -27,6 +28,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/GameScenes.h"
@@ -159,6 +161,10 @@ void LineScene() {
     auto m = std::make_shared<engine::Material>();
     m->SetColor({0, 1, 1, 1});
     line->SetSharedMaterial(m);
+    // And a burst of sparks below it.
+    engine::GameObject* sparks = engine::GameObject::Create("Sparks");
+    sparks->transform().SetPosition({0, 0.4f, 2});
+    sparks->AddComponent<engine::ParticleSystem>()->Play();
 }
 
 }  // namespace
@@ -258,6 +264,10 @@ int main(int argc, char** argv) {
         char line[120];
         std::snprintf(line, sizeof line, "line: %.1f%% of the middle shows the route line", cyan * 100);
         Report(cyan > 0.02, line);
+        const double sparks = p.Share(p.w / 3, 0, p.w * 2 / 3, p.h / 2,
+                                      [](const Color& c) { return c.r > 0.7f && c.g > 0.55f && c.b < 0.45f; });
+        std::snprintf(line, sizeof line, "particles: %.2f%% of the lower middle shows sparks", sparks * 100);
+        Report(sparks > 0.0005, line);
     }
     return failures ? 1 : 0;
 }

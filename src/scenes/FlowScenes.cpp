@@ -230,8 +230,8 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
                                {"PreviousVehicleButton", Anchor::Left, {60, -200}, {140, 140}, 80},
                                {"NextVehicleButton", Anchor::Right, {-60, -200}, {140, 140}, 80},
                                {"SelectVehicleButton", Anchor::Bottom, {0, 160}, {420, 110}, 44, play},
-                               {"BuyVehicleButton", Anchor::Bottom, {-240, 160}, {420, 110}, 44, accent},
-                               {"WatchVideoVehicleButton", Anchor::Bottom, {240, 160}, {420, 110}, 34},
+                               {"BuyVehicleButton", Anchor::Bottom, {-460, 160}, {420, 110}, 44, accent},
+                               {"WatchVideoVehicleButton", Anchor::Bottom, {460, 160}, {420, 110}, 34},
                                {"GarageBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
                            });
     Arrange(mode.panel, {

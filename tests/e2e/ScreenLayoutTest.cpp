@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_flow/menus/MainMenuManagerScript.h"
 #include "platform/app/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/OnScreenStick.h"
@@ -81,23 +82,23 @@ protected:
 
 }  // namespace
 
-TEST_F(ScreenLayoutTest, SplashAndMenuScreens) {
+TEST_F(ScreenLayoutTest, SplashAndMenuPanels) {
     Load("_splash");
     CheckShown("splash");
     Load("_main_menu");
-    CheckShown("main menu");
-    Named("MainMenu")->SetActive(false);
-    Named("SettingsPanel")->SetActive(true);
-    Step();  // the settings handler shows the sound button that fits the saved state
-    CheckShown("settings");
-    Named("SettingsPanel")->SetActive(false);
-    Named("LoadingPanel")->SetActive(true);
-    // The loading panel has only a progress bar; its texts must still fit.
-    const Font& font = ttf ? static_cast<const Font&>(*ttf) : headless;
-    for (const UiDrawCommand& c : PaintUi(1280, 720, font))
-        if (c.kind == UiDrawCommand::Kind::Text) {
-            EXPECT_FALSE(c.text.truncated) << c.object->name();
-        }
+    struct Panel {
+        PanelName name;
+        const char* label;
+    };
+    const Panel panels[] = {{PanelName::MainMenu, "main menu"},  {PanelName::VehicleSelection, "garage"},
+                            {PanelName::ModeSelection, "modes"}, {PanelName::LvlSelection, "levels"},
+                            {PanelName::Setting, "settings"},    {PanelName::CashShop, "cash shop"},
+                            {PanelName::Store, "store"},         {PanelName::Exit, "exit dialog"}};
+    for (const Panel& p : panels) {
+        MainMenuManagerScript::SwitchUiPanel(p.name);
+        Step();  // the panel's own components show what fits the saved state
+        CheckShown(p.label);
+    }
 }
 
 TEST_F(ScreenLayoutTest, PlayScreenWithEachPanel) {

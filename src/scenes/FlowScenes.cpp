@@ -55,10 +55,13 @@ AudioSource* Source(GameObject* parent, const std::string& name, bool loop) {
     return s;
 }
 
+// At eye height, looking a little down at the garage's showroom 6 m ahead.
 void MakeMenuCamera() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 2.2f, 0});
+    cam->transform().SetEulerAngles({14, 0, 0});
 }
 }  // namespace
 
@@ -226,7 +229,7 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
                                {"BrakeBar", Anchor::Left, {60, 100}, {360, 24}, 0, play},
                                {"HandlingLabel", Anchor::Left, {60, 40}, {300, 50}, 34},
                                {"HandlingBar", Anchor::Left, {60, -10}, {360, 24}, 0, play},
-                               {"VehiclePriceText", Anchor::Bottom, {0, 300}, {700, 80}, 52, accent},
+                               {"VehiclePriceText", Anchor::Top, {0, -170}, {700, 80}, 52, accent},
                                {"PreviousVehicleButton", Anchor::Left, {60, -200}, {140, 140}, 80},
                                {"NextVehicleButton", Anchor::Right, {-60, -200}, {140, 140}, 80},
                                {"SelectVehicleButton", Anchor::Bottom, {0, 160}, {420, 110}, 44, play},

@@ -11,7 +11,7 @@ set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
           librecast-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
-          libsdl2-dev libgl-dev libimgui-dev libstb-dev ${MISCHIEF_EXTRA_PACKAGES:-})
+          libsdl2-dev libgl-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core ${MISCHIEF_EXTRA_PACKAGES:-})
 
 # One query for all of them: this runs before every start of the game.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}')

@@ -77,12 +77,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 o.scenario = *v;
                 o.headless = true;
             }
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--scene") {
             if (auto v = path("--scene")) o.startScene = *v;
         } else {
             r.errors.push_back("unknown option '" + a + "' (see --help)");
         }
     }
+    if (o.watch && o.scenario.empty()) r.errors.push_back("--watch needs --scenario FILE");
     return r;
 }
 
@@ -98,6 +101,7 @@ std::string HelpText() {
            "  --config DIR      build and simulation settings folder\n"
            "                    (default $MISCHIEF_CONFIG_DIR, else ./config, else the source tree's config/)\n"
            "  --scenario FILE   run a scenario file headless; exit 0 when every expectation holds, 1 otherwise\n"
+           "  --watch           with --scenario: play the scenario in a window at real speed\n"
            "  --scene NAME      start in this scene instead of the splash\n"
            "  --window-frames N windowed: close after N frames (0 = when the window is closed; at most 10000000)\n"
            "  --screenshot FILE windowed: save the last frame as a PNG\n"

@@ -22,6 +22,7 @@ struct GameOptions {
     std::filesystem::path traceFile;   // JSON-lines trace, started afresh each run; empty = none
     std::filesystem::path configDir;   // build and simulation settings
     std::filesystem::path scenario;    // run this scenario headless and exit 0 only if it holds
+    bool watch = false;                // with a scenario: play it in a window at real speed
     std::string startScene;            // scene name to start in; empty = build index 0
     bool verbose = false;              // echo every log line to the console, not only warnings and errors
     long windowFrames = 0;             // windowed: frames before closing (0 = until closed)

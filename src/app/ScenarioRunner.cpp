@@ -154,6 +154,7 @@ struct ScenarioRunner::Impl {
     std::map<std::string, StepHandler> handlers;
     std::shared_ptr<Recorder> recorder;
     std::function<bool()> stopCheck;
+    std::function<void(engine::Engine&)> frameHook;
     double frameSeconds = kScenarioDefaultFrameSeconds;
     bool stopped = false;
     struct AdChange {
@@ -171,6 +172,7 @@ struct ScenarioRunner::Impl {
                 return false;
             }
             e.Step(frameSeconds);
+            if (frameHook) frameHook(e);
         }
         return true;
     }
@@ -465,6 +467,10 @@ ScenarioRunner::~ScenarioRunner() = default;
 
 void ScenarioRunner::RegisterStep(const std::string& key, StepHandler h) {
     impl_->handlers[key] = std::move(h);
+}
+
+void ScenarioRunner::SetFrameHook(std::function<void(engine::Engine&)> hook) {
+    impl_->frameHook = std::move(hook);
 }
 
 void ScenarioRunner::SetStopCheck(std::function<bool()> stop) {

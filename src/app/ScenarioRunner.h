@@ -74,6 +74,9 @@ public:
     // Polled before every frame; when it answers true the run stops there with a failure note
     // (a stop signal).
     void SetStopCheck(std::function<bool()> stop);
+    // Called after every frame the scenario steps (the windowed watch mode draws it and waits
+    // for real time to catch up); none by default.
+    void SetFrameHook(std::function<void(engine::Engine&)> hook);
     // Runs a scenario on a running engine whose build list is set. Never throws: a malformed
     // scenario is a failure with a note.
     ScenarioResult RunText(const std::string& json, engine::Engine& e);

@@ -24,6 +24,7 @@
 
 #ifdef MISCHIEF_HAS_DESKTOP
 #include "app/desktop/DesktopFrontEnd.h"
+#include "app/desktop/ScenarioWatch.h"
 #include "platform/app/Application.h"
 #include "platform/character/CharacterInput.h"
 #endif
@@ -42,6 +43,16 @@ private:
     bool verbose_;
     engine::ConsoleLogSink console_;
 };
+
+bool CanRunWindowed() {
+#ifdef MISCHIEF_HAS_DESKTOP
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return ((d && *d) || (w && *w)) && app::DesktopAvailable();
+#else
+    return false;
+#endif
+}
 
 // Marks the game's preference stores; the same text as ever, so existing stores still open.
 constexpr const char* kPrefsApplicationId = "mischief-prefs-1";
@@ -71,6 +82,16 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     if (!o.scenario.empty()) {
         app::ScenarioRunner runner;
         runner.SetStopCheck([] { return app::StopSignals::Received() != 0; });
+#ifdef MISCHIEF_HAS_DESKTOP
+        std::unique_ptr<app::ScenarioWatch> watch;
+        if (o.watch && !CanRunWindowed())
+            engine::Debug::LogWarning("No display to watch the scenario in; running it headless");
+        else if (o.watch)
+            watch = app::ScenarioWatch::Attach(runner, app::DesktopSettings{});
+#else
+        if (o.watch)
+            engine::Debug::LogWarning("This build has no window to watch the scenario in; running it headless");
+#endif
         app::ScenarioResult r = runner.RunFile(o.scenario, eng);
         const bool stopped = app::StopSignals::Received() != 0;
         eng.Quit();
@@ -134,16 +155,6 @@ int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     (void)o;
     (void)remote;
     return -1;
-#endif
-}
-
-bool CanRunWindowed() {
-#ifdef MISCHIEF_HAS_DESKTOP
-    const char* d = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return ((d && *d) || (w && *w)) && app::DesktopAvailable();
-#else
-    return false;
 #endif
 }
 

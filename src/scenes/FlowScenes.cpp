@@ -35,6 +35,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
@@ -54,10 +55,13 @@ AudioSource* Source(GameObject* parent, const std::string& name, bool loop) {
     return s;
 }
 
+// At eye height, looking a little down at the garage's showroom 6 m ahead.
 void MakeMenuCamera() {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 2.2f, 0});
+    cam->transform().SetEulerAngles({14, 0, 0});
 }
 }  // namespace
 
@@ -97,10 +101,15 @@ void BuildSplash(Scene&) {
     MakeSoundRig();
 
     GameObject* canvas = MakeCanvas("SplashCanvas");
-    MakeText(canvas, "Title", "MISCHIEF");
+    Look(canvas, Palette::kBackdrop);
+    Text* title = MakeText(canvas, "Title", "MISCHIEF", 180);
+    title->color = Palette::kAccent;
+    Place(&title->gameObject(), Anchor::Center, {0, 120}, {1600, 260});
     Slider* bar = MakeSlider(canvas, "LoadingSlider", 0, 100, 0);
     bar->interactable = false;
-    Text* pct = MakeText(canvas, "PercentageText", "0%");
+    Place(&bar->gameObject(), Anchor::Bottom, {0, 220}, {1100, 36});
+    Text* pct = MakeText(canvas, "PercentageText", "0%", 44);
+    Place(&pct->gameObject(), Anchor::Bottom, {0, 270}, {400, 70});
     auto* splash = canvas->AddComponent<SplashLoading>();
     splash->loadingSlider = bar;
     splash->percentageTxt = pct;
@@ -153,9 +162,16 @@ DigitalCurrencyDisplayer* AddBalance(GameObject* parent, const std::string& name
     return d;
 }
 
+// A button's mark: "Selected" a bar along its foot, a lock a dark badge in its corner.
 GameObject* Marker(GameObject* parent, const std::string& name) {
     GameObject* m = Child(parent, name);
-    m->AddComponent<Image>();
+    if (name == "Selected") {
+        Place(m, Anchor::StretchBottom, {0, -16}, {-60, 10});
+        Look(m, Palette::kAccent, 5)->raycastTarget = false;
+    } else {
+        Place(m, Anchor::TopRight, {-10, -10}, {44, 44});
+        Look(m, {0.1f, 0.1f, 0.12f, 0.85f}, 22)->raycastTarget = false;
+    }
     m->SetActive(false);
     return m;
 }
@@ -172,6 +188,135 @@ GameObject* ShowroomVehicle(GameObject* garage, const std::string& name, const V
     r->sharedMaterial()->SetColor(colour);
     v->SetActive(false);
     return v;
+}
+
+// Where everything of the menu's panels sits, on the 1920 x 1080 reference screen. Full-screen
+// panels get the backdrop; dialogs are cards over the menu's sky; the garage leaves the middle
+// clear for the showroom's vehicle.
+void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicle, const MenuPanel& mode,
+                const MenuPanel& lvl, const MenuPanel& set, const MenuPanel& cash, const MenuPanel& st,
+                const MenuPanel& exit, const MenuPanel& loading) {
+    const Color accent = Palette::kAccent, play = Palette::kPlay, danger = Palette::kDanger;
+    for (const MenuPanel* p : {&menu, &mode, &lvl, &loading}) Look(p->panel, Palette::kBackdrop);
+    for (const MenuPanel* p : {&set, &cash, &st, &exit}) Look(p->panel, Palette::kPanel, 40);
+    Arrange(note, {{"NoteText", Anchor::Center, {0, 0}, {1100, 260}, 48}});
+    Look(&note->transform().Find("NoteText")->gameObject(), Palette::kPanel, 30);
+    Arrange(menu.panel, {
+                            {"Title", Anchor::Top, {0, -150}, {1200, 200}, 140, accent},
+                            {"CashLabel", Anchor::TopRight, {-640, -30}, {260, 50}, 32},
+                            {"CashText", Anchor::TopRight, {-640, -80}, {260, 60}, 44},
+                            {"GoldLabel", Anchor::TopRight, {-340, -30}, {260, 50}, 32},
+                            {"GoldText", Anchor::TopRight, {-340, -80}, {260, 60}, 44},
+                            {"DiamondLabel", Anchor::TopRight, {-40, -30}, {260, 50}, 32},
+                            {"DiamondText", Anchor::TopRight, {-40, -80}, {260, 60}, 44},
+                            {"PlayButton", Anchor::Center, {0, 40}, {560, 150}, 72, play},
+                            {"ShopButton", Anchor::Center, {-300, -130}, {420, 110}, 44},
+                            {"StoreButton", Anchor::Center, {300, -130}, {420, 110}, 44},
+                            {"FreeCashButton", Anchor::Center, {0, -270}, {560, 100}, 40, accent},
+                            {"SettingsButton", Anchor::Bottom, {-600, 40}, {280, 90}, 30},
+                            {"RateButton", Anchor::Bottom, {-300, 40}, {280, 90}, 30},
+                            {"PrivacyButton", Anchor::Bottom, {0, 40}, {280, 90}, 26},
+                            {"MoreGamesButton", Anchor::Bottom, {300, 40}, {280, 90}, 30},
+                            {"QuitButton", Anchor::Bottom, {600, 40}, {280, 90}, 30, danger},
+                        });
+    Arrange(vehicle.panel, {
+                               {"VehicleTitle", Anchor::Top, {0, -40}, {900, 120}, 80},
+                               {"GarageCashLabel", Anchor::TopRight, {-40, -30}, {300, 50}, 32},
+                               {"GarageCashText", Anchor::TopRight, {-40, -80}, {300, 60}, 44},
+                               {"EngineLabel", Anchor::Left, {60, 260}, {300, 50}, 34},
+                               {"EngineBar", Anchor::Left, {60, 210}, {360, 24}, 0, play},
+                               {"BrakeLabel", Anchor::Left, {60, 150}, {300, 50}, 34},
+                               {"BrakeBar", Anchor::Left, {60, 100}, {360, 24}, 0, play},
+                               {"HandlingLabel", Anchor::Left, {60, 40}, {300, 50}, 34},
+                               {"HandlingBar", Anchor::Left, {60, -10}, {360, 24}, 0, play},
+                               {"VehiclePriceText", Anchor::Top, {0, -170}, {700, 80}, 52, accent},
+                               {"PreviousVehicleButton", Anchor::Left, {60, -200}, {140, 140}, 80},
+                               {"NextVehicleButton", Anchor::Right, {-60, -200}, {140, 140}, 80},
+                               {"SelectVehicleButton", Anchor::Bottom, {0, 160}, {420, 110}, 44, play},
+                               {"BuyVehicleButton", Anchor::Bottom, {-460, 160}, {420, 110}, 44, accent},
+                               {"WatchVideoVehicleButton", Anchor::Bottom, {460, 160}, {420, 110}, 34},
+                               {"GarageBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
+                           });
+    Arrange(mode.panel, {
+                            {"ModeTitle", Anchor::Top, {0, -40}, {900, 120}, 80},
+                            {"ModeCashLabel", Anchor::TopRight, {-40, -30}, {300, 50}, 32},
+                            {"ModeCashText", Anchor::TopRight, {-40, -80}, {300, 60}, 44},
+                            {"Mode0Button", Anchor::Center, {0, 200}, {820, 120}, 44},
+                            {"Mode1Button", Anchor::Center, {0, 50}, {820, 120}, 44},
+                            {"Mode2Button", Anchor::Center, {0, -100}, {820, 120}, 44},
+                            {"ModePurchaseButton", Anchor::Bottom, {-250, 160}, {440, 100}, 40, accent},
+                            {"ModeWatchVideoButton", Anchor::Bottom, {250, 160}, {440, 100}, 34},
+                            {"ModeBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
+                            {"ModeHomeButton", Anchor::BottomLeft, {40, 40}, {240, 90}, 36},
+                        });
+    Arrange(lvl.panel, {
+                           {"LvlTitle", Anchor::Top, {0, -40}, {900, 120}, 80},
+                           {"Level1Button", Anchor::Center, {-640, 40}, {280, 140}, 44},
+                           {"Level2Button", Anchor::Center, {-320, 40}, {280, 140}, 44},
+                           {"Level3Button", Anchor::Center, {0, 40}, {280, 140}, 44},
+                           {"Level4Button", Anchor::Center, {320, 40}, {280, 140}, 44},
+                           {"Level5Button", Anchor::Center, {640, 40}, {280, 140}, 44},
+                           {"LvlBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
+                       });
+    Arrange(set.canvas, {
+                            {"SettingsPanel", Anchor::Center, {0, 0}, {1180, 900}},
+                            {"SettingsTitle", Anchor::Top, {0, -30}, {800, 100}, 72},
+                            {"SettingsShopButton", Anchor::Bottom, {-230, 50}, {400, 100}, 40, accent},
+                            {"BackButton", Anchor::Bottom, {230, 50}, {400, 100}, 44},
+                        });
+    Arrange(cash.canvas, {
+                             {"CashShopPanel", Anchor::Center, {0, 0}, {1400, 860}},
+                             {"CashShopTitle", Anchor::Top, {0, -30}, {900, 100}, 72},
+                             {"ShopCashLabel", Anchor::TopLeft, {40, -30}, {300, 50}, 32},
+                             {"ShopCashText", Anchor::TopLeft, {40, -80}, {300, 60}, 44},
+                             {"ShopCloseButton", Anchor::Bottom, {0, 40}, {360, 100}, 44, danger},
+                         });
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = "ShopPack" + std::to_string(i);
+        GameObject* box = &cash.panel->transform().Find(n)->gameObject();
+        Place(box, Anchor::Center, {static_cast<float>(i - 1) * 440, 20}, {400, 440});
+        Look(box, Palette::kBackdrop, 30);
+        Arrange(box, {
+                         {(n + "Reward").c_str(), Anchor::Top, {0, -40}, {360, 90}, 56, accent},
+                         {(n + "Counter").c_str(), Anchor::Center, {0, 0}, {360, 60}, 34},
+                         {(n + "AdTag").c_str(), Anchor::TopRight, {-12, -12}, {70, 36}, 0, accent},
+                         {(n + "ClaimButton").c_str(), Anchor::Bottom, {0, 30}, {340, 100}, 34, play},
+                     });
+    }
+    Arrange(st.canvas, {
+                           {"StorePanel", Anchor::Center, {0, 0}, {1640, 940}},
+                           {"StoreTitle", Anchor::Top, {0, -30}, {900, 100}, 72},
+                           {"StoreCashLabel", Anchor::TopLeft, {40, -30}, {180, 50}, 30},
+                           {"StoreCashText", Anchor::TopLeft, {220, -30}, {200, 50}, 34},
+                           {"StoreGoldLabel", Anchor::TopLeft, {40, -80}, {180, 50}, 30},
+                           {"StoreGoldText", Anchor::TopLeft, {220, -80}, {200, 50}, 34},
+                           {"StoreDiamondLabel", Anchor::TopLeft, {40, -130}, {180, 50}, 30},
+                           {"StoreDiamondText", Anchor::TopLeft, {220, -130}, {200, 50}, 34},
+                           {"StoreCloseButton", Anchor::Bottom, {0, 40}, {360, 100}, 44, danger},
+                       });
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = "StorePack" + std::to_string(i);
+        GameObject* box = &st.panel->transform().Find(n)->gameObject();
+        Place(box, Anchor::Center, {(static_cast<float>(i) - 1.5f) * 390, -10}, {370, 480});
+        Look(box, Palette::kBackdrop, 30);
+        Arrange(box, {
+                         {(n + "Label").c_str(), Anchor::Top, {0, -20}, {330, 170}, 34},
+                         {(n + "Counter").c_str(), Anchor::Center, {0, -40}, {330, 50}, 30},
+                         {(n + "AdTag").c_str(), Anchor::TopRight, {-12, -12}, {70, 36}, 0, accent},
+                         {(n + "ClaimButton").c_str(), Anchor::Bottom, {0, 30}, {300, 100}, 40, play},
+                     });
+    }
+    Arrange(exit.canvas, {
+                             {"ExitPanel", Anchor::Center, {0, 0}, {900, 460}},
+                             {"ExitText", Anchor::Top, {0, -60}, {820, 140}, 56},
+                             {"ExitYesButton", Anchor::Bottom, {-200, 60}, {320, 110}, 44, danger},
+                             {"ExitNoButton", Anchor::Bottom, {200, 60}, {320, 110}, 44, play},
+                         });
+    Arrange(loading.panel, {
+                               {"LoadingText", Anchor::Center, {0, 60}, {1000, 140}, 90},
+                               {"LoadingSlider", Anchor::Bottom, {0, 220}, {1100, 36}},
+                               {"PercentageText", Anchor::Bottom, {0, 270}, {400, 70}, 44},
+                           });
 }
 
 }  // namespace
@@ -328,14 +473,22 @@ void BuildMainMenu(Scene&) {
     GameObject* settings = set.panel;
     AddEntrance(panels, &MakeText(settings, "SettingsTitle", "SETTINGS")->gameObject(), 0.1f);
     auto* gs = settings->AddComponent<GameSettingsHandler>();
-    Button* on = MakeButton(settings, "SoundOnButton", "SOUND: ON");
-    Button* off = MakeButton(settings, "SoundOffButton", "SOUND: OFF");
+    Button* on = MakeButton(settings, "SoundOnButton", "SOUND: ON", {}, Palette::kPlay);
+    Button* off = MakeButton(settings, "SoundOffButton", "SOUND: OFF", {}, Palette::kDanger);
+    Place(&on->gameObject(), Anchor::Top, {0, -160}, {440, 96});
+    Place(&off->gameObject(), Anchor::Top, {0, -160}, {440, 96});
     on->onClick.AddListener(gs, &GameSettingsHandler::GameSoundToggle);
     off->onClick.AddListener(gs, &GameSettingsHandler::GameSoundToggle);
     gs->soundOnBtn = &on->gameObject();
     gs->soundOffBtn = &off->gameObject();
+    Place(&MakeText(settings, "SoundVolumeLabel", "SOUND", 40, TextAnchor::MiddleLeft)->gameObject(), Anchor::Top,
+          {-390, -310}, {260, 60});
+    Place(&MakeText(settings, "MusicVolumeLabel", "MUSIC", 40, TextAnchor::MiddleLeft)->gameObject(), Anchor::Top,
+          {-390, -410}, {260, 60});
     Slider* sound = MakeSlider(settings, "SoundVolume", 0, 1, 1);
     Slider* music = MakeSlider(settings, "MusicVolume", 0, 0.7f, 0.5f);
+    Place(&sound->gameObject(), Anchor::Top, {120, -310}, {680, 60});
+    Place(&music->gameObject(), Anchor::Top, {120, -410}, {680, 60});
     sound->onValueChanged.AddListener([gs, sound](float) { gs->SetGameSoundVolume(sound); });
     music->onValueChanged.AddListener([gs, music](float) { gs->SetGameMusicVolume(music); });
     gs->soundVolumeSlider = sound;
@@ -344,7 +497,13 @@ void BuildMainMenu(Scene&) {
     for (int i = 0; i < 3; ++i) {
         std::string q = qualities[i];
         Button* b = MakeButton(settings, "Quality" + q, "QUALITY: " + q, [gs, q] { gs->SetGameQuality(q); });
-        gs->graphicsSelectedObj[static_cast<std::size_t>(i)] = Child(&b->gameObject(), "Selected");
+        Place(&b->gameObject(), Anchor::Top, {static_cast<float>(i - 1) * 360, -540}, {330, 96});
+        b->gameObject().GetComponentInChildren<Text>(true)->fontSize = 34;
+        // The mark under the chosen quality.
+        GameObject* selected = Child(&b->gameObject(), "Selected");
+        Place(selected, Anchor::StretchBottom, {0, -18}, {-60, 10});
+        Look(selected, Palette::kAccent, 5);
+        gs->graphicsSelectedObj[static_cast<std::size_t>(i)] = selected;
     }
     MakeButton(settings, "SettingsShopButton", "CASH SHOP", [mm] { mm->OpenShopInterface(false); });
     MakeButton(settings, "BackButton", "BACK", [mm] { mm->SettingSCloas(); });
@@ -459,6 +618,7 @@ void BuildMainMenu(Scene&) {
     loader->loadingSlider->interactable = false;
     loader->percentageTxt = MakeText(loading.panel, "PercentageText", "0%");
 
+    LayOutMenu(note->uiPopupPanel.get(), menu, vehicle, mode, lvl, set, cash, st, exit, loading);
     // The menu comes up last: its first switch hides every panel but the main menu.
     managerHost->SetActive(true);
 }

@@ -33,6 +33,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/OnScreenStick.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/UiKit.h"
@@ -44,13 +47,41 @@ namespace scenes {
 
 namespace {
 
-engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size) {
-    static const std::shared_ptr<engine::Mesh> cube = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
+engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size,
+                              engine::PrimitiveType shape = engine::PrimitiveType::Cube) {
+    static const std::shared_ptr<engine::Mesh> meshes[] = {
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Sphere),
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Capsule),
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cylinder),
+        engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube)};
     go->transform().SetLocalScale(size);
-    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(meshes[static_cast<int>(shape)]);
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->SetSharedMaterial(std::make_shared<engine::Material>());
     return r;
+}
+
+// The player's figure, about 1.8 m tall, built of simple shapes under "Look": legs, body, arms,
+// head with a cap whose peak points where the figure faces (+z).
+void MakeFigure(GameObject* player) {
+    using engine::PrimitiveType;
+    const engine::Color shirt{0.95f, 0.55f, 0.2f, 1}, skin{0.96f, 0.78f, 0.64f, 1}, trousers{0.22f, 0.3f, 0.55f, 1},
+        cap{0.85f, 0.2f, 0.2f, 1}, shoes{0.15f, 0.12f, 0.1f, 1};
+    GameObject* look = Child(player, "Look");
+    auto part = [look](const char* name, const Vector3& at, const Vector3& size, PrimitiveType shape,
+                       const engine::Color& c) {
+        AddLook(Child(look, name, at), size, shape)->sharedMaterial()->SetColor(c);
+    };
+    part("LegLeft", {-0.11f, 0.42f, 0}, {0.17f, 0.4f, 0.17f}, PrimitiveType::Capsule, trousers);
+    part("LegRight", {0.11f, 0.42f, 0}, {0.17f, 0.4f, 0.17f}, PrimitiveType::Capsule, trousers);
+    part("ShoeLeft", {-0.11f, 0.05f, 0.04f}, {0.16f, 0.1f, 0.26f}, PrimitiveType::Cube, shoes);
+    part("ShoeRight", {0.11f, 0.05f, 0.04f}, {0.16f, 0.1f, 0.26f}, PrimitiveType::Cube, shoes);
+    part("Body", {0, 1.08f, 0}, {0.46f, 0.36f, 0.32f}, PrimitiveType::Capsule, shirt);
+    part("ArmLeft", {-0.31f, 1.1f, 0}, {0.13f, 0.32f, 0.13f}, PrimitiveType::Capsule, shirt);
+    part("ArmRight", {0.31f, 1.1f, 0}, {0.13f, 0.32f, 0.13f}, PrimitiveType::Capsule, shirt);
+    part("Head", {0, 1.6f, 0}, {0.34f, 0.34f, 0.34f}, PrimitiveType::Sphere, skin);
+    part("Cap", {0, 1.75f, 0.01f}, {0.33f, 0.05f, 0.33f}, PrimitiveType::Cylinder, cap);
+    part("CapPeak", {0, 1.72f, 0.2f}, {0.26f, 0.03f, 0.16f}, PrimitiveType::Cube, cap);
 }
 
 GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vector3& size,
@@ -110,28 +141,73 @@ GameObject* MakeRoom(const Vector3& size) {
 }
 
 PlayScreen MakePlayScreen() {
+    using scenes::Anchor;
     PlayScreen s;
     s.canvas = MakeCanvas("PlayCanvas");
-    s.grabButton = Button(s.canvas, "GrabButton", "GRAB");
-    s.leaveButton = Button(s.canvas, "LeaveButton", "LEAVE");
-    s.throwButton = Button(s.canvas, "ThrowButton", "THROW");
+    // The hand's buttons sit under the right thumb, round and large.
+    auto round = [](GameObject* parent, const std::string& name, const std::string& label, const engine::Color& colour,
+                    const engine::Vector2& at, float size) {
+        GameObject* b = &MakeButton(parent, name, label, {}, colour)->gameObject();
+        Place(b, Anchor::BottomRight, at, {size, size});
+        b->GetComponent<engine::Image>()->cornerRadius = size * 0.5f;
+        b->GetComponentInChildren<engine::Text>(true)->fontSize = 38;
+        return b;
+    };
+    s.grabButton = round(s.canvas, "GrabButton", "GRAB", Palette::kPlay, {-80, 80}, 220);
+    s.leaveButton = round(s.canvas, "LeaveButton", "LEAVE", Palette::kButton, {-80, 330}, 180);
+    s.throwButton = round(s.canvas, "ThrowButton", "THROW", Palette::kDanger, {-330, 80}, 180);
     s.hintButton = Button(s.canvas, "HintButton", "HINT");
+    Place(s.hintButton, Anchor::TopRight, {-40, -40}, {220, 90});
     s.adLabel = Child(s.canvas, "AdLabel");
+    Place(s.adLabel, Anchor::TopRight, {-30, -30}, {70, 40});
+    Look(s.adLabel, Palette::kAccent, 10);
+    Place(&MakeText(s.adLabel, "AdText", "AD", 26)->gameObject(), Anchor::Stretch, {}, {0, 0});
     s.timerBG = Child(s.canvas, "TimerBG");
-    s.timerText = Child(s.timerBG, "TimerText")->AddComponent<engine::Text>();
-    s.missionPopup = Child(s.canvas, "MissionPopup");
-    s.missionText = Child(s.missionPopup, "MissionText")->AddComponent<engine::Text>();
-    Button(s.missionPopup, "AcceptButton", "ACCEPT");
-    Button(s.missionPopup, "DeclineButton", "DECLINE");
-    s.completePanel = Child(s.canvas, "MissionCompletePanel");
-    Button(s.completePanel, "ContinueButton", "CONTINUE");
+    Place(s.timerBG, Anchor::Top, {0, -30}, {320, 100});
+    Look(s.timerBG, Palette::kPanel, 24);
+    s.timerText = MakeText(s.timerBG, "TimerText", "", 56);
+
+    // Mission panels: a card in the middle of the screen with the text above its buttons.
+    auto card = [&](const std::string& name, const engine::Vector2& size) {
+        GameObject* c = Child(s.canvas, name);
+        Place(c, Anchor::Center, {}, size);
+        Look(c, Palette::kPanel, 36);
+        return c;
+    };
+    s.missionPopup = card("MissionPopup", {1000, 520});
+    Place(&MakeText(s.missionPopup, "MissionTitle", "NEW MISSION", 60)->gameObject(), Anchor::Top, {0, -30}, {900, 90});
+    s.missionText = MakeText(s.missionPopup, "MissionText", "", 48);
+    Place(&s.missionText->gameObject(), Anchor::Stretch, {0, 20}, {-80, -260});
+    Place(Button(s.missionPopup, "AcceptButton", "ACCEPT"), Anchor::Bottom, {-220, 50}, {380, 110});
+    s.missionPopup->transform().Find("AcceptButton")->gameObject().GetComponent<engine::Image>()->color =
+        Palette::kPlay;
+    Place(Button(s.missionPopup, "DeclineButton", "DECLINE"), Anchor::Bottom, {220, 50}, {380, 110});
+    s.missionPopup->transform().Find("DeclineButton")->gameObject().GetComponent<engine::Image>()->color =
+        Palette::kDanger;
+    s.completePanel = card("MissionCompletePanel", {900, 440});
+    engine::Text* done = MakeText(s.completePanel, "Title", "MISSION COMPLETE", 70);
+    done->color = Palette::kPlay;
+    Place(&done->gameObject(), Anchor::Top, {0, -60}, {840, 120});
+    Place(Button(s.completePanel, "ContinueButton", "CONTINUE"), Anchor::Bottom, {-220, 60}, {380, 120});
     // Home: back to the main menu (build index 1), where the level won shows the next one open.
-    MakeButton(s.completePanel, "HomeButton", "HOME", [] {
+    engine::Button* home = MakeButton(s.completePanel, "HomeButton", "HOME", [] {
         SoundManager::PlayBtnClick();
         engine::SceneManager::LoadScene(GameConstants::MenuSceneIndex);
     });
-    s.failPanel = Child(s.canvas, "MissionFailPanel");
-    Button(s.failPanel, "RestartButton", "RESTART");
+    Place(&home->gameObject(), Anchor::Bottom, {220, 60}, {380, 120});
+    s.failPanel = card("MissionFailPanel", {900, 440});
+    engine::Text* failed = MakeText(s.failPanel, "Title", "MISSION FAILED", 70);
+    failed->color = Palette::kDanger;
+    Place(&failed->gameObject(), Anchor::Top, {0, -60}, {840, 120});
+    Place(Button(s.failPanel, "RestartButton", "RESTART"), Anchor::Bottom, {0, 60}, {420, 120});
+    // The walking stick under the left thumb.
+    GameObject* stick = Child(s.canvas, "MoveStick");
+    Place(stick, Anchor::BottomLeft, {90, 90}, {300, 300});
+    Look(stick, {1, 1, 1, 0.18f}, 150);
+    stick->AddComponent<engine::OnScreenStick>();
+    GameObject* knob = Child(stick, "Knob");
+    Place(knob, Anchor::Center, {}, {130, 130});
+    Look(knob, {1, 1, 1, 0.55f}, 65)->raycastTarget = false;
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel})
         hidden->SetActive(false);
     return s;
@@ -147,9 +223,7 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     rig.player->AddComponent<engine::ThirdPersonController>();
     rig.anim = rig.player->AddComponent<engine::Animator>();
     rig.anim->SetRuntimeAnimatorController(PlayerAnimations());
-    AddLook(Child(rig.player, "Look", {0, 0.9f, 0}), {0.5f, 1.8f, 0.5f})
-        ->sharedMaterial()
-        ->SetColor({0.95f, 0.55f, 0.2f, 1});
+    MakeFigure(rig.player);
     rig.hand = Child(rig.player, "HandPoint", {0.3f, 1.1f, 0.35f});
     rig.hand->SetLayer(rig.player->layer());
 
@@ -194,6 +268,14 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
     auto* p = go->AddComponent<Pickables>();
     p->meshParent = AddLook(Child(go, "Look"), {size, size, size});
     p->meshInHand = AddLook(Child(go, "LookInHand"), {size, size, size});
+    // Each kind has its own colour, so the player can tell them apart.
+    static const engine::Color kColours[] = {{0.3f, 0.55f, 0.85f, 1},
+                                             {0.95f, 0.95f, 0.92f, 1},
+                                             {0.6f, 0.3f, 0.85f, 1},
+                                             {0.95f, 0.78f, 0.2f, 1},
+                                             {0.85f, 0.85f, 0.8f, 1}};
+    for (engine::Renderer* r : {p->meshParent.get(), p->meshInHand.get()})
+        r->sharedMaterial()->SetColor(kColours[static_cast<int>(kind)]);
     switch (kind) {
         case PickableKind::Ordinary:
             break;

@@ -15,6 +15,21 @@ bool Button::Click() {
     return true;
 }
 
-void Button::OnPointerClick(PointerEventData& /*eventData*/) { Click(); }
+void Button::OnPointerClick(PointerEventData& /*eventData*/) {
+    Click();
+}
+
+void Button::OnPointerDown(PointerEventData& /*eventData*/) {
+    pressed_ = IsInteractable();
+}
+
+void Button::OnPointerUp(PointerEventData& /*eventData*/) {
+    pressed_ = false;
+}
+
+const Color& Button::CurrentTint() const {
+    if (!IsInteractable()) return colors.disabledColor;
+    return pressed_ ? colors.pressedColor : colors.normalColor;
+}
 
 }  // namespace engine

@@ -9,8 +9,8 @@ namespace engine {
 class GameObject;
 
 struct PointerEventData {
-    Vector2 position;                 // screen pixels; zero when automation clicks by name
-    int button = 0;                   // 0 left, 1 right, 2 middle
+    Vector2 position;  // screen pixels; zero when automation clicks by name
+    int button = 0;    // 0 left, 1 right, 2 middle
     int clickCount = 1;
     GameObject* pointerPress = nullptr;  // the object the notice is delivered to
 };
@@ -31,6 +31,13 @@ class IPointerUpHandler {
 public:
     virtual ~IPointerUpHandler() = default;
     virtual void OnPointerUp(PointerEventData& eventData) = 0;
+};
+
+// Pointer moves while pressed on the object (the front-end's mouse acts as one finger).
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEventData& eventData) = 0;
 };
 
 }  // namespace engine

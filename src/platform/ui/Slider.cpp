@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiLayout.h"
 
 namespace engine {
 
@@ -39,6 +42,20 @@ void Slider::SetWholeNumbers(bool v) {
     Set(value_, true);
 }
 
-float Slider::normalizedValue() const { return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_); }
+float Slider::normalizedValue() const {
+    return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_);
+}
+
+void Slider::OnPointerDown(PointerEventData& eventData) {
+    OnDrag(eventData);
+}
+
+void Slider::OnDrag(PointerEventData& eventData) {
+    if (!interactable || !isActiveAndEnabled() || !CanvasGroup::AllowsInteraction(gameObject())) return;
+    UiElement e;
+    if (!UiLayout::RectOf(gameObject(), e) || e.rect.width <= 0) return;
+    const float t = Mathf::Clamp01((eventData.position.x - e.rect.x) / e.rect.width);
+    SetValue(min_ + (max_ - min_) * t);
+}
 
 }  // namespace engine

@@ -1,14 +1,15 @@
 // A value between minValue and maxValue (whole numbers when asked). Every change of the value,
 // including one made by moving a bound, is announced through onValueChanged; setting the value
-// it already has announces nothing.
+// it already has announces nothing. The pointer drags it along its rectangle.
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiEvent.h"
 
 namespace engine {
 
-class Slider : public Behaviour {
+class Slider : public Behaviour, public IPointerDownHandler, public IDragHandler {
 public:
     UiEvent<float> onValueChanged;
     bool interactable = true;
@@ -26,6 +27,11 @@ public:
     void SetWholeNumbers(bool v);
     // 0..1 position of the value between the bounds.
     float normalizedValue() const;
+
+    // Pressing or dragging sets the value from the pointer's place along the slider's rectangle
+    // (left end minValue, right end maxValue), announcing it; ignored when not interactable.
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
 
 private:
     void Set(float v, bool notify);

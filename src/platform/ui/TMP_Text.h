@@ -1,22 +1,14 @@
-// Rich UI text: the string may carry mark-up such as <color=green>..</color>, which the
-// front-end interprets and the model keeps as written.
+// Rich UI text (white unless coloured): the string may carry mark-up such as
+// <color=green>..</color>, which the layout reads and the model keeps as written.
 #pragma once
 
-#include <string>
-
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/ui/UiText.h"
 
 namespace engine {
 
-class TMP_Text : public Behaviour {
+class TMP_Text : public UiText {
 public:
-    const std::string& text() const { return text_; }
-    void SetText(std::string t) { text_ = std::move(t); }
-    Color color = Color::white();
-
-private:
-    std::string text_;
+    TMP_Text() : UiText(Color::white()) {}
 };
 
 }  // namespace engine

@@ -1,21 +1,13 @@
-// Plain UI text.
+// Plain UI text (black unless coloured).
 #pragma once
 
-#include <string>
-
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/ui/UiText.h"
 
 namespace engine {
 
-class Text : public Behaviour {
+class Text : public UiText {
 public:
-    const std::string& text() const { return text_; }
-    void SetText(std::string t) { text_ = std::move(t); }
-    Color color = Color::black();
-
-private:
-    std::string text_;
+    Text() : UiText(Color::black()) {}
 };
 
 }  // namespace engine

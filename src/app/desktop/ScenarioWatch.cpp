@@ -1,0 +1,63 @@
+#include "app/desktop/ScenarioWatch.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app/ScenarioRunner.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
+
+namespace app {
+
+using Clock = std::chrono::steady_clock;
+
+struct ScenarioWatch::State {
+    std::unique_ptr<DesktopWindow> window;
+    bool open = true;
+    bool started = false;
+    Clock::time_point start;
+    double startEngineTime = 0;
+
+    void Frame(engine::Engine& e, const std::filesystem::path& shot = {}) {
+        if (!open) return;
+        DesktopInput ignored;  // the scenario drives the input
+        open = window->Poll(e, ignored);
+        if (!open) {
+            engine::Debug::Log("Scenario: window closed; the scenario goes on unwatched");
+            return;
+        }
+        window->SyncAudio();
+        window->Render(0, shot);
+        if (!started) {
+            started = true;
+            start = Clock::now();
+            startEngineTime = e.unscaledTime();
+        }
+        // Real time catches up with the engine's (manual) real time.
+        const auto due = start + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(e.unscaledTime() - startEngineTime));
+        if (due > Clock::now()) std::this_thread::sleep_until(due);
+    }
+};
+
+std::unique_ptr<ScenarioWatch> ScenarioWatch::Attach(ScenarioRunner& runner, const DesktopSettings& s) {
+    auto state = std::make_shared<State>();
+    state->window = DesktopWindow::Open(s);
+    if (!state->window) return nullptr;
+    std::unique_ptr<ScenarioWatch> w(new ScenarioWatch());
+    w->state_ = state;
+    runner.SetFrameHook([state](engine::Engine& e) { state->Frame(e); });
+    runner.RegisterStep("screenshot", [state](const std::string& value, engine::Engine& e) -> std::string {
+        const nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
+        if (!v.is_string() || v.get<std::string>().empty()) return "a screenshot step names a PNG file";
+        if (!state->open) return "the window is closed";
+        state->Frame(e, v.get<std::string>());
+        return "";
+    });
+    return w;
+}
+
+ScenarioWatch::~ScenarioWatch() = default;
+
+}  // namespace app

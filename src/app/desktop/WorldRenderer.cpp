@@ -1,0 +1,466 @@
+#include "app/desktop/WorldRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace app {
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kShadowSize = 1024;
+// The sun shines down from the front-left; its light reaches 40 m round the camera's focus.
+const Vector3 kSunDir = Vector3{-0.45f, -1.0f, 0.35f}.normalized();
+constexpr float kShadowReach = 20.0f;
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel, uViewProj, uLightViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal; out vec3 vWorld; out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vLight = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal; in vec3 vWorld; in vec4 vLight;
+uniform vec4 uColor;
+uniform vec3 uSunDir, uCamPos;
+uniform sampler2DShadow uShadow;
+out vec4 frag;
+float Lit() {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+    float s = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y) s += texture(uShadow, vec3(p.xy + vec2(x, y) * texel, p.z - 0.002));
+    return s / 9.0;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    // Open shapes (planes, quads) are seen from either side: light the side that faces the eye.
+    if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.45, 0.50, 0.60), n.y * 0.5 + 0.5);
+    vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.95, 0.85) * 0.75 * ndl * Lit());
+    float d = length(vWorld - uCamPos);
+    c = mix(c, vec3(0.62, 0.74, 0.88), clamp((d - 40.0) / 160.0, 0.0, 1.0));
+    frag = vec4(c, uColor.a);
+})";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel, uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); })";
+
+const char* kShadowFs = R"(#version 330 core
+void main() {})";
+
+// A full-screen triangle; each pixel's view direction picks the sky's colour.
+const char* kSkyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+    vDir = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 0.999, 1.0);
+})";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uSunDir;
+out vec4 frag;
+void main() {
+    vec3 d = normalize(vDir);
+    float up = clamp(d.y, -1.0, 1.0);
+    vec3 horizon = vec3(0.80, 0.86, 0.93), zenith = vec3(0.25, 0.47, 0.85), ground = vec3(0.35, 0.33, 0.30);
+    vec3 c = up >= 0.0 ? mix(horizon, zenith, pow(up, 0.6)) : mix(horizon, ground, pow(-up, 0.4));
+    float sun = max(dot(d, -uSunDir), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 2.0 + pow(sun, 8.0) * 0.15);
+    frag = vec4(c, 1.0);
+})";
+
+// Ribbons and particles: colour per vertex; particles (u >= 0) fade out from their centre.
+const char* kUnlitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv; out vec4 vColor;
+void main() { vUv = aUv; vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); })";
+
+const char* kUnlitFs = R"(#version 330 core
+in vec2 vUv; in vec4 vColor;
+out vec4 frag;
+void main() {
+    float a = vColor.a;
+    if (vUv.x >= 0.0) a *= clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
+    frag = vec4(vColor.rgb, a);
+})";
+
+struct MeshVertex {
+    float px, py, pz, nx, ny, nz;
+};
+
+// One vertex per triangle corner, each with the average of the normals of the triangles around
+// its vertex that bend less than 50 degrees from its own: round shapes look round, boxes keep
+// their edges. Normals point away from the mesh's middle.
+std::vector<MeshVertex> BuildVertices(const engine::Mesh& mesh) {
+    const auto& v = mesh.vertices();
+    const auto& t = mesh.triangles();
+    const std::size_t tris = t.size() / 3;
+    std::vector<Vector3> faceN(tris);
+    double outward = 0;
+    const Vector3 mid = mesh.bounds().center;
+    for (std::size_t i = 0; i < tris; ++i) {
+        const Vector3 &a = v[static_cast<std::size_t>(t[i * 3])], &b = v[static_cast<std::size_t>(t[i * 3 + 1])],
+                      &c = v[static_cast<std::size_t>(t[i * 3 + 2])];
+        faceN[i] = Vector3::Cross(b - a, c - a).normalized();
+        outward += Vector3::Dot(faceN[i], (a + b + c) * (1.0f / 3) - mid);
+    }
+    if (outward < 0)
+        for (auto& n : faceN) n = n * -1.0f;
+    // Triangles around each vertex position (shared positions, not only shared indices).
+    std::unordered_map<long long, std::vector<std::size_t>> around;
+    auto key = [](const Vector3& p) {
+        auto q = [](float f) { return static_cast<long long>(std::lround(f * 10000.0f)) & 0x1FFFFF; };
+        return (q(p.x) << 42) | (q(p.y) << 21) | q(p.z);
+    };
+    for (std::size_t i = 0; i < t.size(); ++i) around[key(v[static_cast<std::size_t>(t[i])])].push_back(i / 3);
+    const float crease = std::cos(50.0f * engine::Mathf::Deg2Rad);
+    std::vector<MeshVertex> out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const Vector3& p = v[static_cast<std::size_t>(t[i])];
+        const Vector3& own = faceN[i / 3];
+        Vector3 n;
+        for (std::size_t f : around[key(p)])
+            if (Vector3::Dot(faceN[f], own) >= crease) n += faceN[f];
+        n = n.magnitude() > 0 ? n.normalized() : own;
+        out.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    return out;
+}
+
+Mat4 ModelOf(const engine::Transform& t) {
+    const Vector3 o = t.TransformPoint({0, 0, 0});
+    return FromAxes(o, t.TransformPoint({1, 0, 0}) - o, t.TransformPoint({0, 1, 0}) - o,
+                    t.TransformPoint({0, 0, 1}) - o);
+}
+
+Color RendererColor(engine::Renderer& r) {
+    if (r.hasInstanceMaterial()) return r.material().color();
+    return r.sharedMaterial() ? r.sharedMaterial()->color() : Color::white();
+}
+
+// A repeatable pseudo-random number in 0..1 for particle k of an effect.
+float Hash(unsigned k) {
+    k ^= k >> 16;
+    k *= 0x7feb352dU;
+    k ^= k >> 15;
+    k *= 0x846ca68bU;
+    k ^= k >> 16;
+    return static_cast<float>(k & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+}  // namespace
+
+WorldRenderer::WorldRenderer()
+    : mesh_("mesh", kMeshVs, kMeshFs),
+      shadow_("shadow", kShadowVs, kShadowFs),
+      sky_("sky", kSkyVs, kSkyFs),
+      unlit_("unlit", kUnlitVs, kUnlitFs) {
+    uModel_ = mesh_.Uniform("uModel");
+    uViewProj_ = mesh_.Uniform("uViewProj");
+    uNormal_ = mesh_.Uniform("uNormalMat");
+    uLightVP_ = mesh_.Uniform("uLightViewProj");
+    uColor_ = mesh_.Uniform("uColor");
+    uSun_ = mesh_.Uniform("uSunDir");
+    uCam_ = mesh_.Uniform("uCamPos");
+    uShadowMap_ = mesh_.Uniform("uShadow");
+    uShadowModel_ = shadow_.Uniform("uModel");
+    uShadowVP_ = shadow_.Uniform("uLightViewProj");
+    uSkyInv_ = sky_.Uniform("uInvViewProj");
+    uSkySun_ = sky_.Uniform("uSunDir");
+    uUnlitVP_ = unlit_.Uniform("uViewProj");
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &unlitVao_);
+    glGenBuffers(1, &unlitVbo_);
+    glBindVertexArray(unlitVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+WorldRenderer::~WorldRenderer() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteBuffers(1, &unlitVbo_);
+    glDeleteVertexArrays(1, &unlitVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+}
+
+const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<engine::Mesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    // A mesh at a reused address is a new mesh: its weak pointer has expired.
+    if (it != meshes_.end() && !it->second.source.expired()) return &it->second;
+    if (it != meshes_.end()) {
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteVertexArrays(1, &it->second.vao);
+        meshes_.erase(it);
+    }
+    const std::vector<MeshVertex> verts = BuildVertices(*mesh);
+    GpuMesh g;
+    g.source = mesh;
+    g.count = static_cast<GLsizei>(verts.size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return &meshes_.emplace(mesh.get(), g).first->second;
+}
+
+void WorldRenderer::Collect() {
+    items_.clear();
+    for (engine::MeshRenderer* r : engine::FindObjectsOfType<engine::MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        auto* filter = r->GetComponent<engine::MeshFilter>();
+        if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles().empty()) continue;
+        const Color c = RendererColor(*r);
+        if (c.a <= 0) continue;
+        items_.push_back({Upload(filter->sharedMesh()), ModelOf(r->transform()), c});
+    }
+    // Opaque first, then see-through ones.
+    std::stable_partition(items_.begin(), items_.end(), [](const Item& i) { return i.color.a >= 1.0f; });
+}
+
+void WorldRenderer::DrawShadows(const Mat4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    shadow_.Use();
+    glUniformMatrix4fv(uShadowVP_, 1, GL_FALSE, lightViewProj.data());
+    for (const Item& i : items_) {
+        if (i.color.a < 1.0f) continue;
+        glUniformMatrix4fv(uShadowModel_, 1, GL_FALSE, i.model.data());
+        glBindVertexArray(i.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, i.mesh->count);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WorldRenderer::BuildUnlit(const Vector3& camPos, const engine::Quaternion& camRot) {
+    unlitVerts_.clear();
+    auto quad = [&](const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& col,
+                    bool soft) {
+        const float u0 = soft ? 0.0f : -1.0f, u1 = soft ? 1.0f : -1.0f;
+        const UnlitVertex va{a.x, a.y, a.z, u0, u0, col.r, col.g, col.b, col.a};
+        const UnlitVertex vb{b.x, b.y, b.z, u1, u0, col.r, col.g, col.b, col.a};
+        const UnlitVertex vc{c.x, c.y, c.z, u1, u1, col.r, col.g, col.b, col.a};
+        const UnlitVertex vd{d.x, d.y, d.z, u0, u1, col.r, col.g, col.b, col.a};
+        unlitVerts_.insert(unlitVerts_.end(), {va, vb, vc, va, vc, vd});
+    };
+    // Lines: each segment a strip across the view, its width blended from start to end.
+    for (engine::LineRenderer* line : engine::FindObjectsOfType<engine::LineRenderer>()) {
+        if (!line->enabled() || line->positionCount() < 2) continue;
+        Color col = RendererColor(*line);
+        if (!line->sharedMaterial() && !line->hasInstanceMaterial()) col = {0.3f, 0.85f, 1.0f, 0.9f};
+        const auto& pts = line->positions();
+        const int n = static_cast<int>(pts.size());
+        const int segments = line->loop ? n : n - 1;
+        for (int i = 0; i < segments; ++i) {
+            Vector3 a = pts[static_cast<std::size_t>(i)], b = pts[static_cast<std::size_t>((i + 1) % n)];
+            if (!line->useWorldSpace) {
+                a = line->transform().TransformPoint(a);
+                b = line->transform().TransformPoint(b);
+            }
+            const float t0 = static_cast<float>(i) / static_cast<float>(segments),
+                        t1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+            const float w0 = std::max(0.05f, line->startWidth + (line->endWidth - line->startWidth) * t0) * 0.5f;
+            const float w1 = std::max(0.05f, line->startWidth + (line->endWidth - line->startWidth) * t1) * 0.5f;
+            Vector3 side = Vector3::Cross(b - a, (a + b) * 0.5f - camPos);
+            if (side.magnitude() < 1e-6f) continue;
+            side = side.normalized();
+            quad(a - side * w0, b - side * w1, b + side * w1, a + side * w0, col, false);
+        }
+    }
+    // Particles: a puff of soft dots rising and fading through each cycle of a playing effect.
+    const Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
+    const float now = static_cast<float>(engine::Time::time());
+    for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>()) {
+        if (!ps->isPlaying() || !ps->gameObject().activeInHierarchy()) continue;
+        const Vector3 origin = ps->transform().position();
+        const std::string& name = ps->gameObject().name();
+        const bool smoke = name.find("Smoke") != std::string::npos;
+        const Color base = smoke ? Color{0.75f, 0.75f, 0.78f, 0.5f} : Color{1.0f, 0.85f, 0.3f, 0.8f};
+        const unsigned seed = static_cast<unsigned>(ps->GetInstanceID()) * 7919u;
+        for (unsigned k = 0; k < 24; ++k) {
+            const float life = 1.2f, phase = std::fmod(now / life + Hash(seed + k), 1.0f);
+            const float ang = Hash(seed + k * 3 + 1) * 6.2832f, spread = smoke ? 0.15f : 0.6f;
+            const Vector3 p =
+                origin + Vector3{std::cos(ang), 0, std::sin(ang)} * (spread * phase) +
+                Vector3::up() * ((smoke ? 0.8f : 0.3f) * phase + (smoke ? 0 : 0.4f * std::sin(phase * 3.1416f)));
+            const float s = (smoke ? 0.06f + 0.18f * phase : 0.05f) * 1.0f;
+            Color c = base;
+            c.a *= 1.0f - phase;
+            quad(p - right * s - up * s, p + right * s - up * s, p + right * s + up * s, p - right * s + up * s, c,
+                 true);
+        }
+    }
+}
+
+void WorldRenderer::DrawUnlit(const Mat4& viewProj) {
+    if (unlitVerts_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    unlit_.Use();
+    glUniformMatrix4fv(uUnlitVP_, 1, GL_FALSE, viewProj.data());
+    glBindVertexArray(unlitVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, unlitVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitVerts_.size() * sizeof(UnlitVertex)), unlitVerts_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(unlitVerts_.size()));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void WorldRenderer::Draw(int width, int height) {
+    drawnMeshes_ = 0;
+    engine::Camera* cam = engine::Camera::main();
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    Vector3 camPos{0, 1.6f, -5};
+    engine::Quaternion camRot;
+    float fov = 60, nearZ = 0.1f, farZ = 500;
+    if (cam) {
+        camPos = cam->transform().position();
+        camRot = cam->transform().rotation();
+        fov = cam->fieldOfView();
+        nearZ = std::max(cam->nearClipPlane(), 0.01f);
+        farZ = std::max(cam->farClipPlane(), nearZ + 1);
+    }
+    const Mat4 viewProj = Perspective(fov, aspect, nearZ, farZ) * ViewFrom(camPos, camRot);
+
+    const auto g0 = std::chrono::steady_clock::now();
+    if (cam) {
+        Collect();
+        BuildUnlit(camPos, camRot);
+    } else {
+        items_.clear();
+        unlitVerts_.clear();
+    }
+    gatherMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g0).count();
+    // The shadow map follows a point a little ahead of the camera.
+    const Vector3 focus = camPos + (camRot * Vector3::forward()) * (kShadowReach * 0.4f);
+    const Vector3 eye = focus - kSunDir * 40.0f;
+    const engine::Quaternion sunRot =
+        engine::Quaternion::LookRotation(kSunDir, std::abs(kSunDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    const Mat4 lightViewProj =
+        Orthographic(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 100.0f) * ViewFrom(eye, sunRot);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    if (!items_.empty()) DrawShadows(lightViewProj);
+
+    glViewport(0, 0, width, height);
+    glClearColor(0.62f, 0.74f, 0.88f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Sky behind everything (drawn at the far plane, without writing depth).
+    glDepthMask(GL_FALSE);
+    sky_.Use();
+    const Mat4 inv = Inverse(viewProj);
+    glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, inv.data());
+    glUniform3f(uSkySun_, kSunDir.x, kSunDir.y, kSunDir.z);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    if (!cam) return;
+
+    mesh_.Use();
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.data());
+    glUniformMatrix4fv(uLightVP_, 1, GL_FALSE, lightViewProj.data());
+    glUniform3f(uSun_, kSunDir.x, kSunDir.y, kSunDir.z);
+    glUniform3f(uCam_, camPos.x, camPos.y, camPos.z);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glUniform1i(uShadowMap_, 0);
+    bool blending = false;
+    for (const Item& i : items_) {
+        if (i.color.a < 1.0f && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            blending = true;
+        }
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, i.model.data());
+        const std::array<float, 9> n = NormalMatrix(i.model);
+        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n.data());
+        glUniform4f(uColor_, i.color.r, i.color.g, i.color.b, i.color.a);
+        glBindVertexArray(i.mesh->vao);
+        glDrawArrays(GL_TRIANGLES, 0, i.mesh->count);
+        ++drawnMeshes_;
+    }
+    if (blending) glDisable(GL_BLEND);
+    DrawUnlit(viewProj);
+    glBindVertexArray(0);
+}
+
+}  // namespace app

@@ -1,0 +1,73 @@
+// Draws the world through the main camera with OpenGL 3.3: a sky, every enabled mesh renderer
+// depth-tested and lit by a directional sun with ambient light and a shadow map, each in its
+// material's colour, line renderers as camera-facing ribbons and playing particle effects as
+// soft billboards. Reads the scene only through the engine's public render components.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "app/desktop/GlMath.h"
+#include "app/desktop/GlProgram.h"
+#include "platform/core/Math.h"
+
+namespace engine {
+class Mesh;
+}
+
+namespace app {
+
+class WorldRenderer {
+public:
+    WorldRenderer();
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+    // Draws into the current framebuffer of `width` x `height` pixels; without a main camera
+    // only the sky shows. Clears colour and depth first.
+    void Draw(int width, int height);
+    bool ok() const { return mesh_.ok() && shadow_.ok() && sky_.ok() && unlit_.ok(); }
+
+    // Counts of the last frame, for the developer overlay.
+    int drawnMeshes() const { return drawnMeshes_; }
+    // Milliseconds the last frame spent gathering the scene (renderers, lines, particles) on the
+    // CPU, without the OpenGL calls.
+    double gatherMs() const { return gatherMs_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+        std::weak_ptr<const engine::Mesh> source;
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        Mat4 model;
+        engine::Color color;
+    };
+    struct UnlitVertex {
+        float x, y, z, u, v, r, g, b, a;
+    };
+    const GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
+    void Collect();
+    void DrawShadows(const Mat4& lightViewProj);
+    void BuildUnlit(const engine::Vector3& camPos, const engine::Quaternion& camRot);
+    void DrawUnlit(const Mat4& viewProj);
+
+    GlProgram mesh_, shadow_, sky_, unlit_;
+    GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uLightVP_ = -1, uColor_ = -1, uSun_ = -1, uCam_ = -1,
+          uShadowMap_ = -1;
+    GLint uShadowModel_ = -1, uShadowVP_ = -1, uSkyInv_ = -1, uSkySun_ = -1, uUnlitVP_ = -1;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0, emptyVao_ = 0, unlitVao_ = 0, unlitVbo_ = 0;
+    std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+    std::vector<Item> items_;
+    std::vector<UnlitVertex> unlitVerts_;
+    int drawnMeshes_ = 0;
+    double gatherMs_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,273 @@
+// The desktop smoke test's picture checks, run under a virtual display. Each check starts the
+// game's engine on a manual clock, draws a scene in a real window, saves the frame as a PNG in
+// the output folder and reads the pixels back from it:
+//   menu   the play button's colour fills the rectangle the UI layout computes for it, with
+//          label pixels on it, and does not spill above it;
+//   play   the player figure's colour near the screen's centre and the floor below it;
+//   depth  an object behind a wall is hidden, and shows once the wall is gone;
+//   line   a line renderer shows as a ribbon in its material's colour, a playing particle
+//          effect as sparks.
+// Prints one line per check and the frame times; exits 1 when a check fails.
+#include <stb_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/DesktopFrontEnd.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiLayout.h"
+#include "scenes/GameScenes.h"
+#include "scenes/UiKit.h"
+
+namespace {
+
+using engine::Color;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    // Pixel colour at (x, y) with y from the bottom, as the UI layout counts.
+    Color At(int x, int y) const {
+        const std::size_t i =
+            (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+        return {px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f, 1};
+    }
+    // Share of the pixels in the box (y up) that pass `test`.
+    double Share(int x0, int y0, int x1, int y1, const std::function<bool(const Color&)>& test) const {
+        long n = 0, hit = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x, ++n)
+                if (test(At(x, y))) ++hit;
+        return n ? static_cast<double>(hit) / static_cast<double>(n) : 0;
+    }
+};
+
+bool Load(const std::filesystem::path& file, Picture& out) {
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &out.w, &out.h, &n, 3);
+    if (!data) return false;
+    out.px.assign(data, data + static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h) * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+bool Near(const Color& a, const Color& b, float tol) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+
+int failures = 0;
+void Report(bool ok, const std::string& line) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", line.c_str());
+    if (!ok) ++failures;
+}
+
+// Runs `scene` for `frames` frames in a window and saves the last one; `inspect` runs on the
+// engine before it goes, with the window's size.
+struct Shot {
+    Picture picture;
+    double frameMs = 0, worldMs = 0, uiMs = 0;
+};
+bool Run(const std::vector<engine::SceneDefinition>& buildList, const std::string& scene, int frames,
+         const std::filesystem::path& file, Shot& shot, const std::function<void(int, int)>& inspect = {},
+         bool overlay = false) {
+    engine::Engine eng(std::make_unique<engine::ManualClock>(), engine::EngineSettings{});
+    eng.SetBuildList(buildList);
+    engine::SceneManager::LoadScene(scene);
+    app::DesktopSettings s;
+    s.audio = false;
+    s.vsync = false;
+    std::unique_ptr<app::DesktopWindow> w = app::DesktopWindow::Open(s);
+    if (!w) return false;
+    w->overlay().shown = overlay;
+    double total = 0, world = 0, ui = 0;
+    int timed = 0;
+    for (int f = 0; f < frames; ++f) {
+        app::DesktopInput in;
+        w->Poll(eng, in);
+        eng.Step(1.0 / 60);
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!w->Render(0, f + 1 == frames ? file : std::filesystem::path{})) return false;
+        // The first frames upload meshes and glyphs, the last saves the picture; time the others.
+        if (f >= frames / 2 && f + 1 < frames) {
+            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            world += w->timings().worldMs;
+            ui += w->timings().uiMs;
+            ++timed;
+        }
+    }
+    if (inspect) inspect(w->width(), w->height());
+    shot.frameMs = timed ? total / timed : 0;
+    shot.worldMs = timed ? world / timed : 0;
+    shot.uiMs = timed ? ui / timed : 0;
+    w.reset();
+    eng.Quit();
+    return Load(file, shot.picture);
+}
+
+engine::GameObject* Box(const std::string& name, const engine::Vector3& at, const engine::Vector3& size,
+                        const Color& c) {
+    static const std::shared_ptr<engine::Mesh> cube = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform().SetPosition(at);
+    go->transform().SetLocalScale(size);
+    go->AddComponent<engine::MeshFilter>()->SetSharedMesh(cube);
+    auto m = std::make_shared<engine::Material>();
+    m->SetColor(c);
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(m);
+    return go;
+}
+
+// A camera looking down +z at a red box 10 m away; with `wall`, a grey wall half way. The wall
+// is made first, so without a depth test the box would be drawn over it.
+void DepthScene(bool wall) {
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform().SetPosition({0, 1.5f, -5});
+    Box("Floor", {0, -0.1f, 5}, {20, 0.2f, 30}, {0.45f, 0.33f, 0.22f, 1});
+    if (wall) Box("Wall", {0, 2, 0}, {8, 4, 0.2f}, {0.6f, 0.6f, 0.6f, 1});
+    Box("Target", {0, 1.5f, 5}, {1.5f, 1.5f, 1.5f}, {1, 0, 0, 1});
+}
+
+bool Red(const Color& c) {
+    return c.r > 0.35f && c.g < 0.15f && c.b < 0.15f;
+}
+
+// A cyan route line across the view, 30 cm wide, over the floor.
+void LineScene() {
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform().SetPosition({0, 1.5f, -5});
+    Box("Floor", {0, -0.1f, 5}, {20, 0.2f, 30}, {0.45f, 0.33f, 0.22f, 1});
+    auto* line = engine::GameObject::Create("Route")->AddComponent<engine::LineRenderer>();
+    line->SetPositions({{-3, 1.5f, 2}, {0, 1.5f, 2}, {3, 1.5f, 2}});
+    line->SetWidth(0.3f);
+    auto m = std::make_shared<engine::Material>();
+    m->SetColor({0, 1, 1, 1});
+    line->SetSharedMaterial(m);
+    // And a burst of sparks below it.
+    engine::GameObject* sparks = engine::GameObject::Create("Sparks");
+    sparks->transform().SetPosition({0, 0.4f, 2});
+    sparks->AddComponent<engine::ParticleSystem>()->Play();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path out = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(out);
+    const auto game = scenes::GameBuildList();
+
+    Shot menu;
+    engine::UiElement play;
+    bool found = false;
+    if (!Run(game, "_main_menu", 10, out / "menu.png", menu, [&](int, int) {
+            for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
+                if (b->gameObject().name() == "PlayButton") found = engine::UiLayout::RectOf(b->gameObject(), play);
+        })) {
+        Report(false, "menu: no picture");
+    } else if (!found) {
+        Report(false, "menu: no PlayButton laid out");
+    } else {
+        const engine::Rect& r = play.rect;
+        const int x0 = static_cast<int>(r.x) + 4, y0 = static_cast<int>(r.y) + 4;
+        const int x1 = static_cast<int>(r.x + r.width) - 4, y1 = static_cast<int>(r.y + r.height) - 4;
+        const double colour =
+            menu.picture.Share(x0, y0, x1, y1, [](const Color& c) { return Near(c, scenes::Palette::kPlay, 0.08f); });
+        const double text =
+            menu.picture.Share(x0, y0, x1, y1, [](const Color& c) { return Near(c, scenes::Palette::kText, 0.12f); });
+        const double above = menu.picture.Share(x0, y1 + 12, x1, y1 + 40,
+                                                [](const Color& c) { return Near(c, scenes::Palette::kPlay, 0.08f); });
+        char line[200];
+        std::snprintf(
+            line, sizeof line,
+            "menu: play button at %.0f,%.0f %.0fx%.0f: %.0f%% its colour, %.1f%% label pixels, %.0f%% above it", r.x,
+            r.y, r.width, r.height, colour * 100, text * 100, above * 100);
+        Report(colour > 0.6 && text > 0.02 && above < 0.05, line);
+    }
+
+    Shot playShot;
+    if (!Run(game, "GamePlay", 40, out / "play.png", playShot)) {
+        Report(false, "play: no picture");
+    } else {
+        const Picture& p = playShot.picture;
+        auto shirt = [](const Color& c) {
+            return c.r > 0.45f && c.r - c.b > 0.35f && c.g > c.b * 1.4f && c.r > c.g * 1.2f;
+        };
+        auto floor = [](const Color& c) {
+            return c.r > 0.2f && c.r < 0.75f && c.r > c.g * 1.1f && c.g > c.b * 1.1f && c.r - c.b > 0.12f;
+        };
+        const double centre = p.Share(p.w * 2 / 5, p.h * 2 / 5, p.w * 3 / 5, p.h * 3 / 5, shirt);
+        const double below = p.Share(p.w / 4, 0, p.w * 2 / 5, p.h / 4, floor);
+        char line[200];
+        std::snprintf(line, sizeof line, "play: %.0f%% player colour round the centre, %.0f%% floor below",
+                      centre * 100, below * 100);
+        Report(centre > 0.05 && below > 0.5, line);
+        std::snprintf(line, sizeof line,
+                      "play: frame %.1f ms on this display (world %.2f ms, ui %.2f ms of CPU before the swap)",
+                      playShot.frameMs, playShot.worldMs, playShot.uiMs);
+        Report(true, line);
+    }
+
+    for (bool wall : {true, false}) {
+        Shot shot;
+        const std::vector<engine::SceneDefinition> list{{"DepthCheck", [wall](engine::Scene&) { DepthScene(wall); }}};
+        const std::string file = wall ? "depth_wall.png" : "depth_open.png";
+        if (!Run(list, "DepthCheck", 4, out / file, shot)) {
+            Report(false, "depth: no picture");
+            continue;
+        }
+        const Picture& p = shot.picture;
+        const double red = p.Share(p.w / 3, p.h / 3, p.w * 2 / 3, p.h * 2 / 3, Red);
+        char line[160];
+        std::snprintf(line, sizeof line, "depth: %s, %.1f%% of the middle shows the box",
+                      wall ? "behind a wall" : "in the open", red * 100);
+        Report(wall ? red < 0.001 : red > 0.05, line);
+    }
+    // The developer overlay over the play scene: drawn, and the frame still shows the scene.
+    Shot overlayShot;
+    if (!Run(game, "GamePlay", 6, out / "overlay.png", overlayShot, {}, true)) {
+        Report(false, "overlay: no picture");
+    } else {
+        const Picture& p = overlayShot.picture;
+        const double panel = p.Share(20, p.h - 200, 400, p.h - 40,
+                                     [](const Color& c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.3f; });
+        char line[120];
+        std::snprintf(line, sizeof line, "overlay: %.0f%% of its corner is the overlay's dark window", panel * 100);
+        Report(panel > 0.3, line);
+    }
+
+    Shot lineShot;
+    if (!Run({{"LineCheck", [](engine::Scene&) { LineScene(); }}}, "LineCheck", 4, out / "line.png", lineShot)) {
+        Report(false, "line: no picture");
+    } else {
+        const Picture& p = lineShot.picture;
+        const double cyan = p.Share(p.w / 4, p.h / 3, p.w * 3 / 4, p.h * 2 / 3, [](const Color& c) {
+            return Near(c, {0, 1, 1, 1}, 0.1f);
+        });
+        char line[120];
+        std::snprintf(line, sizeof line, "line: %.1f%% of the middle shows the route line", cyan * 100);
+        Report(cyan > 0.02, line);
+        const double sparks = p.Share(p.w / 3, 0, p.w * 2 / 3, p.h / 2,
+                                      [](const Color& c) { return c.r > 0.7f && c.g > 0.55f && c.b < 0.45f; });
+        std::snprintf(line, sizeof line, "particles: %.2f%% of the lower middle shows sparks", sparks * 100);
+        Report(sparks > 0.0005, line);
+    }
+    return failures ? 1 : 0;
+}

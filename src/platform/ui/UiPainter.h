@@ -1,0 +1,29 @@
+// What the UI looks like this frame, as a list of shapes in drawing order: rounded panels
+// (images, button looks in their state's tint, slider tracks, fills and knobs) and placed text.
+// Pure computation over the laid-out model; the desktop renderer turns it into pixels and the
+// smoke test checks pictures against it.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/TextLayout.h"
+
+namespace engine {
+
+class Font;
+class GameObject;
+
+struct UiDrawCommand {
+    enum class Kind { Panel, Text };
+    Kind kind = Kind::Panel;
+    GameObject* object = nullptr;
+    Rect rect;         // pixels, y up
+    Color color;       // panels: fill; texts: alpha multiplier of the runs
+    float radius = 0;  // panels: corner radius, pixels
+    TextBlock text;    // texts
+};
+
+std::vector<UiDrawCommand> PaintUi(float screenWidth, float screenHeight, const Font& font);
+
+}  // namespace engine

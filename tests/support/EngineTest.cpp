@@ -103,6 +103,8 @@ EngineTest::~EngineTest() {
 }
 
 void EngineTest::TearDown() {
+    // Lines that worker threads logged after the test's last frame count as the test's own.
+    engine::GetLogger().DeliverQueued();
     ReportUnexpected(guard_->TakeUnexpected(), "during the test");
     if (HasFatalFailure()) return;  // stopped before its action: the declared lines never had a chance
     std::string unmet = guard_->Unmet();

@@ -139,9 +139,17 @@ void Engine::Step(double dt) {
 }
 
 void Engine::Advance(double seconds, double dt) {
-    if (!(dt > 0)) dt = 1.0 / 60.0;
-    int frames = static_cast<int>(std::ceil(seconds / dt - 1e-9));
-    for (int i = 0; i < frames; ++i) Step(dt);
+    if (!(dt > 0) || !std::isfinite(dt)) dt = 1.0 / 60.0;
+    const double wanted = std::ceil(seconds / dt - 1e-9);
+    // More frames than an int holds would be a cast out of range and a run that never ends.
+    constexpr double kMaxFrames = 100'000'000;
+    if (std::isnan(wanted) || wanted > kMaxFrames) {
+        Debug::LogError("Engine.Advance: refused " + std::to_string(seconds) + " s in steps of " + std::to_string(dt) +
+                        " s (more than 100,000,000 frames)");
+        return;
+    }
+    const long frames = static_cast<long>(wanted);
+    for (long i = 0; i < frames; ++i) Step(dt);
 }
 
 void Engine::RunStarts() {

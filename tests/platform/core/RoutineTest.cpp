@@ -334,4 +334,16 @@ TEST_F(RoutineTest, DelayedCallsDueInOneFrameRunInTheOrderAsked) {
     EXPECT_TRUE(order.empty());
 }
 
+TEST_F(RoutineTest, AdvanceRefusesMoreFramesThanItCanRun) {
+    ExpectLog(LogType::Error, "Engine.Advance: refused");
+    const long before = Time::frameCount();
+    E().Advance(1e12, 1.0 / 60);
+    E().Advance(std::numeric_limits<double>::infinity());
+    E().Advance(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(Time::frameCount(), before);
+    EXPECT_EQ(log->Count(LogType::Error, "Engine.Advance"), 3);
+    E().Advance(0.05, 0.02);  // the ordinary case still runs its three frames
+    EXPECT_EQ(Time::frameCount(), before + 3);
+}
+
 }  // namespace

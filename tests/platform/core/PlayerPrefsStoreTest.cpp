@@ -197,17 +197,25 @@ TEST_F(PlayerPrefsStoreTest, StoreThatCannotBeOpenedOrCreatedIsLeftAloneAndTheLo
                 } else {
                     low.rlim_cur = 0;
                 }
+                // Everything this child touches while its limit is low is reached before it:
+                // the undefined-behaviour sanitizer's type checks need a free descriptor the
+                // first time they meet a type, so each type is met here once (an error line reaches
+                // every sink; this child's lines never reach the parent's guard).
+                testing_support::LogCapture* capture = log.get();
+                const std::filesystem::path folder = dir.path();
+                engine::Debug::LogError("the store is opened next");
+                capture->entries.clear();
                 setrlimit(c.resource, &low);
-                log->entries.clear();
                 bool ok;
                 {
-                    PlayerPrefsStore store(dir.path(), kPrefsApplicationId);
+                    PlayerPrefsStore store(folder, kPrefsApplicationId);
                     setrlimit(c.resource, &lim);
-                    ok = !store.persistent() && !store.setAsidePath() && log->Count(LogType::Error, c.expected) == 1 &&
-                         log->Count(LogType::Error, "kept in memory only") == 1 && !log->Contains("damaged") &&
-                         !log->Contains("moved");
+                    ok = !store.persistent() && !store.setAsidePath() &&
+                         capture->Count(LogType::Error, c.expected) == 1 &&
+                         capture->Count(LogType::Error, "kept in memory only") == 1 && !capture->Contains("damaged") &&
+                         !capture->Contains("moved");
                 }
-                std::fprintf(stderr, "%s", log->Dump().c_str());
+                std::fprintf(stderr, "%s", capture->Dump().c_str());
                 std::_Exit(ok ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");

@@ -50,7 +50,9 @@ void AIController::RunAwaySmart() {
 
 bool AIController::TryDirection(const engine::Vector3& dir) {
     const engine::Vector3 from = transform().position();
-    if (engine::Physics::Raycast(from, dir, obstacleCheckDistance, obstructionLayer.value)) return false;
+    if (engine::Physics::Raycast(from + engine::Vector3::up() * obstacleRayHeight, dir, obstacleCheckDistance,
+                                 obstructionLayer.value, engine::QueryTriggerInteraction::Ignore))
+        return false;
     engine::NavMeshHit hit;
     if (!engine::NavMesh::SamplePosition(from + dir * runDistance, hit, 2.0f, engine::NavMesh::AllAreas)) return false;
     if (!agent || !agent->CalculatePath(hit.position, _path) ||
@@ -58,6 +60,10 @@ bool AIController::TryDirection(const engine::Vector3& dir) {
         return false;
     agent->SetDestination(hit.position);
     return true;
+}
+
+bool AIController::IsEscaping() const {
+    return _escape && engine::Engine::Current().IsRoutineRunning(_escape);
 }
 
 void AIController::ForceRepath() {
@@ -98,7 +104,8 @@ engine::Routine AIController::SmoothEscape() {
                 transform().rotation(), engine::Quaternion::LookRotation(v), engine::Time::deltaTime() * 10));
         const engine::Vector3 toTarget = agent->destination() - transform().position();
         if (doorMask != 0 && toTarget.sqrMagnitude() > 0 &&
-            engine::Physics::Raycast(transform().position(), toTarget.normalized(), 1.0f, doorMask)) {
+            engine::Physics::Raycast(transform().position() + engine::Vector3::up() * obstacleRayHeight,
+                                     toTarget.normalized(), 1.0f, doorMask)) {
             hasRun = false;
             RunAwaySmart();
         }

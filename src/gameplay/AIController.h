@@ -27,6 +27,9 @@ public:
     engine::LayerMask targetLayer;
     engine::LayerMask obstructionLayer;
     float obstacleCheckDistance = 1.5f;  // metres
+    // Metres above the character's feet where the obstacle ray starts: at the feet it would
+    // graze the floor.
+    float obstacleRayHeight = 0.5f;
     bool hasRun = false;
 
     void RunAwaySmart();
@@ -34,7 +37,9 @@ public:
     void ForceRepath();
     void ResetRun() { hasRun = false; }
     void StartEscape();
-    bool IsEscaping() const { return static_cast<bool>(_escape); }
+    // The smooth escape now running, if any.
+    const engine::Coroutine& escapeRoutine() const { return _escape; }
+    bool IsEscaping() const;
 
 protected:
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "gameplay/Doors.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -63,7 +64,7 @@ bool AIController::TryDirection(const engine::Vector3& dir) {
 }
 
 bool AIController::IsEscaping() const {
-    return _escape && engine::Engine::Current().IsRoutineRunning(_escape);
+    return _escape && engine::Engine::Current().scheduler().IsRoutineRunning(_escape);
 }
 
 void AIController::ForceRepath() {

@@ -167,7 +167,7 @@ TEST_F(HouseSceneTest, HomeFromThePausePanelUnfreezesAndOpensTheMenu) {
     Load();
     Click("PauseButton");
     EXPECT_TRUE(engine::Time::IsFrozen());
-    Click("HomeButton");
+    Click("PauseHomeButton");
     EXPECT_FALSE(engine::Time::IsFrozen());
     EXPECT_TRUE(StepUntil([] { return engine::SceneManager::GetActiveScene()->name() == "_main_menu"; }, 5));
 }

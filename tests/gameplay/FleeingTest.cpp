@@ -135,7 +135,7 @@ TEST_F(FleeingTest, OneEscapeRoutineAtATimeAndItEndsWhenTheTargetIsUnreachable) 
     const engine::Coroutine first = ai->escapeRoutine();
     EXPECT_TRUE(ai->IsEscaping());
     ai->StartEscape();
-    EXPECT_FALSE(E().IsRoutineRunning(first));
+    EXPECT_FALSE(E().scheduler().IsRoutineRunning(first));
     EXPECT_TRUE(ai->IsEscaping());
     EXPECT_TRUE(log->Contains("Start escape"));
     EXPECT_TRUE(log->Contains("Smooth Escape"));

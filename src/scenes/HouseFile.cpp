@@ -392,6 +392,13 @@ std::filesystem::path DefaultContentDir() {
         if (std::filesystem::is_directory(beside, ec)) return beside;
     }
     if (std::filesystem::is_directory("content", ec)) return "content";
+#ifdef MISCHIEF_INSTALLED_CONTENT_DIR
+    // An installed game: <prefix>/bin/mischief reads <prefix>/share/mischief/content.
+    if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec) {
+        auto installed = (exe.parent_path() / MISCHIEF_INSTALLED_CONTENT_DIR).lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+#endif
 #ifdef MISCHIEF_SOURCE_CONTENT_DIR
     if (std::filesystem::is_directory(MISCHIEF_SOURCE_CONTENT_DIR, ec)) return MISCHIEF_SOURCE_CONTENT_DIR;
 #endif

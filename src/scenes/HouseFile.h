@@ -106,7 +106,8 @@ std::optional<HouseLayout> ParseHouse(const std::string& text, std::string& erro
 std::optional<HouseLayout> LoadHouse(const std::filesystem::path& file);
 
 // Where level data is found: the MISCHIEF_CONTENT_DIR setting, else content/ next to the
-// engine's config folder when one is set, else ./content, else the source tree's content/.
+// engine's config folder when one is set, else ./content, else an installed game's
+// share/mischief/content, else the source tree's content/.
 std::filesystem::path DefaultContentDir();
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "game_flow/PlayerPrefsHolder.h"
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/MissionHandler.h"
 #include "gameplay/Missions.h"
@@ -170,6 +171,19 @@ TEST_F(HouseSceneTest, HomeFromThePausePanelUnfreezesAndOpensTheMenu) {
     Click("PauseHomeButton");
     EXPECT_FALSE(engine::Time::IsFrozen());
     EXPECT_TRUE(StepUntil([] { return engine::SceneManager::GetActiveScene()->name() == "_main_menu"; }, 5));
+}
+
+TEST_F(HouseSceneTest, TheGaragesChoiceIsTheCarOfferedFirst) {
+    PlayerPrefsHolder::SetSelectedVehicle(1);
+    Load();
+    EXPECT_EQ(CarEnterExitSystem::instance->offeredVehicle, 1);
+    // The blue car (vehicle 1) stands where the house puts its first car.
+    auto flat = [](const char* name) {
+        const Vector3 p = GameObject::Find(name)->transform().position();
+        return Vector3(p.x, 0, p.z);
+    };
+    EXPECT_EQ(flat("BlueCar"), Vector3(-6, 0, -13));
+    EXPECT_EQ(flat("RedCar"), Vector3(6, 0, -12));
 }
 
 TEST_F(HouseSceneTest, ARefusedHouseFileFallsBackToTheBareRoom) {

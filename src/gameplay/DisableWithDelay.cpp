@@ -13,13 +13,9 @@ void DisableWithDelay::OnDisable() {
     StopAllCoroutines();
 }
 
-void DisableWithDelay::ManualHide() {
-    gameObject().SetActive(false);
-}
+void DisableWithDelay::ManualHide() { gameObject().SetActive(false); }
 
-void DisableWithDelay::ShowAgain() {
-    gameObject().SetActive(true);
-}
+void DisableWithDelay::ShowAgain() { gameObject().SetActive(true); }
 
 void DisableWithDelay::HideWithCustomDelay(float customDelay) {
     if (gameObject().activeInHierarchy()) StartCoroutine(HideAfter(customDelay));

@@ -7,9 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/tween/TweenAnimation.h"
 
-void Doors::Awake() {
-    RegisterMethod("RepathAfterOpening", &Doors::RepathAfterOpening);
-}
+void Doors::Awake() { RegisterMethod("RepathAfterOpening", &Doors::RepathAfterOpening); }
 
 void Doors::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("Player")) return;

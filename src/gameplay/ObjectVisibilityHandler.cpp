@@ -4,9 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 
-ObjectVisibilityHandler* ObjectVisibilityHandler::Instance() {
-    return _instance.GetOrFind();
-}
+ObjectVisibilityHandler* ObjectVisibilityHandler::Instance() { return _instance.GetOrFind(); }
 
 void ObjectVisibilityHandler::Awake() {
     ObjectVisibilityHandler* other = _instance.Get();

@@ -39,10 +39,6 @@ void OtherUIManager::Home() {
         engine::SceneManager::LoadScene(1);
 }
 
-void OtherUIManager::ShowInter() {
-    BrimCode::AdsManager::AdCallController::ShowInter();
-}
+void OtherUIManager::ShowInter() { BrimCode::AdsManager::AdCallController::ShowInter(); }
 
-void OtherUIManager::OnDestroy() {
-    engine::Time::ReleaseFreeze(this);
-}
+void OtherUIManager::OnDestroy() { engine::Time::ReleaseFreeze(this); }

@@ -6,9 +6,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/render/Renderer.h"
 
-void TVBreak::Start() {
-    rend = GetComponentInChildren<engine::Renderer>(true);
-}
+void TVBreak::Start() { rend = GetComponentInChildren<engine::Renderer>(true); }
 
 void TVBreak::OnCollisionEnter(engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject();

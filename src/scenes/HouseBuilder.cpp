@@ -38,9 +38,7 @@ namespace scenes {
 
 namespace {
 
-int Layer(const char* name) {
-    return engine::LayerMask::NameToLayer(name);
-}
+int Layer(const char* name) { return engine::LayerMask::NameToLayer(name); }
 
 // A static box: on the navigation mesh when `onMesh` (floors, walls, furniture), else only a
 // collider (ceilings, window panes).

@@ -13,6 +13,7 @@
 #include "gameplay/Pickables.h"
 #include "gameplay/PlayerGrabRaycast.h"
 #include "gameplay/TVBreak.h"
+#include "platform/character/CharacterInput.h"
 #include "platform/character/FollowCamera.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -171,6 +172,20 @@ TEST_F(HouseSceneTest, HomeFromThePausePanelUnfreezesAndOpensTheMenu) {
     Click("PauseHomeButton");
     EXPECT_FALSE(engine::Time::IsFrozen());
     EXPECT_TRUE(StepUntil([] { return engine::SceneManager::GetActiveScene()->name() == "_main_menu"; }, 5));
+}
+
+TEST_F(HouseSceneTest, ThePlayerWalksUpTheRampOntoTheDeck) {
+    Load();
+    player->transform().SetPositionAndRotation({10, 0.05f, -11}, engine::Quaternion::Euler(0, 180, 0));
+    Advance(0.5);
+    auto* input = player->GetComponent<engine::CharacterInput>();
+    // The view looks along +z: walking towards the deck is walking back.
+    input->SetMoveInput({0, -1});
+    EXPECT_TRUE(StepUntil([&] { return player->transform().position().z < -16; }, 6))
+        << player->transform().position().x << "," << player->transform().position().z;
+    input->SetMoveInput({0, 0});
+    Advance(0.5);
+    EXPECT_GT(player->transform().position().y, 0.5f);  // on the deck, 0.6 m up
 }
 
 TEST_F(HouseSceneTest, TheGaragesChoiceIsTheCarOfferedFirst) {

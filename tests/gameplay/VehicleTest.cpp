@@ -169,6 +169,20 @@ TEST_F(VehicleTest, TheJumpIsCalledOffWhenAMissionIsAcceptedOrTheCarIsGone) {
     EXPECT_TRUE(rig.player->activeSelf());
 }
 
+TEST_F(VehicleTest, AMissionAcceptedWhileDrivingTakesThePlayerOutFirst) {
+    GameObject* car = Car({-2, 0, -2}, 0);
+    Drive(car);
+    handler->progressionIndex = 1;
+    handler->CallMission();
+    Click("AcceptButton");
+    Step();
+    EXPECT_FALSE(vehicles->insideCar);
+    EXPECT_FALSE(car->GetComponent<engine::CarController>()->engineRunning());
+    EXPECT_TRUE(rig.player->activeSelf());
+    EXPECT_TRUE(Shown(screen.footControls));
+    EXPECT_LT((rig.player->transform().position() - smash.spawnPoint).magnitude(), 0.01f);  // then the mission's spawn
+}
+
 TEST_F(VehicleTest, AMissingDriverLeavesThePlayerOnFootWithAnError) {
     GameObject* car = Car({-2, 0, -2}, 0);
     engine::Destroy(&car->transform().Find("Driver")->gameObject());

@@ -6,6 +6,9 @@
 //   BM_PlaySceneFrame     a steady frame, in ns per frame and heap allocations per frame
 //                         (malloc level, the main thread's and every thread's)
 // Scenes grow linearly when 10 times the objects take at most 10 times as long.
+// BM_HouseFrame puts a steady frame of the full house (content/house.json: pickables, fleeing
+// characters, cars, doors, props) next to one of the bare room the play scene was before it
+// (argument 0), in the same run and through the same boot.
 // Beside them, 100 breakables reassembling alone, which must not allocate, and 1,000 resting
 // boxes alone, as bare bodies and as pickables, so the physics layer's share shows.
 #include <benchmark/benchmark.h>
@@ -75,11 +78,12 @@ void Report(benchmark::State& state, long allocs) {
 
 // The game's build list with `extra` ordinary pickables added to "GamePlay", on a floor of
 // their own well away from the house (so the house's own play is as it ships), 0.5 m apart.
-std::vector<SceneDefinition> BuildListWith(int extra) {
+std::vector<SceneDefinition> BuildListWith(int extra, bool bareRoom = false) {
     std::vector<SceneDefinition> list = scenes::GameBuildList();
     for (SceneDefinition& d : list) {
         if (d.name != "GamePlay") continue;
-        auto house = d.build;
+        std::function<void(Scene&)> house =
+            bareRoom ? std::function<void(Scene&)>(scenes::BuildBareRoomScene) : d.build;
         d.build = [house, extra](Scene& scene) {
             house(scene);
             const int columns = 100;
@@ -105,8 +109,8 @@ bool RunUntilScene(Engine& e, const std::string& name, double seconds) {
 
 // Splash (the services come up), the menu, then PLAY: the garage's first vehicle, the first
 // mode, its first level, and the loading panel.
-bool BootToPlay(Engine& e, int extra) {
-    e.SetBuildList(BuildListWith(extra));
+bool BootToPlay(Engine& e, int extra, bool bareRoom = false) {
+    e.SetBuildList(BuildListWith(extra, bareRoom));
     SceneManager::LoadScene(0);
     if (!RunUntilScene(e, "_main_menu", 10)) return false;
     e.Advance(0.5, kFrame);
@@ -144,6 +148,24 @@ BENCHMARK(BM_PlaySceneFrame)
     ->Arg(10000)
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_HouseFrame(benchmark::State& state) {
+    Quiet();
+    Engine e;
+    if (!BootToPlay(e, 0, state.range(0) == 0)) {
+        state.SkipWithError("the game did not reach \"GamePlay\"");
+        return;
+    }
+    e.Advance(2.0, kFrame);
+    const long before = alloc_counter::ThisThread(), beforeAll = alloc_counter::Total();
+    for (auto _ : state) e.Step(kFrame);
+    const long allocs = alloc_counter::ThisThread() - before, all = alloc_counter::Total() - beforeAll;
+    if (Time::IsFrozen()) state.SkipWithError("the game froze during the run");
+    Report(state, allocs);
+    state.counters["allocs_per_frame_all_threads"] = static_cast<double>(all) / static_cast<double>(state.iterations());
+    GetLogger().ResetSettings();
+}
+BENCHMARK(BM_HouseFrame)->ArgName("house")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // One load of "GamePlay" from the menu, or one unload back to the menu, per iteration; each
 // iteration does both and times its own half.

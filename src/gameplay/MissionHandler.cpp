@@ -86,7 +86,9 @@ void MissionHandler::AcceptMission() {
     }
     if (activeMission) engine::Destroy(activeMission.get());
     activeMission = engine::Instantiate(missionPrefabs[currentMissionIndex]);
-    if (CarEnterExitSystem::instance && CarEnterExitSystem::instance->insideCar)
+    // Out of the car first, and a jump into one still in the air is called off.
+    if (CarEnterExitSystem::instance &&
+        (CarEnterExitSystem::instance->insideCar || CarEnterExitSystem::instance->isEntering()))
         CarEnterExitSystem::instance->ExitCar();
     const std::string& offer =
         currentMissionIndex < static_cast<int>(missionTexts.size()) ? missionTexts[currentMissionIndex] : "";

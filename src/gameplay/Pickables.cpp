@@ -56,6 +56,10 @@ void Pickables::MarkAsThrown() {
     isThrown = true;
 }
 
+bool Pickables::WasThrownInThisImpact() const {
+    return isThrown || (_impactStep >= 0 && _impactStep == engine::Time::fixedTime());
+}
+
 void Pickables::OnCollisionEnter(engine::Collision& collision) {
     if (!isThrown) return;
     engine::GameObject* other = collision.gameObject();
@@ -66,6 +70,8 @@ void Pickables::OnCollisionEnter(engine::Collision& collision) {
 void Pickables::playParticle() {
     if (!isThrown) return;
     isThrown = false;
+    isBroken = true;
+    _impactStep = engine::Time::fixedTime();
     if (isBreakable) {
         if (Breakables) Breakables->SetActive(true);
         for (auto& piece : _piecesRb) {
@@ -95,6 +101,7 @@ engine::Routine Pickables::Respawn() {
     if (col) col->SetEnabled(true);
     Switch(meshParent, true);
     isThrown = false;
+    isBroken = false;
     if (isBreakable) Reverse();
 }
 

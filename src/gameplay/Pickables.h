@@ -32,6 +32,8 @@ public:
     float lerpSpeed = 6;                              // per second: share of the way home a piece flies
     float assembleSnapDistance = 0.05f;               // metres: a piece this close counts as home
     bool isThrown = false;                            // thrown and has not hit anything yet
+    // Broken and not yet back at its start pose: invisible, so neither offered nor grabbed.
+    bool isBroken = false;
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::Collider> col;
     engine::Vector3 startPos;  // world pose when the scene started
@@ -47,6 +49,9 @@ public:
     void OnGrab();
     void OnDrop();
     void MarkAsThrown();
+    // Thrown, or its throw ended in an impact during this physics step: the other party of that
+    // impact may hear of the contact after the break cleared isThrown.
+    bool WasThrownInThisImpact() const;
     // The break; only while isThrown.
     void playParticle();
     engine::Routine Respawn();
@@ -57,4 +62,7 @@ public:
 protected:
     void Start() override;
     void OnCollisionEnter(engine::Collision& collision) override;
+
+private:
+    double _impactStep = -1;  // game time of the physics step whose impact broke it
 };

@@ -87,12 +87,13 @@ void PlayerGrabRaycast::DetectObject() {
     if (engine::Physics::Raycast(ray, hit, grabDistance, mask, engine::QueryTriggerInteraction::Ignore)) {
         engine::GameObject& target = hit.transform->gameObject();
         if (&target == &gameObject() || target.transform().IsChildOf(transform())) return;
-        if (grabbableLayer.Contains(target.layer())) {
+        Pickables* aimed = target.GetComponent<Pickables>();
+        // A broken object is invisible until it is back; the aim passes it by.
+        if (grabbableLayer.Contains(target.layer()) && !(aimed && aimed->isBroken)) {
             detectedObject = &target;
             heldObject = &target;
             Show(grabButton, true);
-            Pickables* p = target.GetComponent<Pickables>();
-            Show(AdLabel, p && p->isPickOnVideoAd);
+            Show(AdLabel, aimed && aimed->isPickOnVideoAd);
             return;
         }
     }
@@ -110,10 +111,14 @@ void PlayerGrabRaycast::GrabObject() {
         Grab();
         return;
     }
-    // The reward may come after this component is gone; the action holds it by safe reference.
+    // The reward may come after this component or the object is gone, and after the aim has
+    // moved on: the action holds both by safe reference and grabs the object asked for.
     engine::Ref<PlayerGrabRaycast> self(this);
-    AdCallController::ShowRewardedVideo([self] {
-        if (self) self->Grab();
+    engine::Ref<engine::GameObject> asked(heldObject);
+    AdCallController::ShowRewardedVideo([self, asked] {
+        if (!self || !asked || self->isHolding) return;
+        self->heldObject = asked;
+        self->Grab();
     });
 }
 
@@ -121,7 +126,7 @@ void PlayerGrabRaycast::Grab() {
     if (!heldObject || isHolding) return;
     engine::GameObject& obj = *heldObject;
     Pickables* p = obj.GetComponent<Pickables>();
-    if (!p) return;
+    if (!p || p->isBroken) return;
 
     Missions* mission = Missions::FindActive();
     const bool routeToDrop =

@@ -1,6 +1,7 @@
 #include "scenes/GameScenes.h"
 
 #include "scenes/FlowScenes.h"
+#include "scenes/HouseBuilder.h"
 #include "scenes/PlaySceneParts.h"
 
 namespace scenes {

@@ -8,9 +8,11 @@
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundLibrary.h"
 #include "game_flow/SoundManager.h"
+#include "gameplay/CarData.h"
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/CatAI.h"
 #include "gameplay/MissionHandler.h"
+#include "gameplay/OtherUIManager.h"
 #include "gameplay/PathDrawer.h"
 #include "gameplay/Pickables.h"
 #include "gameplay/PlayerGrabRaycast.h"
@@ -37,6 +39,8 @@
 #include "platform/ui/OnScreenStick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/CarCamera.h"
+#include "platform/vehicle/CarController.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/UiKit.h"
 
@@ -45,10 +49,7 @@ using engine::Vector3;
 
 namespace scenes {
 
-namespace {
-
-engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size,
-                              engine::PrimitiveType shape = engine::PrimitiveType::Cube) {
+engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size, engine::PrimitiveType shape) {
     static const std::shared_ptr<engine::Mesh> meshes[] = {
         engine::Mesh::CreatePrimitive(engine::PrimitiveType::Sphere),
         engine::Mesh::CreatePrimitive(engine::PrimitiveType::Capsule),
@@ -60,6 +61,8 @@ engine::MeshRenderer* AddLook(GameObject* go, const Vector3& size,
     r->SetSharedMaterial(std::make_shared<engine::Material>());
     return r;
 }
+
+namespace {
 
 // The player's figure, about 1.8 m tall, built of simple shapes under "Look": legs, body, arms,
 // head with a cap whose peak points where the figure faces (+z).
@@ -84,8 +87,10 @@ void MakeFigure(GameObject* player) {
     part("CapPeak", {0, 1.72f, 0.2f}, {0.26f, 0.03f, 0.16f}, PrimitiveType::Cube, cap);
 }
 
+}  // namespace
+
 GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vector3& size,
-                      const engine::Color& colour = {0.75f, 0.72f, 0.65f, 1}) {
+                      const engine::Color& colour) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetPosition(centre);
     go->AddComponent<engine::BoxCollider>()->SetSize(size);
@@ -95,30 +100,33 @@ GameObject* StaticBox(const std::string& name, const Vector3& centre, const Vect
     return go;
 }
 
+namespace {
+
 // Play-screen buttons are bound by the components that own them, after the scene is built.
 GameObject* Button(GameObject* parent, const std::string& name, const std::string& label) {
     return &MakeButton(parent, name, label)->gameObject();
 }
 
-engine::UiEvent<>& OnClick(GameObject* button) {
-    return button->GetComponent<engine::Button>()->onClick;
-}
+engine::UiEvent<>& OnClick(GameObject* button) { return button->GetComponent<engine::Button>()->onClick; }
 
 std::shared_ptr<const engine::AnimatorController> PlayerAnimations() {
     auto c = std::make_shared<engine::AnimatorController>();
     c->name = "Player";
-    c->AddBool("IsSmoking").AddTrigger("Drink").AddTrigger("Throw");
+    c->AddBool("IsSmoking").AddTrigger("Drink").AddTrigger("Throw").AddTrigger("JumpCar");
     auto& base = c->AddLayer("Base");
     base.AddState("Idle", 1.0f);
     base.AddState("Smoking", 2.0f);
     base.AddState("Drink", 1.5f, false);
     base.AddState("Throw", 1.0f, false);
+    base.AddState("JumpCar", 1.2f, false);
     base.AddTransition("Idle", "Smoking").When(engine::AnimatorConditionMode::If, "IsSmoking");
     base.AddTransition("Smoking", "Idle").When(engine::AnimatorConditionMode::IfNot, "IsSmoking");
     base.AddAnyStateTransition("Drink").When(engine::AnimatorConditionMode::If, "Drink");
     base.AddAnyStateTransition("Throw").When(engine::AnimatorConditionMode::If, "Throw");
     base.AddTransition("Drink", "Idle").WithExitTime(1.0f);
     base.AddTransition("Throw", "Idle").WithExitTime(1.0f);
+    base.AddAnyStateTransition("JumpCar").When(engine::AnimatorConditionMode::If, "JumpCar");
+    base.AddTransition("JumpCar", "Idle").WithExitTime(1.0f);
     return c;
 }
 
@@ -144,6 +152,10 @@ PlayScreen MakePlayScreen() {
     using scenes::Anchor;
     PlayScreen s;
     s.canvas = MakeCanvas("PlayCanvas");
+    // The on-foot controls, hidden while the player drives; the car controls carry the driving input.
+    s.footControls = MakePanel(s.canvas, "FootControls");
+    s.carControls = MakePanel(s.canvas, "CarControls");
+    s.carInput = s.carControls->AddComponent<engine::CharacterInput>();
     // The hand's buttons sit under the right thumb, round and large.
     auto round = [](GameObject* parent, const std::string& name, const std::string& label, const engine::Color& colour,
                     const engine::Vector2& at, float size) {
@@ -153,9 +165,33 @@ PlayScreen MakePlayScreen() {
         b->GetComponentInChildren<engine::Text>(true)->fontSize = 38;
         return b;
     };
-    s.grabButton = round(s.canvas, "GrabButton", "GRAB", Palette::kPlay, {-80, 80}, 220);
-    s.leaveButton = round(s.canvas, "LeaveButton", "LEAVE", Palette::kButton, {-80, 330}, 180);
-    s.throwButton = round(s.canvas, "ThrowButton", "THROW", Palette::kDanger, {-330, 80}, 180);
+    s.grabButton = round(s.footControls, "GrabButton", "GRAB", Palette::kPlay, {-80, 80}, 220);
+    s.leaveButton = round(s.footControls, "LeaveButton", "LEAVE", Palette::kButton, {-80, 330}, 180);
+    s.throwButton = round(s.footControls, "ThrowButton", "THROW", Palette::kDanger, {-330, 80}, 180);
+    s.enterCarButton = round(s.footControls, "EnterCarButton", "ENTER CAR", Palette::kAccent, {-330, 330}, 180);
+    // Out of the car where the grab button is on foot.
+    s.exitCarButton = round(s.canvas, "ExitCarButton", "EXIT CAR", Palette::kAccent, {-80, 80}, 220);
+    s.pauseButton = Button(s.canvas, "PauseButton", "PAUSE");
+    Place(s.pauseButton, Anchor::TopLeft, {40, -40}, {200, 90});
+    s.pause = s.canvas->AddComponent<OtherUIManager>();
+    s.pausePanel = Child(s.canvas, "PausePanel");
+    Place(s.pausePanel, Anchor::Center, {}, {800, 620});
+    Look(s.pausePanel, Palette::kPanel, 36);
+    Place(&MakeText(s.pausePanel, "Title", "PAUSED", 70)->gameObject(), Anchor::Top, {0, -50}, {700, 110});
+    auto pauseButton = [&](const char* name, const char* label, float y, void (OtherUIManager::*handler)()) {
+        GameObject* b = Button(s.pausePanel, name, label);
+        Place(b, Anchor::Center, {0, y}, {480, 110});
+        OnClick(b).AddListener(s.pause, handler);
+    };
+    pauseButton("ResumeButton", "RESUME", 40, &OtherUIManager::Resume);
+    pauseButton("PauseHomeButton", "HOME", -90, &OtherUIManager::Home);
+    pauseButton("InterButton", "WATCH AD", -220, &OtherUIManager::ShowInter);
+    s.pause->levelPausePanel = s.pausePanel;
+    s.loadingPanel = MakePanel(s.canvas, "LoadingPanel", false);
+    Look(s.loadingPanel, Palette::kPanel);
+    Place(&MakeText(s.loadingPanel, "LoadingText", "LOADING...", 60)->gameObject(), Anchor::Center, {}, {700, 120});
+    s.pause->loadingPanel = s.loadingPanel;
+    OnClick(s.pauseButton).AddListener(s.pause, &OtherUIManager::GamePause);
     s.hintButton = Button(s.canvas, "HintButton", "HINT");
     Place(s.hintButton, Anchor::TopRight, {-40, -40}, {220, 90});
     s.adLabel = Child(s.canvas, "AdLabel");
@@ -208,7 +244,8 @@ PlayScreen MakePlayScreen() {
     GameObject* knob = Child(stick, "Knob");
     Place(knob, Anchor::Center, {}, {130, 130});
     Look(knob, {1, 1, 1, 0.55f}, 65)->raycastTarget = false;
-    for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel})
+    for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel,
+                               s.enterCarButton, s.exitCarButton, s.carControls, s.pausePanel})
         hidden->SetActive(false);
     return s;
 }
@@ -325,10 +362,54 @@ GameObject* MakeCat(const Vector3& position) {
     return cat;
 }
 
-GameObject* MakeVehicleRig() {
-    GameObject* rig = GameObject::Create("CarEnterExitSystem");
-    rig->AddComponent<CarEnterExitSystem>();
-    return rig;
+CarEnterExitSystem* MakeVehicleRig(const PlayScreen& screen, const PlayerRig& rig) {
+    auto* v = rig.player->AddComponent<CarEnterExitSystem>();
+    v->footController = rig.player;
+    v->footCamera = &rig.camera->gameObject();
+    v->footCanvas = screen.footControls;
+    GameObject* carCam = GameObject::Create("CarCamera");
+    carCam->SetTag("MainCamera");
+    carCam->AddComponent<engine::Camera>();
+    carCam->AddComponent<engine::CarCamera>();
+    // Hidden from the start, so the on-foot camera is the scene's main camera.
+    carCam->SetActive(false);
+    v->carCamera = carCam;
+    v->carCanvas = screen.carControls;
+    v->enterBtn = screen.enterCarButton;
+    v->exitBtn = screen.exitCarButton;
+    v->playerAnimator = rig.anim;
+    OnClick(screen.enterCarButton).AddListener(v, &CarEnterExitSystem::EnterCar);
+    OnClick(screen.exitCarButton).AddListener(v, &CarEnterExitSystem::ExitCar);
+    return v;
+}
+
+GameObject* MakeCar(const std::string& name, const Vector3& position, float yaw, engine::CharacterInput* input) {
+    GameObject* car = GameObject::Create(name);
+    car->transform().SetPositionAndRotation(position, engine::Quaternion::Euler(0, yaw, 0));
+    const Vector3 body{1.8f, 1.4f, 4.2f};  // metres
+    auto* box = car->AddComponent<engine::BoxCollider>();
+    box->SetSize(body);
+    box->SetCenter({0, body.y * 0.5f, 0});
+    car->AddComponent<engine::Rigidbody>()->SetMass(1200.0f);
+    car->AddComponent<engine::CarController>()->input = input;
+    AddLook(Child(car, "Look", {0, body.y * 0.5f, 0}), body)->sharedMaterial()->SetColor({0.2f, 0.35f, 0.8f, 1});
+    GameObject* zone = Child(car, "EnterZone", {0, 0.9f, 0});
+    zone->SetTag("Car");
+    zone->SetLayer(engine::LayerMask::NameToLayer("Ignore Raycast"));
+    auto* trigger = zone->AddComponent<engine::BoxCollider>();
+    trigger->SetIsTrigger(true);
+    trigger->SetSize({body.x + 2.4f, 1.8f, body.z + 1.6f});
+    auto* data = car->AddComponent<CarData>();
+    GameObject* driver = Child(car, "Driver", {-0.4f, 0.9f, 0.2f});
+    AddLook(Child(driver, "Look"), {0.4f, 0.8f, 0.4f})->sharedMaterial()->SetColor({0.95f, 0.55f, 0.2f, 1});
+    driver->SetActive(false);
+    data->driverCharacter = driver;
+    // Exits half a metre up, so the ray along the car's side clears the floor; the player drops
+    // onto it.
+    data->leftExit = Child(car, "LeftExit", {-(body.x * 0.5f + 0.9f), 0.5f, 0});
+    data->rightExit = Child(car, "RightExit", {body.x * 0.5f + 0.9f, 0.5f, 0});
+    data->exitPoint = Child(car, "ExitPoint", {0, 0.5f, -(body.z * 0.5f + 1.2f)});
+    return car;
 }
 
 engine::Prefab MissionPrefab(const MissionSetup& setup) {
@@ -380,7 +461,6 @@ MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
 }
 
 std::vector<std::pair<std::string, MissionSetup>> MissionsFor(int mode, int level) {
-    if (level < 0) level = 0;
     MissionSetup carry;
     carry.isdropMission = true;
     carry.spawnPoint = {-2, 0, -2};
@@ -392,34 +472,65 @@ std::vector<std::pair<std::string, MissionSetup>> MissionsFor(int mode, int leve
     MissionSetup tv;
     tv.type = Missions::MissionType::BreakTV;
     tv.spawnPoint = {1, 0, 1};
-    const std::pair<std::string, MissionSetup> carryOffer{"Carry the box to the drop zone", carry};
+    return MissionsFor(
+        mode, level,
+        {{"Carry the box to the drop zone", carry}, {"Smash three things", smash}, {"Break the television", tv}});
+}
+
+std::vector<std::pair<std::string, MissionSetup>> MissionsFor(
+    int mode, int level, const std::vector<std::pair<std::string, MissionSetup>>& base) {
+    if (level < 0) level = 0;
+    const std::pair<std::string, MissionSetup>* kinds[3] = {nullptr, nullptr, nullptr};
+    for (const auto& m : base) {
+        const auto k = static_cast<std::size_t>(m.second.type);
+        if (k < 3 && !kinds[k]) kinds[k] = &m;
+    }
+    const auto* carry = kinds[static_cast<int>(Missions::MissionType::PickAndDrop)];
+    const auto* smash = kinds[static_cast<int>(Missions::MissionType::BreakMissions)];
+    const auto* tv = kinds[static_cast<int>(Missions::MissionType::BreakTV)];
+    std::vector<std::pair<std::string, MissionSetup>> set;
+    auto carryOffer = [&](float seconds) {
+        if (!carry) return;
+        set.push_back(*carry);
+        set.back().second.timer = seconds;
+    };
     auto smashOffer = [&](int target, float seconds) {
-        MissionSetup m = smash;
+        if (!smash) return;
+        MissionSetup m = smash->second;
         m.breakTarget = target;
         m.timer = seconds;
-        return std::pair<std::string, MissionSetup>{
-            target == 3 ? "Smash three things" : "Smash " + std::to_string(target) + " things", m};
+        set.emplace_back(target == 3 ? "Smash three things" : "Smash " + std::to_string(target) + " things", m);
     };
     auto tvOffer = [&](float seconds) {
-        MissionSetup m = tv;
-        m.timer = seconds;
-        return std::pair<std::string, MissionSetup>{"Break the television", m};
+        if (!tv) return;
+        set.push_back(*tv);
+        set.back().second.timer = seconds;
     };
-    std::vector<std::pair<std::string, MissionSetup>> set;
     switch (mode) {
         case 1: {  // the smash party: breaking only, more breaks and less time each level
             const float seconds = std::max(40.0f, 90.0f - 10.0f * static_cast<float>(level));
-            set = {smashOffer(3 + level, seconds), tvOffer(seconds)};
+            smashOffer(3 + level, seconds);
+            tvOffer(seconds);
             break;
         }
         case 2:  // the television night: one mission, one minute
-            set = {tvOffer(60)};
+            tvOffer(60);
             break;
         default: {  // the house: all three, each level starting one further on and shorter
             const float seconds = std::max(45.0f, 120.0f - 15.0f * static_cast<float>(level));
-            std::pair<std::string, MissionSetup> all[] = {carryOffer, smashOffer(3, 120), tvOffer(120)};
-            for (auto& m : all) m.second.timer = seconds;
-            for (int i = 0; i < 3; ++i) set.push_back(all[(i + level) % 3]);
+            for (int i = 0; i < 3; ++i) {
+                switch ((i + level) % 3) {
+                    case 0:
+                        carryOffer(seconds);
+                        break;
+                    case 1:
+                        smashOffer(3, seconds);
+                        break;
+                    default:
+                        tvOffer(seconds);
+                        break;
+                }
+            }
             break;
         }
     }
@@ -435,14 +546,14 @@ const std::vector<StoreProp>& StoreProps() {
     return props;
 }
 
-void BuildPlayScene(engine::Scene& /*scene*/) {
+void BuildBareRoomScene(engine::Scene& /*scene*/) {
     GameObject::Create("GamePlayRoot");
     MakeRoom({12, 3, 12});
     const PlayScreen screen = MakePlayScreen();
     const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
     MakeCat({4, 0, 4});
     // The vehicle chosen in the garage is the one the scene offers.
-    MakeVehicleRig()->GetComponent<CarEnterExitSystem>()->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
+    MakeVehicleRig(screen, rig)->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
 
     MakeSoundRig();
 

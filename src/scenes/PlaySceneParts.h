@@ -11,27 +11,51 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Primitives.h"
 
+class CarEnterExitSystem;
 class MissionHandler;
+class OtherUIManager;
 class Pickables;
 class PlayerGrabRaycast;
 
 namespace engine {
 class Animator;
 class Camera;
+class CharacterInput;
 class FollowCamera;
+class MeshRenderer;
 class Text;
 }  // namespace engine
 
 namespace scenes {
 
+// A unit cube's look on `go`, scaled to `size`, with a material of its own.
+engine::MeshRenderer* AddLook(engine::GameObject* go, const engine::Vector3& size,
+                              engine::PrimitiveType shape = engine::PrimitiveType::Cube);
+// A static box collider on the navigation mesh, its look a child so the look's scale leaves
+// the collider alone.
+engine::GameObject* StaticBox(const std::string& name, const engine::Vector3& centre, const engine::Vector3& size,
+                              const engine::Color& colour = {0.75f, 0.72f, 0.65f, 1});
+
 // A floor and four walls around the origin, static and on the navigation mesh.
 // size: inner width (x), wall height (y) and depth (z), metres.
 engine::GameObject* MakeRoom(const engine::Vector3& size);
 
-// The widgets of the play screen that gameplay shows and hides.
+// The widgets of the play screen that gameplay shows and hides. The grab, leave and throw
+// buttons sit on the on-foot controls, hidden while the player drives; the car controls carry
+// the driving input.
 struct PlayScreen {
     engine::GameObject* canvas = nullptr;
+    engine::GameObject* footControls = nullptr;
+    engine::GameObject* carControls = nullptr;
+    engine::CharacterInput* carInput = nullptr;
+    engine::GameObject* enterCarButton = nullptr;
+    engine::GameObject* exitCarButton = nullptr;
+    engine::GameObject* pauseButton = nullptr;
+    engine::GameObject* pausePanel = nullptr;  // with "ResumeButton", "HomeButton", "InterButton"
+    engine::GameObject* loadingPanel = nullptr;
+    OtherUIManager* pause = nullptr;
     engine::GameObject* grabButton = nullptr;
     engine::GameObject* leaveButton = nullptr;
     engine::GameObject* throwButton = nullptr;
@@ -51,7 +75,7 @@ struct PlayerRig {
     engine::GameObject* hand = nullptr;
     engine::Camera* camera = nullptr;  // tagged "MainCamera", driven by `follow`
     engine::FollowCamera* follow = nullptr;
-    engine::Animator* anim = nullptr;  // "IsSmoking", "Drink", "Throw"
+    engine::Animator* anim = nullptr;  // "IsSmoking", "Drink", "Throw", "JumpCar"
     // Host of the route line (a PathDrawer, which draws nothing yet: see PathDrawer.h). Left
     // shown so it wakes with the scene (a hidden object never wakes); hide it once the scene is up.
     engine::GameObject* pathDrawer = nullptr;
@@ -68,9 +92,14 @@ enum class PickableKind { Ordinary, Cigarette, MagicDrink, VideoLocked, Breakabl
 Pickables* MakePickable(PickableKind kind, const engine::Vector3& position, const std::string& name,
                         const std::string& tag = {}, int pieces = 4);
 
-// The cat, carrying the scene's mission flag, and the vehicle rig, both idle.
+// The cat, carrying the scene's mission flag.
 engine::GameObject* MakeCat(const engine::Vector3& position);
-engine::GameObject* MakeVehicleRig();
+// The vehicle rig on the player, with the car camera, bound to the screen's car buttons.
+CarEnterExitSystem* MakeVehicleRig(const PlayScreen& screen, const PlayerRig& rig);
+// A drivable car with its "Car"-tagged trigger, driver figure and exits (left, right, behind),
+// driven by `input`, standing at `position` turned `yaw` degrees.
+engine::GameObject* MakeCar(const std::string& name, const engine::Vector3& position, float yaw,
+                            engine::CharacterInput* input);
 
 // A mission object template. The drop zone (a trigger box of `zoneSize`) sits at `dropPoint`,
 // which is also the second target point; the first target point is `pickPoint`, where a carry
@@ -99,10 +128,15 @@ MissionHandler* MakeMissionHandler(const PlayScreen& screen, engine::GameObject*
 //                max(45, 120 - 15 k) s each;
 //   smash party  smash 3 + k things, then the television, max(40, 90 - 10 k) s each;
 //   TV night     the television, 60 s.
+// The first form places them in the bare room; the second takes each kind's placement (spawn,
+// carry and drop points) and offer text from `base`, the first mission of each type there; a
+// type `base` lacks is left out.
 std::vector<std::pair<std::string, MissionSetup>> MissionsFor(int mode, int level);
+std::vector<std::pair<std::string, MissionSetup>> MissionsFor(
+    int mode, int level, const std::vector<std::pair<std::string, MissionSetup>>& base);
 
-// A prop that a store pack unlocks (by id, on the selected map); the house places it once it
-// is unlocked.
+// A prop that a store pack unlocks (by id, on the selected map); the bare room places it once it
+// is unlocked (the house file places its own, by the same ids and names).
 struct StoreProp {
     int id;
     std::string name;
@@ -111,10 +145,12 @@ struct StoreProp {
 };
 const std::vector<StoreProp>& StoreProps();
 
-// The whole play scene, for the build list's "GamePlay" entry: the room, the play screen, the
+// The bare room the play scene was before the house: a 12 x 12 m room with the play screen, the
 // player, the cat, the vehicle rig (offering the garage's chosen vehicle), the sound player with
 // the gameplay clips, one pickable of each kind, the store props unlocked on the selected map,
-// and the missions of the chosen mode and level. Its root object is "GamePlayRoot".
-void BuildPlayScene(engine::Scene& scene);
+// and the missions of the chosen mode and level (the room has no television). The play scene
+// falls back to it when the house file is refused; the benchmark compares the house with it.
+// Its root object is "GamePlayRoot".
+void BuildBareRoomScene(engine::Scene& scene);
 
 }  // namespace scenes

@@ -25,7 +25,7 @@ void PlaySceneTest::BuildScene() {
     screen = scenes::MakePlayScreen();
     rig = scenes::MakePlayer(screen, {0, 0, 0});
     scenes::MakeCat({4, 0, 4});
-    vehicles = scenes::MakeVehicleRig()->GetComponent<CarEnterExitSystem>();
+    vehicles = scenes::MakeVehicleRig(screen, rig);
 
     GameObject* sound = GameObject::Create("SoundManager");
     sfx = sound->AddComponent<engine::AudioSource>();

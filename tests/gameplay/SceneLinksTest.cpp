@@ -104,7 +104,7 @@ namespace {
 class PlaySceneLoadTest : public testing_support::EngineTest {};
 
 TEST_F(PlaySceneLoadTest, LoadedPlaySceneLinksUpAndOffersItsFirstMission) {
-    E().SetBuildList({{"GamePlay", scenes::BuildPlayScene}});
+    E().SetBuildList({{"GamePlay", scenes::BuildBareRoomScene}});
     engine::SceneManager::LoadScene("GamePlay");
     Step();
     Step();

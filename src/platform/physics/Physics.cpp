@@ -37,18 +37,45 @@ std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int la
     return PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, q);
 }
 
+int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask,
+                          QueryTriggerInteraction q) {
+    PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, q, results, false);
+    return static_cast<int>(results.size());
+}
+
+bool CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q) {
+    // One found collider is enough; the probe's list lives as long as the thread and keeps its room.
+    thread_local std::vector<Collider*> found;
+    PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, q, found, true);
+    return !found.empty();
+}
+
 void IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     PhysicsWorld::Get().IgnoreLayerCollision(layerA, layerB, ignore);
 }
 
-bool GetIgnoreLayerCollision(int layerA, int layerB) { return PhysicsWorld::Get().GetIgnoreLayerCollision(layerA, layerB); }
+bool GetIgnoreLayerCollision(int layerA, int layerB) {
+    return PhysicsWorld::Get().GetIgnoreLayerCollision(layerA, layerB);
+}
 
-void IgnoreCollision(Collider* a, Collider* b, bool ignore) { PhysicsWorld::Get().IgnoreCollision(a, b, ignore); }
+void IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    PhysicsWorld::Get().IgnoreCollision(a, b, ignore);
+}
 
-Vector3 gravity() { return PhysicsWorld::Get().gravity(); }
-void SetGravity(const Vector3& g) { PhysicsWorld::Get().SetGravity(g); }
-bool queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers(); }
-void SetQueriesHitTriggers(bool v) { PhysicsWorld::Get().SetQueriesHitTriggers(v); }
-void SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
+Vector3 gravity() {
+    return PhysicsWorld::Get().gravity();
+}
+void SetGravity(const Vector3& g) {
+    PhysicsWorld::Get().SetGravity(g);
+}
+bool queriesHitTriggers() {
+    return PhysicsWorld::Get().queriesHitTriggers();
+}
+void SetQueriesHitTriggers(bool v) {
+    PhysicsWorld::Get().SetQueriesHitTriggers(v);
+}
+void SyncTransforms() {
+    PhysicsWorld::Get().SyncTransforms();
+}
 
 }  // namespace engine::Physics

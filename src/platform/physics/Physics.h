@@ -11,7 +11,8 @@
 //
 // Queries see colliders as of the last physics step or the first query of the frame, whichever
 // is later; call SyncTransforms after moving static objects to have the same frame's queries see
-// the move. Raycast allocates nothing; RaycastAll and OverlapSphere return new lists.
+// the move. Raycast, CheckSphere and OverlapSphereNonAlloc allocate nothing (the latter once its
+// list has grown to size); RaycastAll and OverlapSphere return new lists.
 #pragma once
 
 #include <vector>
@@ -67,6 +68,12 @@ bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, R
 // Colliders touching or inside the sphere, each once, in no particular order.
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
                                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+// The same into the caller's list (cleared first, its capacity kept); returns how many.
+int OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& results,
+                          int layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+// Whether any collider touches or lies inside the sphere.
+bool CheckSphere(const Vector3& center, float radius, int layerMask = DefaultRaycastLayers,
+                 QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
 // The collision matrix: whether bodies on layers a and b pass through each other (and report
 // no contacts). Layers out of 0..31 are refused with an error line.

@@ -79,7 +79,9 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     OverlapCollector(const QueryFilter& f, const btCollisionObject* probe, std::vector<Collider*>& found)
         : filter(f), probe_(probe), out(found) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.MayHit(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !(firstOnly && !out.empty()) && filter.MayHit(proxy);
+    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0) return 0;
@@ -92,6 +94,58 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     QueryFilter filter;
     const btCollisionObject* probe_;
     std::vector<Collider*>& out;
+    bool firstOnly = false;
+};
+
+// The narrow phase's contacts, handed to the collector as Bullet's own contact test would.
+struct OverlapResult final : btManifoldResult {
+    OverlapResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, OverlapCollector& cb)
+        : btManifoldResult(a, b), collector(cb) {}
+    void addContactPoint(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) override {
+        btManifoldPoint pt(pointInWorld, pointInWorld, normalOnBInWorld, depth);
+        collector.addSingleResult(pt, m_body0Wrap, m_partId0, m_index0, m_body1Wrap, m_partId1, m_index1);
+    }
+    OverlapCollector& collector;
+};
+
+// Each broadphase leaf the sphere's box touches: filtered, then tested shape against shape.
+// Bullet's contactTest does the same, but its tree walk allocates a stack on every call.
+struct OverlapLeaves final : btDbvt::ICollide {
+    OverlapLeaves(btCollisionWorld& w, btCollisionObject& p, OverlapCollector& cb)
+        : world(w), probe(p), collector(cb) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!other || other == &probe || !collector.needsCollision(proxy)) return;
+        const btCollisionShape* shape = other->getCollisionShape();
+        if (!shape->isCompound()) {
+            Test(other, shape, other->getWorldTransform(), -1);
+            return;
+        }
+        // A body's children one by one, and only those the filter accepts: the compound
+        // algorithm would allocate its child list on every query.
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            if (collector.firstOnly && !collector.out.empty()) return;
+            const btCollisionShape* child = compound->getChildShape(i);
+            if (!collector.filter.Accepts(static_cast<const Collider*>(child->getUserPointer()))) continue;
+            Test(other, child, other->getWorldTransform() * compound->getChildTransform(i), i);
+        }
+    }
+    void Test(const btCollisionObject* other, const btCollisionShape* shape, const btTransform& pose, int index) {
+        btCollisionObjectWrapper a(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper b(nullptr, shape, other, pose, -1, index);
+        btCollisionAlgorithm* algorithm =
+            world.getDispatcher()->findAlgorithm(&a, &b, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (!algorithm) return;
+        OverlapResult result(&a, &b, collector);
+        algorithm->processCollision(&a, &b, world.getDispatchInfo(), &result);
+        algorithm->~btCollisionAlgorithm();
+        world.getDispatcher()->freeCollisionAlgorithm(algorithm);
+    }
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    OverlapCollector& collector;
 };
 
 RaycastHit MakeHit(const Ray& ray, float length, Collider* c, float fraction, const Vector3& normal) {
@@ -160,17 +214,28 @@ bool PhysicsWorld::SphereCast(const Ray& ray, float radius, RaycastHit& hit, flo
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                                    QueryTriggerInteraction q) {
-    Impl& m = *impl_;
     std::vector<Collider*> out;
-    if (!(radius > 0)) return out;
+    OverlapSphere(center, radius, layerMask, q, out, false);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q,
+                                 std::vector<Collider*>& out, bool firstOnly) {
+    Impl& m = *impl_;
+    out.clear();
+    if (!(radius > 0)) return;
     m.PrepareQuery();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(Pose(center, {}));
     OverlapCollector cb(m.Filter(layerMask, q), &probe, out);
-    m.world.contactTest(&probe, cb);
-    return out;
+    cb.firstOnly = firstOnly;
+    btVector3 lo, hi;
+    sphere.getAabb(probe.getWorldTransform(), lo, hi);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    OverlapLeaves leaves(m.world, probe, cb);
+    for (btDbvt& set : m.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, bounds, m.overlapStack, leaves);
 }
 
 }  // namespace engine

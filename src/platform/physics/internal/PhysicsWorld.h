@@ -45,6 +45,9 @@ public:
     bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, int layerMask,
                     QueryTriggerInteraction q);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q);
+    // Into `out` (cleared first); with `firstOnly` it stops at the first collider found.
+    void OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggerInteraction q,
+                       std::vector<Collider*>& out, bool firstOnly);
     void SyncTransforms();
 
     // Layers and the collision matrix.

@@ -136,6 +136,8 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
+    // The broadphase walk of sphere overlaps; kept so an overlap query allocates nothing.
+    btAlignedObjectArray<const btDbvtNode*> overlapStack;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     PairFilter filter;

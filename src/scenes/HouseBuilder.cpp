@@ -1,0 +1,406 @@
+#include "scenes/HouseBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game_flow/PlayerPrefsHolder.h"
+#include "gameplay/AIController.h"
+#include "gameplay/CarEnterExitSystem.h"
+#include "gameplay/Doors.h"
+#include "gameplay/MissionHandler.h"
+#include "gameplay/ObjectVisibilityHandler.h"
+#include "gameplay/PathDrawer.h"
+#include "gameplay/Pickables.h"
+#include "gameplay/ShieldCollision.h"
+#include "gameplay/TVBreak.h"
+#include "gameplay/Teleport.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Debug.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/TweenAnimation.h"
+#include "scenes/FlowScenes.h"
+#include "scenes/UiKit.h"
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace scenes {
+
+namespace {
+
+int Layer(const char* name) { return engine::LayerMask::NameToLayer(name); }
+
+// A static box: on the navigation mesh when `onMesh` (floors, walls, furniture), else only a
+// collider (ceilings, window panes).
+GameObject* Solid(const std::string& name, const Vector3& centre, const Vector3& size, const engine::Color& colour,
+                  bool onMesh, const Quaternion& rotation = {}) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPositionAndRotation(centre, rotation);
+    go->AddComponent<engine::BoxCollider>()->SetSize(size);
+    if (onMesh) go->AddComponent<engine::NavMeshSource>()->SetBox({}, size);
+    AddLook(Child(go, "Look"), size)->sharedMaterial()->SetColor(colour);
+    return go;
+}
+
+GameObject* Trigger(GameObject* go, const Vector3& size, const Vector3& centre = {}) {
+    // Triggers sit on "Ignore Raycast": the aim, the exits' rays and the characters' obstacle
+    // rays pass through them.
+    go->SetLayer(Layer("Ignore Raycast"));
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->SetIsTrigger(true);
+    box->SetSize(size);
+    box->SetCenter(centre);
+    return go;
+}
+
+GameObject* Marker(const HouseObject& o) {
+    GameObject* go = GameObject::Create(o.name);
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    go->transform().SetLocalScale(o.size);
+    return go;
+}
+
+void BuildWall(const HouseWall& w, GameObject* parent) {
+    const bool alongX = w.from.y == w.to.y;
+    const float length = alongX ? std::fabs(w.to.x - w.from.x) : std::fabs(w.to.y - w.from.y);
+    const float sign = (alongX ? w.to.x - w.from.x : w.to.y - w.from.y) > 0 ? 1.0f : -1.0f;
+    const int layer = w.climbable ? Layer("Climbable") : 0;
+    const engine::Color colour{0.82f, 0.8f, 0.74f, 1};
+    int piece = 0;
+    // A box from a to b metres along the wall, y0 to y1 above the floor. The wall's two ends
+    // reach half a thickness past its points so that corners close.
+    auto box = [&](float a, float b, float y0, float y1, bool pane) {
+        if (b - a < 0.01f || y1 - y0 < 0.01f) return;
+        if (a <= 0) a -= w.thickness * 0.5f;
+        if (b >= length) b += w.thickness * 0.5f;
+        const float mid = (a + b) * 0.5f * sign;
+        const Vector3 centre = alongX ? Vector3(w.from.x + mid, (y0 + y1) * 0.5f, w.from.y)
+                                      : Vector3(w.from.x, (y0 + y1) * 0.5f, w.from.y + mid);
+        const float t = pane ? 0.05f : w.thickness;
+        const Vector3 size = alongX ? Vector3(b - a, y1 - y0, t) : Vector3(t, y1 - y0, b - a);
+        GameObject* go = Solid(w.name + (pane ? "_Window" : "_Part") + std::to_string(piece++), centre, size,
+                               pane ? engine::Color{0.6f, 0.8f, 0.95f, 0.5f} : colour, !pane);
+        go->SetLayer(pane ? Layer("Window") : layer);
+        go->transform().SetParent(&parent->transform());
+    };
+    std::vector<HouseOpening> openings = w.openings;
+    std::sort(openings.begin(), openings.end(),
+              [](const HouseOpening& a, const HouseOpening& b) { return a.at < b.at; });
+    float cursor = 0;
+    for (const HouseOpening& op : openings) {
+        const float a = op.at - op.width * 0.5f, b = op.at + op.width * 0.5f;
+        box(cursor, a, 0, w.height, false);
+        box(a, b, op.sill + op.height, w.height, false);  // the lintel
+        if (op.kind == "window") {
+            box(a, b, 0, op.sill, false);
+            box(a, b, op.sill, op.sill + op.height, true);
+        }
+        cursor = std::max(cursor, b);
+    }
+    box(cursor, length, 0, w.height, false);
+}
+
+void BuildShell(const HouseLayout& house) {
+    GameObject* shell = GameObject::Create("House");
+    for (const HouseRoom& r : house.rooms) {
+        const float t = 0.2f;
+        const Vector3 centre((r.min.x + r.max.x) * 0.5f, -t * 0.5f, (r.min.y + r.max.y) * 0.5f);
+        const Vector3 size(r.max.x - r.min.x, t, r.max.y - r.min.y);
+        Solid(r.name + "_Floor", centre, size, r.colour, true)->transform().SetParent(&shell->transform());
+        if (r.ceiling > 0)
+            Solid(r.name + "_Ceiling", centre + Vector3(0, r.ceiling + t, 0), size, {0.9f, 0.9f, 0.88f, 1}, false)
+                ->transform()
+                .SetParent(&shell->transform());
+    }
+    for (const HouseWall& w : house.walls) BuildWall(w, shell);
+    for (const HouseSolid& s : house.solids) {
+        const Quaternion q = Quaternion::Euler(s.ramp ? -s.slope : 0, s.yaw, 0);
+        Solid(s.name, s.centre, s.size, s.colour, true, q)->transform().SetParent(&shell->transform());
+    }
+}
+
+std::shared_ptr<const engine::AnimatorController> WindowAnimations() {
+    static const auto c = [] {
+        auto w = std::make_shared<engine::AnimatorController>();
+        w->name = "Window";
+        w->AddBool("IsOpen").AddBool("IsClose");
+        auto& base = w->AddLayer("Base");
+        base.AddState("Closed", 0.5f);
+        base.AddState("Open", 0.5f);
+        base.AddTransition("Closed", "Open").When(engine::AnimatorConditionMode::If, "IsOpen");
+        base.AddTransition("Open", "Closed").When(engine::AnimatorConditionMode::If, "IsClose");
+        return w;
+    }();
+    return c;
+}
+
+PickableKind PickableKindOf(const std::string& type) {
+    if (type == "cigarette") return PickableKind::Cigarette;
+    if (type == "drink") return PickableKind::MagicDrink;
+    if (type == "locked") return PickableKind::VideoLocked;
+    if (type == "breakable") return PickableKind::Breakable;
+    return PickableKind::Ordinary;
+}
+
+GameObject* MakeHousePickable(const HouseObject& o, HouseContext& ctx) {
+    if (o.prop >= 0 && !PlayerPrefsHolder::IsPropUnlocked(PlayerPrefsHolder::SelectedMap(), o.prop)) return nullptr;
+    Pickables* p = MakePickable(PickableKindOf(o.type), o.position, o.name, o.tag, o.pieces);
+    p->reverseDelay = ctx.house->settings.reverseDelay;
+    return &p->gameObject();
+}
+
+GameObject* MakeTelevision(const HouseObject& o, HouseContext&) {
+    const Vector3 size = o.size == Vector3::one() ? Vector3(1.2f, 0.7f, 0.1f) : o.size;
+    GameObject* tv = GameObject::Create(o.name);
+    tv->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    tv->AddComponent<engine::BoxCollider>()->SetSize(size);
+    engine::MeshRenderer* screen = AddLook(Child(tv, "Screen"), size);
+    screen->sharedMaterial()->SetMainTexture("TV_Screen");
+    auto* b = tv->AddComponent<TVBreak>();
+    b->brokenTexture = "TV_Broken";
+    return tv;
+}
+
+GameObject* MakeShield(const HouseObject& o, HouseContext&) {
+    GameObject* go = GameObject::Create(o.name);
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    go->AddComponent<engine::BoxCollider>()->SetSize(o.size);
+    AddLook(Child(go, "Look"), o.size)->sharedMaterial()->SetColor({0.3f, 0.9f, 1.0f, 0.4f});
+    go->AddComponent<ShieldCollision>()->collisionTag = o.tags;
+    return go;
+}
+
+GameObject* MakeTeleport(const HouseObject& o, HouseContext&) {
+    GameObject* go = GameObject::Create(o.name);
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    Trigger(go, o.size, {0, o.size.y * 0.5f, 0});
+    GameObject* target = GameObject::Create(o.name + "Target");
+    target->transform().SetPositionAndRotation(o.target, Quaternion::Euler(0, o.yaw, 0));
+    go->AddComponent<Teleport>()->teleportPoint = target;
+    return go;
+}
+
+GameObject* MakeHouseCar(const HouseObject& o, HouseContext& ctx) {
+    GameObject* car = MakeCar(o.name, o.position, o.yaw, ctx.screen.carInput);
+    ctx.cars.push_back(car);
+    return car;
+}
+
+GameObject* MakeFleeing(const HouseObject& o, HouseContext& ctx) {
+    GameObject* go = GameObject::Create(o.name);
+    go->SetLayer(Layer("Characters"));
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    auto* capsule = go->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(1.6f);
+    capsule->SetCenter({0, 0.8f, 0});
+    auto* agent = go->AddComponent<engine::NavMeshAgent>();
+    agent->SetSpeed(ctx.house->settings.characterSpeed);
+    AddLook(Child(go, "Look", {0, 0.8f, 0}), {0.45f, 1.6f, 0.45f})->sharedMaterial()->SetColor({0.3f, 0.75f, 0.35f, 1});
+    auto* ai = go->AddComponent<AIController>();
+    ai->agent = agent;
+    ai->player = ctx.rig.player;
+    ai->isFollowing = o.follow;
+    ai->runDistance = o.runDistance;
+    ai->radius = o.radius;
+    ai->targetLayer = engine::LayerMask::GetMask({"Player"});
+    ai->obstructionLayer = engine::LayerMask::GetMask({"Default", "Climbable", "Window"});
+    ctx.characters[o.name] = ai;
+    return go;
+}
+
+GameObject* MakeDoor(const HouseObject& o, HouseContext&) {
+    // size: the doorway's width, height and the depth of the trigger in front and behind.
+    GameObject* go = GameObject::Create(o.name);
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    Trigger(go, o.size, {0, o.size.y * 0.5f, 0});
+    auto* door = go->AddComponent<Doors>();
+    door->triggerType = Doors::TriggerType::Door;
+    GameObject* hinge = Child(go, "Hinge", {-o.size.x * 0.5f, 0, 0});
+    GameObject* leaf = Child(hinge, "Leaf", {o.size.x * 0.5f, o.size.y * 0.5f, 0});
+    const Vector3 leafSize(o.size.x - 0.05f, o.size.y - 0.05f, 0.05f);
+    leaf->AddComponent<engine::BoxCollider>()->SetSize(leafSize);
+    AddLook(Child(leaf, "Look"), leafSize)->sharedMaterial()->SetColor({0.5f, 0.32f, 0.18f, 1});
+    auto* swing = hinge->AddComponent<engine::TweenAnimation>();
+    swing->property = engine::TweenProperty::LocalRotation;
+    swing->from = {0, 0, 0};
+    swing->to = {0, -100, 0};
+    swing->duration = 0.6f;
+    swing->autoPlay = false;
+    door->tween = swing;
+    return go;
+}
+
+GameObject* MakeWindow(const HouseObject& o, HouseContext& ctx) {
+    GameObject* go = GameObject::Create(o.name);
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    Trigger(go, o.size, {0, o.size.y * 0.5f, 0});
+    auto* door = go->AddComponent<Doors>();
+    door->triggerType = Doors::TriggerType::Window;
+    auto* anim = go->AddComponent<engine::Animator>();
+    anim->SetRuntimeAnimatorController(WindowAnimations());
+    door->rightDoorAnimator = anim;
+    // The cabinet under the window: an obstacle on the mesh once the window is used.
+    GameObject* cabinet = Child(go, "CabinetObstacle", {0, 0.5f, 0});
+    cabinet->SetLayer(Layer("Window"));
+    auto* obstacle = cabinet->AddComponent<engine::NavMeshObstacle>();
+    obstacle->SetSize({o.size.x, 1.0f, 0.6f});
+    obstacle->SetEnabled(false);
+    door->cabinetObstacle = obstacle;
+    if (!o.character.empty()) {
+        const std::string name = o.character;
+        engine::Ref<Doors> ref(door);
+        HouseContext* c = &ctx;
+        ctx.links.push_back([ref, name, c] {
+            if (ref) ref->aiController = c->characters[name];
+        });
+    }
+    return go;
+}
+
+GameObject* MakeAdSpot(const HouseObject& o, HouseContext& ctx) {
+    const Vector3 size = o.size == Vector3::one() ? Vector3(2.0f, 1.0f, 0.1f) : o.size;
+    GameObject* go = GameObject::Create(o.name);
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    AddLook(Child(go, "Board"), size)->sharedMaterial()->SetMainTexture("AdBoard");
+    ctx.adSpots.push_back(go);
+    return go;
+}
+
+GameObject* MakeSpawnMarker(const HouseObject& o, HouseContext&) {
+    HouseObject named = o;
+    if (named.name == "spawn") named.name = "PlayerSpawn";
+    named.size = Vector3::one();
+    return Marker(named);
+}
+
+// The car the garage has chosen is the first one offered: it takes the first car's place.
+void HonourChosenVehicle(HouseContext& ctx, const HouseLayout& house) {
+    if (ctx.cars.size() < 2) return;
+    const int chosen = PlayerPrefsHolder::SelectedVehicle();
+    std::size_t first = 0, pick = ctx.cars.size();
+    std::size_t n = 0;
+    for (const HouseObject& o : house.objects) {
+        if (o.kind != "car") continue;
+        if (o.vehicle == chosen && pick == ctx.cars.size()) pick = n;
+        ++n;
+    }
+    if (pick == ctx.cars.size() || pick == first) return;
+    engine::Transform& a = ctx.cars[first]->transform();
+    engine::Transform& b = ctx.cars[pick]->transform();
+    const Vector3 pa = a.position(), pb = b.position();
+    const Quaternion ra = a.rotation(), rb = b.rotation();
+    a.SetPositionAndRotation(pb, rb);
+    b.SetPositionAndRotation(pa, ra);
+}
+
+}  // namespace
+
+const std::map<std::string, HouseTemplate>& HouseTemplates() {
+    static const std::map<std::string, HouseTemplate> templates{
+        {"spawn", MakeSpawnMarker},
+        {"pickable", MakeHousePickable},
+        {"tv", MakeTelevision},
+        {"shield", MakeShield},
+        {"teleport", MakeTeleport},
+        {"car", MakeHouseCar},
+        {"fleeing", MakeFleeing},
+        {"door", MakeDoor},
+        {"window", MakeWindow},
+        {"catArea", [](const HouseObject& o, HouseContext&) { return Marker(o); }},
+        {"catPoint", [](const HouseObject& o, HouseContext&) { return Marker(o); }},
+        {"oldManArea", [](const HouseObject& o, HouseContext&) { return Marker(o); }},
+        {"adSpot", MakeAdSpot},
+    };
+    return templates;
+}
+
+void BuildHouse(const HouseLayout& house) {
+    GameObject::Create("GamePlayRoot");
+    BuildShell(house);
+    HouseContext ctx;
+    ctx.house = &house;
+    ctx.screen = MakePlayScreen();
+    Vector3 spawn;
+    float spawnYaw = 0;
+    Vector3 catAt(0, 0, 0);
+    bool catPlaced = false;
+    for (const HouseObject& o : house.objects) {
+        if (o.kind == "spawn") {
+            spawn = o.position;
+            spawnYaw = o.yaw;
+        }
+        if (!catPlaced && (o.kind == "catPoint" || o.kind == "catArea")) {
+            catAt = o.position;
+            catPlaced = true;
+        }
+    }
+    ctx.rig = MakePlayer(ctx.screen, spawn);
+    ctx.rig.player->transform().SetRotation(Quaternion::Euler(0, spawnYaw, 0));
+    if (auto* path = ctx.rig.pathDrawer->GetComponent<PathDrawer>()) {
+        path->startPoint = ctx.rig.player;
+        path->updateRate = house.settings.pathUpdateRate;
+        path->isUsingNavmesh = house.settings.pathAlongMesh;
+    }
+    if (auto* line = ctx.rig.pathDrawer->GetComponent<engine::LineRenderer>()) {
+        line->SetWidth(0.15f);
+        line->material().SetMainTexture("RouteArrows");
+        line->material().SetColor({1.0f, 0.85f, 0.2f, 1});
+    }
+    MakeCat(catAt);
+    CarEnterExitSystem* vehicles = MakeVehicleRig(ctx.screen, ctx.rig);
+    vehicles->switchDelay = house.settings.carSwitchDelay;
+    // The vehicle chosen in the garage is the one the scene offers first.
+    vehicles->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
+    MakeSoundRig();
+
+    const auto& templates = HouseTemplates();
+    for (const HouseObject& o : house.objects) {
+        const auto t = templates.find(o.kind);
+        // The file's reader knows the same kinds; a kind it let through without a template is
+        // this program's fault, said once per entry.
+        if (t == templates.end()) {
+            engine::Debug::LogError("House: objects[" + std::to_string(o.index) + "] \"" + o.name +
+                                    "\": no template for kind \"" + o.kind + "\"");
+            continue;
+        }
+        t->second(o, ctx);
+    }
+    for (const auto& link : ctx.links) link();
+    HonourChosenVehicle(ctx, house);
+
+    GameObject* culler = GameObject::Create("ObjectVisibilityHandler");
+    auto* v = culler->AddComponent<ObjectVisibilityHandler>();
+    v->checkInterval = house.settings.cullerCheckInterval;
+    v->maxDistance = house.settings.cullerMaxDistance;
+    for (GameObject* spot : ctx.adSpots) v->objects.emplace_back(spot);
+
+    // The house's missions, as the mode and level chosen in the menu order and time them.
+    std::vector<std::pair<std::string, MissionSetup>> base;
+    for (const HouseMission& m : house.missions) base.emplace_back(m.text, m.setup);
+    MakeMissionHandler(ctx.screen, ctx.rig.player,
+                       MissionsFor(PlayerPrefsHolder::SelectedMode(), PlayerPrefsHolder::SelectedLvl(), base))
+        ->missionCallDelay = house.settings.missionCallDelay;
+}
+
+void BuildPlayScene(engine::Scene& scene) {
+    const std::filesystem::path file = DefaultContentDir() / "house.json";
+    if (const auto house = LoadHouse(file)) {
+        BuildHouse(*house);
+        return;
+    }
+    engine::Debug::LogError("House: the play scene falls back to the bare room");
+    BuildBareRoomScene(scene);
+}
+
+}  // namespace scenes

@@ -1,0 +1,219 @@
+// The play scene as the game loads it, from content/house.json: the house is there and its
+// navigation mesh covers the rooms and doors; each kind of mission is played to completion
+// through the scene's own buttons and physics; a refused house file falls back to the bare room.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "game_flow/PlayerPrefsHolder.h"
+#include "gameplay/CarEnterExitSystem.h"
+#include "gameplay/MissionHandler.h"
+#include "gameplay/Missions.h"
+#include "gameplay/Pickables.h"
+#include "gameplay/PlayerGrabRaycast.h"
+#include "gameplay/TVBreak.h"
+#include "platform/character/CharacterInput.h"
+#include "platform/character/FollowCamera.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
+#include "scenes/GameScenes.h"
+#include "sdk/ServiceTestSupport.h"
+#include "support/EngineTest.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+class HouseSceneTest : public testing_support::EngineTest {
+protected:
+    void Load() {
+        remoteValues.ConfigureHub(E());
+        E().SetBuildList(scenes::GameBuildList());
+        engine::SceneManager::LoadScene("GamePlay");
+        Step();
+        Advance(0.5);
+        handler = engine::FindObjectOfType<MissionHandler>();
+        grab = PlayerGrabRaycast::instance.Get();
+        player = GameObject::Find("Player");
+    }
+    static bool Shown(const char* name) {
+        GameObject* go = GameObject::Find(name);
+        return go && go->activeInHierarchy();
+    }
+    void Click(const char* name) { ASSERT_TRUE(engine::EventSystem::ClickByName(name)) << name << " is not on screen"; }
+    template <class P>
+    bool StepUntil(P pred, double limit) {
+        for (double t = 0; t < limit; t += 1.0 / 60.0) {
+            if (pred()) return true;
+            Step();
+        }
+        return pred();
+    }
+    void Offer(int index) {
+        handler->progressionIndex = index;
+        if (handler->currentMissionIndex < 0)
+            ASSERT_TRUE(StepUntil([] { return Shown("MissionPopup"); }, handler->missionCallDelay + 1.0));
+        else
+            handler->CallMission();
+        Click("AcceptButton");
+        Step();
+        ASSERT_TRUE(Missions::instance);
+    }
+    void AimFrom(const Vector3& from, const Vector3& target) {
+        grab->followCamera->SetEnabled(false);
+        grab->playerCamera->transform().SetPosition(from);
+        grab->playerCamera->transform().LookAt(target);
+    }
+    void Grab(GameObject* target) {
+        const Vector3 at = target->transform().position();
+        AimFrom(at + Vector3(0, 0.6f, 1.5f), at);
+        Step();
+        Click("GrabButton");
+        ASSERT_TRUE(grab->isHolding) << target->name();
+    }
+    // Stands the player at `from` and throws what it holds at `target`: the throw adds a lift
+    // of a fifth of the view, so the view is aimed that much lower.
+    void ThrowAt(const Vector3& from, const Vector3& target) {
+        player->transform().SetPosition(from);
+        Step();
+        const Vector3 hand = grab->handPoint->transform().position();
+        const Vector3 d = (target - hand).normalized();
+        AimFrom(hand - d * 0.3f, hand - d * 0.3f + d - Vector3(0, 0.2f, 0));
+        Click("ThrowButton");
+        ASSERT_TRUE(StepUntil([&] { return !grab->isHolding; }, 1.5));
+    }
+    bool Completed() {
+        return StepUntil([] { return Shown("MissionCompletePanel"); }, 5);
+    }
+
+    testing_support::ConfigFolderRemoteValues remoteValues;
+    MissionHandler* handler = nullptr;
+    PlayerGrabRaycast* grab = nullptr;
+    GameObject* player = nullptr;
+};
+
+TEST_F(HouseSceneTest, TheHouseLoadsAndItsMeshCoversTheRoomsAndDoors) {
+    Load();
+    ASSERT_NE(GameObject::Find("House"), nullptr);
+    EXPECT_EQ(GameObject::Find("Room"), nullptr);  // not the bare room
+    for (const char* name : {"Television", "RedCar", "BlueCar", "Runner", "FrontDoor", "CatArea", "OldManArea",
+                             "YardBillboard", "YardShield", "YardTeleport", "PauseButton", "FootControls"})
+        EXPECT_NE(GameObject::Find(name), nullptr) << name;
+    EXPECT_EQ(player->transform().position().z, -3);
+    const Vector3 hall(0, 0, -3);
+    struct Place {
+        const char* name;
+        Vector3 at;
+    };
+    const Place places[] = {{"living room", {-6, 0, -3}}, {"kitchen", {4, 0, -4.5f}},
+                            {"bedroom", {4.5f, 0, 2}},    {"yard", {0, 0, -12}},
+                            {"deck", {10, 0.6f, -17.5f}}, {"bedroom far side", {9, 0, 1}}};
+    engine::NavMeshPath path;
+    for (const Place& p : places) {
+        EXPECT_TRUE(engine::NavMesh::CalculatePath(hall, p.at, engine::NavMesh::AllAreas, path)) << p.name;
+        EXPECT_EQ(path.status(), engine::NavMeshPathStatus::PathComplete) << p.name;
+    }
+    for (const Vector3& door :
+         {Vector3(0, 0, -6), Vector3(-2, 0, 0), Vector3(2, 0, -3), Vector3(2, 0, 3), Vector3(8, 0, 0)}) {
+        engine::NavMeshHit hit;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition(door, hit, 0.3f, engine::NavMesh::AllAreas))
+            << door.x << "," << door.z;
+    }
+    Advance(2);
+    EXPECT_FALSE(engine::Time::IsFrozen());
+}
+
+TEST_F(HouseSceneTest, ACarryMissionIsCompletedByDroppingItsObjectInTheZone) {
+    Load();
+    Offer(0);
+    GameObject* item = GameObject::Find("MissionItem");
+    ASSERT_NE(item, nullptr);
+    Grab(item);
+    EXPECT_TRUE(Shown("PathDrawer"));                // the route to the drop zone
+    player->transform().SetPosition({4, 0, -5.2f});  // beside the zone in the kitchen
+    Step();
+    Click("LeaveButton");
+    EXPECT_TRUE(Completed());
+}
+
+TEST_F(HouseSceneTest, ABreakMissionIsCompletedByThreeThrows) {
+    Load();
+    Offer(1);
+    ASSERT_EQ(Missions::instance->missionType, Missions::MissionType::BreakMissions);
+    for (const char* name : {"Plate", "Bowl", "Pot"}) {
+        SCOPED_TRACE(name);
+        Grab(GameObject::Find(name));
+        ThrowAt({4, 0, -2}, {4, 1.2f, -6});
+        ASSERT_TRUE(StepUntil([&] { return GameObject::Find(name)->GetComponent<Pickables>()->isBroken; }, 2));
+    }
+    EXPECT_TRUE(Completed());
+}
+
+TEST_F(HouseSceneTest, ATelevisionMissionIsCompletedByAThrowAtTheTelevision) {
+    Load();
+    Offer(2);
+    ASSERT_EQ(Missions::instance->missionType, Missions::MissionType::BreakTV);
+    Grab(GameObject::Find("Vase"));
+    auto* tv = GameObject::Find("Television")->GetComponent<TVBreak>();
+    ThrowAt({-7, 0, 0}, tv->transform().position());
+    EXPECT_TRUE(StepUntil([&] { return tv->broken; }, 2));
+    EXPECT_TRUE(Completed());
+}
+
+TEST_F(HouseSceneTest, HomeFromThePausePanelUnfreezesAndOpensTheMenu) {
+    Load();
+    Click("PauseButton");
+    EXPECT_TRUE(engine::Time::IsFrozen());
+    Click("PauseHomeButton");
+    EXPECT_FALSE(engine::Time::IsFrozen());
+    EXPECT_TRUE(StepUntil([] { return engine::SceneManager::GetActiveScene()->name() == "_main_menu"; }, 5));
+}
+
+TEST_F(HouseSceneTest, ThePlayerWalksUpTheRampOntoTheDeck) {
+    Load();
+    player->transform().SetPositionAndRotation({10, 0.05f, -11}, engine::Quaternion::Euler(0, 180, 0));
+    Advance(0.5);
+    auto* input = player->GetComponent<engine::CharacterInput>();
+    // The view looks along +z: walking towards the deck is walking back.
+    input->SetMoveInput({0, -1});
+    EXPECT_TRUE(StepUntil([&] { return player->transform().position().z < -16; }, 6))
+        << player->transform().position().x << "," << player->transform().position().z;
+    input->SetMoveInput({0, 0});
+    Advance(0.5);
+    EXPECT_GT(player->transform().position().y, 0.5f);  // on the deck, 0.6 m up
+}
+
+TEST_F(HouseSceneTest, TheGaragesChoiceIsTheCarOfferedFirst) {
+    PlayerPrefsHolder::SetSelectedVehicle(1);
+    Load();
+    EXPECT_EQ(CarEnterExitSystem::instance->offeredVehicle, 1);
+    // The blue car (vehicle 1) stands where the house puts its first car.
+    auto flat = [](const char* name) {
+        const Vector3 p = GameObject::Find(name)->transform().position();
+        return Vector3(p.x, 0, p.z);
+    };
+    EXPECT_EQ(flat("BlueCar"), Vector3(-6, 0, -13));
+    EXPECT_EQ(flat("RedCar"), Vector3(6, 0, -12));
+}
+
+TEST_F(HouseSceneTest, ARefusedHouseFileFallsBackToTheBareRoom) {
+    testing_support::TempDir dir;
+    {
+        std::ofstream out(dir.path() / "house.json");
+        out << R"({"rooms": [], "objects": [{"kind": "sofa", "name": "Couch", "position": [0, 0, 0]}], "missions": []})";
+    }
+    ::setenv("MISCHIEF_CONTENT_DIR", dir.path().c_str(), 1);
+    ExpectLog(engine::LogType::Error, "objects[0] \"Couch\": unknown kind \"sofa\"");
+    ExpectLog(engine::LogType::Error, "falls back to the bare room");
+    Load();
+    ::unsetenv("MISCHIEF_CONTENT_DIR");
+    EXPECT_NE(GameObject::Find("Room"), nullptr);
+    EXPECT_EQ(GameObject::Find("House"), nullptr);
+}
+
+}  // namespace

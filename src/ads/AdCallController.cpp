@@ -4,12 +4,14 @@
 #include <exception>
 #include <map>
 
+#include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
 #include "analytics/AnalyticsReadiness.h"
 #include "platform/app/Network.h"
+#include "platform/app/Screen.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PerRun.h"
 #include "sdk/ServiceHub.h"
@@ -68,6 +70,7 @@ void AdCallController::Awake() {
     _instance.RegisterNewestWins(this);
     AnalyticsReadiness::SetFacade(this);
     RegisterMethod("EnableCallingVideoAd", &AdCallController::EnableCallingVideoAd);
+    Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     if (!isAdsBlock) {
         if (androidAdmobManagerPrefab) Instantiate(androidAdmobManagerPrefab);
         if (androidMaxManagerPrefab) Instantiate(androidMaxManagerPrefab);
@@ -164,12 +167,23 @@ void AdCallController::EnableCallingVideoAd() {
     _isCalledAd = false;
 }
 
-// The re-entry latch: set for 2 s of game time after an accepted request.
+// The re-entry latch: set for 2 s after an accepted request. Real time, so that a request made
+// while the game is frozen (shop, pause, a mission panel) does not hold it until time runs again
+// and drop every later request meanwhile.
 bool AdCallController::TakeLatch() {
     if (_isCalledAd) return false;
     _isCalledAd = true;
-    Invoke("EnableCallingVideoAd", 2.0f);
+    StartCoroutine(ClearLatchAfter(2.0f));
     return true;
+}
+
+Routine AdCallController::ClearLatchAfter(float realSeconds) {
+    co_await WaitForSecondsRealtime(realSeconds);
+    EnableCallingVideoAd();
+}
+
+void AdCallController::TraceRequest(const char* format, const char* operation) {
+    AdTrace::Record("request", "", format, "", operation);
 }
 
 void AdCallController::ThroughLoadingScreen(std::function<void()> networkCall) {
@@ -194,6 +208,7 @@ void AdCallController::ShowInter() {
     }
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;
+    TraceRequest("interstitial", "ShowInter");
     self->ThroughLoadingScreen([] { MaxAdsManager::ShowInterstitial(); });
     self->AdsEvent("call_inter");
 }
@@ -203,6 +218,7 @@ void AdCallController::ShowShuffleMaxInterAdmobStatic() {
     if (!Network::IsReachable() || !self->TakeLatch()) return;
     DebugLogs(" <color=black> <ADs-DebugLog>  CALL : ShowShuffleMaxInterAdmobStatic </color> >");
     if (!AdsStaticVariable::IsInterAllow()) return;
+    TraceRequest("interstitial", "ShowShuffleMaxInterAdmobStatic");
     if (self->_isStaticInterShow) {
         self->ThroughLoadingScreen([] { MaxAdsManager::ShowInterstitial(); });
         self->_isStaticInterShow = false;
@@ -218,6 +234,7 @@ void AdCallController::ShowInterWithoutLoadingScreen() {
     if (!Network::IsReachable() || !self->TakeLatch()) return;
     DebugLogs(" <color=black> <ADs-DebugLog> CALL : ShowInterWithoutLoadingScreen </color> >");
     if (AdsStaticVariable::IsInterAllow()) {
+        TraceRequest("interstitial", "ShowInterWithoutLoadingScreen");
         MaxAdsManager::ShowInterstitial();
         self->AdsEvent("call_inter");
     } else {
@@ -232,6 +249,7 @@ void AdCallController::ShowStaticInter() {
     if (!Network::IsReachable() || !self->TakeLatch()) return;
     DebugLogs(" <color=black> <ADs-DebugLog>  CALL : ShowStaticInter </color> >");
     if (AdsStaticVariable::IsInterAllow() && AdsStaticVariable::IsAdmobInterAllow()) {
+        TraceRequest("staticInterstitial", "ShowStaticInter");
         self->ThroughLoadingScreen([] { AdmobManager::ShowStaticInterstitial(false); });
         self->AdsEvent("call_static_inter");
     } else {
@@ -248,6 +266,7 @@ void AdCallController::ShowRewardedVideo(std::function<void()> result) {
     }
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;  // the new action is not stored
+    TraceRequest("rewarded", "ShowRewardedVideo");
     RunState().customActionVideo = std::move(result);
     self->ThroughLoadingScreen([] { MaxAdsManager::Instance()->ShowRewardedAd(); });
     self->AdsEvent("call_video");
@@ -257,6 +276,7 @@ void AdCallController::ShowShuffleRewardedVideoInter(std::function<void()> resul
     DebugLogs(" <ADs-DebugLog>  ShowShuffleRewardedVideoInter ");
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;
+    TraceRequest("rewarded", "ShowShuffleRewardedVideoInter");
     RunState().customActionVideo = std::move(result);
     if (self->_isRewardedInterShuffle) {
         self->ThroughLoadingScreen([] { MaxAdsManager::Instance()->ShowRewardedAd(); });
@@ -271,6 +291,7 @@ void AdCallController::ShowRewardedInter(std::function<void()> result) {
     DebugLogs(" <ADs-DebugLog>  ShowAdToSitInTrafficCars");
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;
+    TraceRequest("rewardedInterstitial", "ShowRewardedInter");
     RunState().customActionVideo = std::move(result);
     self->ThroughLoadingScreen([] { AdmobManager::ShowRewardedInterstitial(); });
 }

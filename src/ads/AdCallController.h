@@ -57,8 +57,7 @@ public:
     void FetchDataAsync();
     void Event(const std::string& name);
     void AdsEvent(const std::string& message);
-    void AdsEvent(sdk::GAAdAction action, sdk::GAAdType adType, const std::string& adsdk,
-                  const std::string& placement);
+    void AdsEvent(sdk::GAAdAction action, sdk::GAAdType adType, const std::string& adsdk, const std::string& placement);
     void CustomEvent(int progressionID);
     void DesignEvent(const std::string& message);
     void LevelEvents(int Id);
@@ -87,6 +86,8 @@ private:
     engine::Routine StartRoutine();
     engine::Routine LogRewardGrantedNextFrame();
     bool TakeLatch();
+    engine::Routine ClearLatchAfter(float realSeconds);
+    static void TraceRequest(const char* format, const char* operation);
     void ThroughLoadingScreen(std::function<void()> networkCall);
 
     static engine::StaticHandle<AdCallController> _instance;

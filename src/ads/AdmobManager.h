@@ -1,10 +1,17 @@
-// The component that talks to the first ad network. Only its links are here so far: the handle,
-// the shared flags and the operations the other ad components call. Until the network side is
-// wired, every readiness query answers "nothing ready" and the show and banner operations do
-// nothing.
+// The component that talks to the first ad network: it starts the network (10 s of game time
+// after it starts, or as soon as the consent step settles), keeps one loaded ad per full-screen
+// format, retries failed loads after 2^e seconds of real time, shows on request, reloads 1 s of
+// game time after a close or a failure to open, grants rewards through the facade and reports
+// every paid impression. Stands alone, and is the mediation manager's fallback.
+//
+// Threads: the network is asked to raise its ad events on the main thread; every handler still
+// hops there first (through the dispatcher) when one arrives on another thread, and drops what
+// arrives after the run that asked for it has ended. All state is touched on the main thread.
+// The banners of this network are not wired yet: their operations only keep their flags.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/MonoBehaviour.h"
@@ -13,26 +20,72 @@
 
 namespace BrimCode::AdsManager {
 
+class MaxAdsManager;
+class AdCallController;
+
 class AdmobManager : public engine::MonoBehaviour {
 public:
-    std::string admobAppOpenID;  // build setting: the app-open unit of the launcher
+    // Scene settings. An empty unit is taken from the build settings at wake.
+    bool isTestAds = false;  // use the network's published test units instead
+    std::string adAppId;
+    std::string adMobInter;
+    std::string admobStaticInterId;
+    std::string admobRewardedInterId;
+    std::string adMobRewarded;
+    std::string admobAppOpenID;  // the app-open unit of the launcher
+    std::string admobAppOpenAfterInterId;
+    std::string adMobBanner;
+    std::string bigBannerIds;
 
     // The registered manager (newest wins), else one found, else a new persistent "AdmobManager".
     static AdmobManager* Instance();
 
+    // Effective units, copied from the settings at wake.
+    static std::string& AppId();
+    static std::string& InterstitialID();
+    static std::string& StaticInterstitialID();
+    static std::string& RewardedInterID();
+    static std::string& RewardedAdID();
+    static std::string& AppOpenID();
+    static std::string& AdmobAppOpenAfterInterId();
+    static std::string& BannerID();
+    static std::string& BigBannerId();
+
     // True from showing a full-screen ad until it closes or fails to show.
     static bool& IsInterstialAdPresent();
+    // The interstitial being shown stands in for a rewarded video: its close grants the reward.
+    static bool& IsRewardedInterstitial();
+    // Initialisation of the network has completed.
+    static bool& AdmobInitialzed();
     // True once the manager's 10-s start timer (game time) has fired.
     static bool& IsSdkInitWithDelay();
     // True when the last big-banner call was a hide.
     static bool& IsBigRectBannerHideCall();
-    // The app-open unit of the after-interstitial placement.
-    static std::string& AdmobAppOpenAfterInterId();
+    // A load was issued and that ad has not yet failed to load, closed or failed to show.
+    static bool& IsAdmobInterstitialRequested();
+    static bool& IsAdmobStaticInterstitialRequested();
+    static bool& IsAdmobRewardedInterstitialRequested();
+    static bool& IsAdmobRewardedRequested();
 
+    void Initializer();
+    void HandleInitCompleteAction(const sdk::InitializationStatus& initstatus);
+    void LoadAdmobAds();
+    // Runs `action` on the main thread after one frame and `delayTime` seconds of real time.
+    void RunAfterDelay(std::function<void()> action, float delayTime);
+    void CreateRequestInterstitial();
+    void LoadAdmobInterstitial();
+    void LoadAdmobStaticInterstitial();
+    void LoadAdmobRewardedInterstitial();
+    void CreateAndLoadRewardedAd();
+    void RequestBanner();
+
+    // Readiness: a stored ad the network says can be shown. The interstitial and rewarded-video
+    // queries start a load when they answer false; the other two have no side effect.
     static bool IsInterstitialReady();
     static bool IsStaticInterstitialReady();
     static bool IsRewardedInterstitialReady();
     static bool IsAdmobRewardedVideoReady();
+    // With the flag true, the interstitial's close grants the pending reward.
     static void ShowInterstitial(bool IsRewarded);
     static void ShowStaticInterstitial(bool isRewarded);
     static void ShowRewardedInterstitial();
@@ -43,13 +96,38 @@ public:
     static void HideBigRectBanner();
     // One paid event of an ad of this network under the unit name.
     static void Send_Revenu(const sdk::AdValue& value, const std::string& unitName);
+    static void Reward_OnPaid(const sdk::AdValue& value);
+    static void BigBanner_OnPaidEvent(const sdk::AdValue& value);
+
+    // Retry exponents: the next failure of that format waits 2^min(cap, e) seconds.
+    int reLoadInterDelay() const { return _reLoadInterDelay; }
+    int reLoadStaticInterDelay() const { return _reLoadStaticInterDelay; }
+    int reLoadRewardDelay() const { return _reLoadRewardDelay; }
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
+    enum class Kind { Interstitial, Static, RewardedInter, Rewarded };
+    void Load(Kind k);
+    void OnLoaded(Kind k, std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error);
+    void RegisterEvents(Kind k, const std::shared_ptr<sdk::FullScreenAd>& ad);
+    void OnClosed(Kind k);
+    void OnFailedToOpen(Kind k, const sdk::AdError& error);
+    static void Reward(Kind k, std::uint64_t showId, const sdk::AdReward& reward);
+    static void ShowRewardedFormat(Kind k);
+    int& Exponent(Kind k);
+    engine::Routine StartTimer();
+    engine::Routine DelayedRoutine(std::function<void()> action, float delayTime);
+
     static engine::StaticHandle<AdmobManager> _instance;
+    int _reLoadInterDelay = 4;
+    int _reLoadStaticInterDelay = 4;
+    int _reLoadRewardDelay = 3;
+    engine::Ref<AdCallController> _adCallFirebaseController;
+    engine::Ref<MaxAdsManager> _maxAdsManager;
 };
 
 }  // namespace BrimCode::AdsManager

@@ -3,10 +3,16 @@
 #include <charconv>
 
 #include "ads/AdCallController.h"
+#include "ads/AdmobManager.h"
+#include "ads/AdsStaticVariable.h"
+#include "ads/LoadingAdScreen.h"
+#include "ads/ad_break/AdBreakManager.h"
+#include "analytics/BrimAnalyticsEventManager.h"
 #include "analytics/SolarScript.h"
+#include "platform/app/Network.h"
+#include "platform/core/PerRun.h"
 #include "sdk/Firebase.h"
 #include "sdk/ServiceHub.h"
-#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 
@@ -38,8 +44,153 @@ bool& MaxAdsManager::IsInterstialAdPresent() {
     return PerRun<MaxShared>().isInterstialAdPresent;
 }
 
-void MaxAdsManager::ShowInterstitial() {}
-void MaxAdsManager::ShowRewardedAd() {}
+// The mediation network's own formats are not set up yet: it never has an ad ready, so every
+// request below goes to its fallback on the first network.
+bool MaxAdsManager::IsMaxInterstitialReady() const {
+    return false;
+}
+bool MaxAdsManager::IsMaxRewardedReady() const {
+    return false;
+}
+
+namespace {
+void ResetAdBreaks() {
+    if (BrimCode::AdBreak::AdBreakManager* m = BrimCode::AdBreak::AdBreakManager::Instance()) m->ResetAdBreaks();
+}
+void InterstitialEvent(const std::string& placement) {
+    if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->InterstitialEvent(placement);
+}
+void VideoEvent(const std::string& placement) {
+    if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->VideoEvent(placement);
+}
+const char* BoolText(bool b) {
+    return b ? "True" : "False";
+}
+}  // namespace
+
+void MaxAdsManager::ShowInterstitial() {
+    using S = AdsStaticVariable;
+    MaxAdsManager* self = _instance.GetOrFind();
+    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !self) {
+        AdCallController::DebugLogs(" Ad Removed Purchasded ");
+        return;
+    }
+    AdCallController::DebugLogs(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
+    if (!S::IsAllInterAllow() || !S::IsAdsEnabled()) return;
+    AdCallController::DebugLogs(" #Interstitial Ads are playing");
+    std::string placement;
+    if (AdCallController::IsOnlyAdmob()) {
+        AdCallController::DebugLogs(" Max Blocked => Use Only Admob");
+        if (AdmobManager::IsInterstitialReady()) {
+            ResetAdBreaks();
+            AdmobManager::ShowInterstitial(false);
+            placement = "Admob Inter Called";
+        } else if (AdmobManager::IsStaticInterstitialReady()) {
+            ResetAdBreaks();
+            AdmobManager::ShowStaticInterstitial(false);
+            placement = "Admob Static Inter Called";
+        } else {
+            return;
+        }
+        InterstitialEvent(placement);
+        return;
+    }
+    if (self->IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
+        placement = "Max Inter Called";  // not reached until the mediation formats are set up
+    } else if (AdmobManager::IsInterstitialReady()) {
+        ResetAdBreaks();
+        AdmobManager::ShowInterstitial(false);
+        placement = "Admob Inter Called";
+    } else if (AdmobManager::IsStaticInterstitialReady()) {
+        ResetAdBreaks();
+        AdmobManager::ShowStaticInterstitial(false);
+        placement = "Admob Static Inter Called";
+    }
+    if (!placement.empty()) InterstitialEvent(placement);
+    ResetAdBreaks();
+    ++self->_interFailCounter;
+}
+
+void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
+    using S = AdsStaticVariable;
+    const bool removed = S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved();
+    if (!removed) AdCallController::DebugLogs(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
+    if (removed || !S::IsAllInterAllow() || !S::IsAdsEnabled()) {
+        // The interstitial switches refuse the ad that was to stand in for a rewarded one: the
+        // reward is granted without an ad.
+        if (isRewardedInterstitial) {
+            AdCallController::ActionVideo(true);
+            _isRewardedIntestitial = false;
+        }
+        return;
+    }
+    AdCallController::DebugLogs(" #Interstitial Ads are playing");
+    _isRewardedIntestitial = isRewardedInterstitial;
+    auto admobFallback = [this, isRewardedInterstitial] {
+        if (AdmobManager::IsInterstitialReady()) {
+            ResetAdBreaks();
+            AdmobManager::ShowInterstitial(isRewardedInterstitial);
+            InterstitialEvent("Admob Interstitial Ad Called");
+        } else if (AdmobManager::IsStaticInterstitialReady()) {
+            ResetAdBreaks();
+            AdmobManager::ShowStaticInterstitial(isRewardedInterstitial);
+            InterstitialEvent("Admob Static Inter Called");
+        } else if (_isRewardedIntestitial) {
+            if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
+        }
+    };
+    if (AdCallController::IsOnlyAdmob()) {
+        AdCallController::DebugLogs(" Max Blocked => Use Only Admob");
+        admobFallback();
+        ResetAdBreaks();
+        return;
+    }
+    if (!(IsMaxInterstitialReady() && S::IsMaxInterAllow())) admobFallback();
+    ResetAdBreaks();
+    ++_interFailCounter;
+}
+
+void MaxAdsManager::ShowRewardedAd() {
+    using S = AdsStaticVariable;
+    AdCallController::DebugLogs(" <KorvelGames> Rewarded Ad Showing...");
+    if (!Network::IsReachable()) {
+        if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
+        return;
+    }
+    if (S::IsRewardOnInter() && S::IsAdsEnabled()) {
+        AdCallController::DebugLogs(" #AD Rewarded Ad Replace... >>>> Inter Override by Remote");
+        ShowInterstitial(true);
+        return;
+    }
+    if (AdCallController::IsOnlyAdmob()) {
+        AdCallController::DebugLogs(" Max Blocked => Use Only Admob");
+        if (AdmobManager::IsAdmobRewardedVideoReady()) {
+            AdCallController::DebugLogs(" #AD Rewarded rewarded");
+            AdmobManager::ShowRewardedAdmob();
+        } else if (AdmobManager::IsRewardedInterstitialReady()) {
+            AdCallController::DebugLogs(" #AD Rewarded rewarded");
+            AdmobManager::ShowRewardedInterstitial();
+        } else {
+            AdCallController::DebugLogs(" #AD Rewarded interstetial");
+            ShowInterstitial(true);
+        }
+        return;
+    }
+    if (IsMaxRewardedReady() && S::IsMaxRewardedAllow()) {
+        // not reached until the mediation formats are set up
+    } else if (AdmobManager::IsAdmobRewardedVideoReady()) {
+        AdCallController::DebugLogs(" #AD Rewarded rewarded");
+        AdmobManager::ShowRewardedAdmob();
+    } else if (AdmobManager::IsRewardedInterstitialReady()) {
+        AdCallController::DebugLogs(" #AD Rewarded rewarded");
+        AdmobManager::ShowRewardedInterstitial();
+    } else {
+        AdCallController::DebugLogs(" #AD Rewarded interstetial");
+        ShowInterstitial(true);
+    }
+    VideoEvent("rewarded_ad_show");
+}
+
 void MaxAdsManager::ShowBanner() {}
 void MaxAdsManager::HideBanner() {}
 

@@ -1,6 +1,8 @@
-// The component that talks to the mediation network. Only its links are here so far: the
-// handle, the shared flag and the operations the facade and the other ad components call. Until
-// the network side is wired, a rewarded request finds nothing to show (and grants nothing).
+// The component that talks to the mediation network, and the two show decisions every
+// full-screen request passes through. The mediation network's own formats are not set up yet, so
+// it never has an ad ready: an interstitial request falls back to the first network's
+// interstitial and static interstitial, and a rewarded request to the first network's rewarded
+// video, its rewarded interstitial, and last an interstitial whose close grants the reward.
 #pragma once
 
 #include "platform/core/MonoBehaviour.h"
@@ -20,8 +22,13 @@ public:
 
     // The game's interstitial request: the first ready interstitial of both networks.
     static void ShowInterstitial();
+    // An interstitial shown for a reward (its close grants it) or not. When the interstitial
+    // switches refuse it, a promised reward is granted at once without an ad.
+    void ShowInterstitial(bool isRewardedInterstitial);
     // The game's rewarded request; every path that earns the reward ends in ActionVideo(true).
     void ShowRewardedAd();
+    // Interstitial show requests so far (never reset).
+    int interFailCounter() const { return _interFailCounter; }
     void ShowBanner();
     void HideBanner();
     // The revenue report of every format of the mediation network.
@@ -32,7 +39,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool IsMaxInterstitialReady() const;
+    bool IsMaxRewardedReady() const;
+
     static engine::StaticHandle<MaxAdsManager> _instance;
+    int _interFailCounter = 0;
+    bool _isRewardedIntestitial = false;
 };
 
 }  // namespace BrimCode::AdsManager

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "ads/AdCallController.h"
+#include "ads/AdmobManager.h"
+#include "ads/LoadingAdScreen.h"
+#include "ads/MaxAdsManager.h"
+#include "ads/UmpManager.h"
 #include "analytics/BrimAnalyticsEventManager.h"
 #include "analytics/GameAnalyticsEvents.h"
 #include "analytics/SolarScript.h"
@@ -86,6 +90,45 @@ GameObject* MakeSoundRig() {
     return rig;
 }
 
+// The loading-ad screen with its overlay, notice, no-internet pop-up and test button.
+void MakeLoadingAdScreen() {
+    GameObject* canvas = MakeCanvas("LoadingAdScreen", 900);
+    auto* screen = canvas->AddComponent<LoadingAdScreen>();
+    GameObject* overlay = MakePanel(canvas, "BeforeShowAdPanel", false);
+    screen->beforeShowAdPanel = overlay;
+    screen->showTxt = MakeText(overlay, "ShowText", " SHOWING AD ");
+    GameObject* notice = MakePanel(canvas, "AdNotAvailableNotice", false);
+    MakeText(notice, "NoticeText", " NO AD AVAILABLE RIGHT NOW ");
+    screen->noInternetOnRewardClick = notice;
+    GameObject* popup = MakePanel(canvas, "NoInternetPopup", false);
+    MakeText(popup, "NoInternetText", " NO INTERNET CONNECTION ");
+    Button* ok = MakeButton(popup, "NoInternetOkButton", "OK");
+    ok->onClick.AddListener(screen, &LoadingAdScreen::HideNoInternetPopup);
+    screen->noInternetPopup = popup;
+    Button* test = MakeButton(canvas, "MaxTestButton", "MEDIATION DEBUGGER");
+    test->onClick.AddListener(screen, &LoadingAdScreen::ApplovineMax_EnableDebugger);
+    screen->maxTestEnableBtn = &test->gameObject();
+}
+
+// The ad facade with the templates of the two network managers (made when the facade wakes,
+// unless its master block is on), the consent step, and the loading-ad screen.
+void MakeAdServices() {
+    using namespace BrimCode::AdsManager;
+    auto* facade = GameObject::Create("AdCallController")->AddComponent<AdCallController>();
+    facade->androidAdmobManagerPrefab = [] {
+        GameObject* go = GameObject::Create("AdmobManager");
+        go->AddComponent<AdmobManager>();
+        return go;
+    };
+    facade->androidMaxManagerPrefab = [] {
+        GameObject* go = GameObject::Create("MaxAdsManager");
+        go->AddComponent<MaxAdsManager>();
+        return go;
+    };
+    GameObject::Create("UmpManager")->AddComponent<UmpManager>();
+    MakeLoadingAdScreen();
+}
+
 void BuildSplash(Scene&) {
     // Services that live for the whole run come up with the first scene.
     PlayerPrefsHolder::Instance();
@@ -93,7 +136,7 @@ void BuildSplash(Scene&) {
     GameObject::Create("EnableDisableDebugsLogs")->AddComponent<EnableDisableDebugsLogs>();
     // The ad facade starts the remote switches and the networks; the analytics and attribution
     // components report from then on.
-    GameObject::Create("AdCallController")->AddComponent<BrimCode::AdsManager::AdCallController>();
+    MakeAdServices();
     GameObject::Create("GameAnalyticsEvents")->AddComponent<GameAnalyticsEvents>();
     GameObject::Create("BrimAnalyticsEventManager")->AddComponent<BrimCode::Analytics::BrimAnalyticsEventManager>();
     GameObject::Create("SolarScript")->AddComponent<BrimCode::SolarEnginAnalytic::SolarScript>();

@@ -2,15 +2,18 @@
 
 #include "platform/core/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <type_traits>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 
 namespace sdk {
 
@@ -138,6 +141,30 @@ std::optional<json> ParseObject(const std::string& text, std::string* error) {
 
 }  // namespace
 
+std::string ReadAdmobFaults(const std::string& jsonText, AdmobFaults& out) {
+    json j = json::parse(jsonText, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return "not an object of fault keys";
+    static const char* const keys[] = {"noFill",     "loadLatency", "failToShow",
+                                       "closeEarly", "reward",      "callbacksOffMainThread"};
+    for (auto& item : j.items())
+        if (std::find(std::begin(keys), std::end(keys), item.key()) == std::end(keys))
+            return "unknown fault '" + item.key() + "'";
+    AdmobFaults f = out;
+    std::string p;
+    Read(j, "noFill", f.noFill, p);
+    Read(j, "loadLatency", f.loadLatency, p);
+    Read(j, "failToShow", f.failToShow, p);
+    Read(j, "closeEarly", f.closeEarly, p);
+    Read(j, "reward", f.reward, p);
+    Read(j, "callbacksOffMainThread", f.callbacksOffMainThread, p);
+    if (!p.empty()) return p;
+    if (f.reward != "once" && f.reward != "twice" && f.reward != "never" && f.reward != "afterClose")
+        return "reward is one of once, twice, never, afterClose";
+    if (f.loadLatency > kMaxRequestSeconds) return "loadLatency is at most 300";
+    out = f;
+    return "";
+}
+
 AdFormatSimulation AdmobSimulation::Format(const std::string& name) const {
     auto it = formats.find(name);
     return it == formats.end() ? AdFormatSimulation{} : it->second;
@@ -196,6 +223,14 @@ std::optional<SimulationSettings> ParseSimulationSettings(const std::string& tex
         Read(*a, "consentStatus", s.admob.consentStatus, p);
         Read(*a, "consentFormAvailable", s.admob.consentFormAvailable, p);
         Read(*a, "consentUpdateFails", s.admob.consentUpdateFails, p);
+        Read(*a, "consentFormLoadFails", s.admob.consentFormLoadFails, p);
+        Read(*a, "consentFormShowFails", s.admob.consentFormShowFails, p);
+        ReadInRange(*a, "consentRequiredShows", s.admob.consentRequiredShows, 1, true, 100, "[1, 100]", p);
+        ReadInRange(*a, "rewardHoldSeconds", s.admob.rewardHoldSeconds, 0, true, kMaxRequestSeconds, "[0, 300]", p);
+        if (auto f = a->find("faults"); f != a->end()) {
+            std::string err = ReadAdmobFaults(f->dump(), s.admob.faults);
+            if (!err.empty()) Note(p, "admob.faults: " + err + " (the faults keep their defaults)");
+        }
     }
     if (auto m = j->find("max"); m != j->end() && m->is_object()) {
         Read(*m, "initLatency", s.max.initLatency, p);

@@ -76,14 +76,37 @@ struct ServingNetwork {
     double weight = 1;  // relative chance of serving a fill
 };
 
+// Ways the first network misbehaves on purpose, over every full-screen format (config and
+// scenario steps). The defaults are a network that behaves.
+struct AdmobFaults {
+    bool noFill = false;      // every full-screen load fails with "No fill."
+    double loadLatency = -1;  // seconds of real time for every full-screen load; below 0: per format
+    bool failToShow = false;  // every show fails to open
+    bool closeEarly = false;  // the ad closes itself as soon as it opens, before any reward
+    // Rewarded formats, at the end of the watch time: "once" (reward, then close), "twice" (the
+    // reward callback twice), "never" (close only), "afterClose" (close, then the reward).
+    std::string reward = "once";
+    // Ad events on the network's own thread even when asked for the main thread.
+    bool callbacksOffMainThread = false;
+};
+
 struct AdmobSimulation {
     double initLatency = 0.5;                           // seconds of real time
     std::map<std::string, AdFormatSimulation> formats;  // "interstitial", "rewarded", ...; missing: defaults
     std::string consentStatus = "obtained";             // "obtained", "required", "notRequired", "unknown"
     bool consentFormAvailable = false;
     bool consentUpdateFails = false;
+    bool consentFormLoadFails = false;
+    bool consentFormShowFails = false;
+    int consentRequiredShows = 1;  // showings of the form before the status turns "obtained"
+    double rewardHoldSeconds = 0;  // seconds of real time the reward moment stays before the ad closes
+    AdmobFaults faults;
     AdFormatSimulation Format(const std::string& name) const;
 };
+
+// Reads the faults of `j` (an object of AdmobFaults keys) over `f`; an unknown key or a value of
+// the wrong kind is an error text naming it, and `f` is then left as it was.
+std::string ReadAdmobFaults(const std::string& jsonText, AdmobFaults& f);
 
 struct MaxSimulation {
     double initLatency = 0.5;

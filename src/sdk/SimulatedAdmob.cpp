@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sdk/ServiceHub.h"
+#include "sdk/SimulatedAdScreen.h"
 
 namespace sdk {
 
@@ -50,6 +51,8 @@ public:
         return !shown_ && !destroyed_;
     }
     void Show() override { Show(nullptr); }
+    // Called by the game on the main thread. The ad becomes a screen (SimulatedAdScreen); its
+    // events go out on the thread the network raises them on, in the order they happen.
     void Show(std::function<void(AdReward)> onReward) override {
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -57,25 +60,40 @@ public:
             shown_ = true;
         }
         auto self = shared_from_this();
-        Delivery where = sdk_.delivery();
-        ServiceHub& hub = sdk_.hub();
-        if (sdk_.Chance(sim_.showFailureRate)) {
-            hub.Schedule(0, where, [self] {
-                self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."});
-            });
+        const AdmobFaults faults = sdk_.faults();
+        if (faults.failToShow || sdk_.Chance(sim_.showFailureRate)) {
+            sdk_.Raise([self] { self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."}); });
             return;
         }
-        bool earned = onReward && sdk_.Chance(sim_.rewardRate);
+        const bool rewarded = static_cast<bool>(onReward);
+        const bool earns = rewarded && sdk_.Chance(sim_.rewardRate);
         AdValue paid{Micros(sim_.revenueUsd), "USD", 1};
-        hub.Schedule(0, where, [self, paid] {
+        sdk_.Raise([self, paid] {
             self->OnAdFullScreenContentOpened.Invoke();
             self->OnAdImpressionRecorded.Invoke();
             self->OnAdPaid.Invoke(paid);
         });
-        hub.Schedule(sim_.watchSeconds, where, [self, earned, onReward] {
-            if (earned) onReward(AdReward{"coins", 1});
-            self->OnAdFullScreenContentClosed.Invoke();
-        });
+        SimulatedAdmob* sdk = &sdk_;
+        auto reward = [sdk, onReward] { sdk->Raise([onReward] { onReward(AdReward{"coins", 1}); }); };
+        SimulatedAdScreen::Play play;
+        play.network = "Google AdMob";
+        play.format = ToString(format_);
+        play.watchSeconds = sim_.watchSeconds;
+        play.holdSeconds = sdk_.rewardHoldSeconds();
+        play.rewarded = rewarded;
+        // At the end of the watch time the reward comes (or not) as the faults say; an ad closed
+        // before it (the player's close button, or closeEarly) earns nothing.
+        const std::string mode = earns ? faults.reward : "never";
+        play.onEnd = [mode, reward] {
+            if (mode == "once" || mode == "twice") reward();
+            if (mode == "twice") reward();
+        };
+        play.onClose = [sdk, self, mode, reward](bool watchedToEnd) {
+            sdk->Raise([self] { self->OnAdFullScreenContentClosed.Invoke(); });
+            if (watchedToEnd && mode == "afterClose") reward();
+        };
+        SimulatedAdScreen* screen = SimulatedAdScreen::Open(std::move(play));
+        if (faults.closeEarly) screen->Close();
     }
     void Destroy() override {
         std::lock_guard<std::mutex> lock(m_);
@@ -156,11 +174,13 @@ private:
 class SimConsentForm final : public ConsentForm {
 public:
     explicit SimConsentForm(SimulatedAdmob& sdk) : sdk_(sdk) {}
+    // The player answers after 0.5 s of real time; the status turns "obtained" once the form
+    // has been shown as often as the settings ask (consentRequiredShows).
     void Show(std::function<void(std::optional<FormError>)> onDismissed) override {
         SimulatedAdmob* sdk = &sdk_;
         sdk_.hub().Schedule(0.5, Delivery::MainThread, [sdk, onDismissed] {
-            sdk->SetConsentStatus(ConsentStatus::Obtained);
-            if (onDismissed) onDismissed(std::nullopt);
+            std::optional<FormError> error = sdk->ConsentFormShown();
+            if (onDismissed) onDismissed(error);
         });
     }
 
@@ -171,7 +191,83 @@ private:
 }  // namespace
 
 SimulatedAdmob::SimulatedAdmob(ServiceHub& hub, const AdmobSimulation& sim, std::uint64_t seed)
-    : hub_(hub), sim_(sim), rng_(seed), consent_(ParseConsent(sim.consentStatus)) {}
+    : hub_(hub),
+      sim_(sim),
+      rng_(seed),
+      consent_(ParseConsent(sim.consentStatus)),
+      requiredShowsLeft_(std::max(1, sim.consentRequiredShows)) {}
+
+std::optional<FormError> SimulatedAdmob::ConsentFormShown() {
+    std::lock_guard<std::mutex> lock(m_);
+    ++formShows_;
+    if (sim_.consentFormShowFails) return FormError{4, "Simulated consent form show failure."};
+    if (--requiredShowsLeft_ <= 0) consent_ = ConsentStatus::Obtained;
+    return std::nullopt;
+}
+
+ConsentRequestParameters SimulatedAdmob::consentRequest() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return consentRequest_;
+}
+
+int SimulatedAdmob::consentFormLoads() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return formLoads_;
+}
+
+int SimulatedAdmob::consentFormShows() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return formShows_;
+}
+
+AdmobFaults SimulatedAdmob::faults() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return sim_.faults;
+}
+
+void SimulatedAdmob::SetFaults(const AdmobFaults& f) {
+    std::lock_guard<std::mutex> lock(m_);
+    sim_.faults = f;
+}
+
+double SimulatedAdmob::rewardHoldSeconds() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return sim_.rewardHoldSeconds;
+}
+
+void SimulatedAdmob::Raise(std::function<void()> fn) {
+    hub_.Schedule(0, delivery(), std::move(fn));
+}
+
+bool SimulatedAdmob::CloseShownAd() {
+    SimulatedAdScreen* s = SimulatedAdScreen::Current();
+    if (!s) return false;
+    s->Close();
+    return true;
+}
+
+bool SimulatedAdmob::WatchShownAdToEnd() {
+    SimulatedAdScreen* s = SimulatedAdScreen::Current();
+    if (!s) return false;
+    s->WatchToEnd();
+    return true;
+}
+
+std::string SimulatedAdmob::Script(const std::string& key, const std::string& jsonValue) {
+    if (key == "closeNow") return CloseShownAd() ? "" : "no ad on screen to close";
+    if (key == "watchToEnd") return WatchShownAdToEnd() ? "" : "no ad on screen to watch";
+    if (key == "faults") {
+        AdmobFaults f = faults();
+        std::string err = ReadAdmobFaults(jsonValue, f);
+        if (err.empty()) SetFaults(f);
+        return err;
+    }
+    // A single fault as its own key: {"noFill": true}, {"reward": "twice"}, ...
+    AdmobFaults f = faults();
+    std::string err = ReadAdmobFaults("{\"" + key + "\":" + jsonValue + "}", f);
+    if (err.empty()) SetFaults(f);
+    return err;
+}
 
 void SimulatedAdmob::Initialize(std::function<void(InitializationStatus)> onComplete) {
     {
@@ -198,7 +294,7 @@ void SimulatedAdmob::SetRaiseAdEventsOnMainThread(bool onMainThread) {
 
 Delivery SimulatedAdmob::delivery() const {
     std::lock_guard<std::mutex> lock(m_);
-    return onMain_ ? Delivery::MainThread : Delivery::WorkerThread;
+    return onMain_ && !sim_.faults.callbacksOffMainThread ? Delivery::MainThread : Delivery::WorkerThread;
 }
 
 bool SimulatedAdmob::raiseOnMainThread() const {
@@ -235,7 +331,9 @@ RequestConfiguration SimulatedAdmob::requestConfiguration() const {
 void SimulatedAdmob::Load(AdFormat format, const std::string& unitId, const AdRequest&,
                           std::function<void(std::shared_ptr<FullScreenAd>, std::optional<AdError>)> onLoaded) {
     AdFormatSimulation f = Format(ToString(format));
-    bool fill = Chance(f.fillRate);
+    const AdmobFaults faults = this->faults();
+    if (faults.loadLatency >= 0) f.loadLatency = faults.loadLatency;
+    bool fill = Chance(f.fillRate) && !faults.noFill;
     std::shared_ptr<FullScreenAd> ad;
     if (fill) ad = std::make_shared<SimFullScreenAd>(*this, format, unitId, f);
     hub_.Schedule(f.loadLatency, delivery(), [ad, onLoaded] {
@@ -257,9 +355,13 @@ void SimulatedAdmob::SetAppState(AppState s) {
     AppStateChanged.Invoke(s);
 }
 
-void SimulatedAdmob::ConsentUpdate(const ConsentRequestParameters&,
+void SimulatedAdmob::ConsentUpdate(const ConsentRequestParameters& params,
                                    std::function<void(std::optional<FormError>)> onUpdated) {
     bool fails = sim_.consentUpdateFails;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        consentRequest_ = params;
+    }
     hub_.Schedule(0.2, Delivery::MainThread, [fails, onUpdated] {
         if (!onUpdated) return;
         if (fails)
@@ -285,9 +387,18 @@ bool SimulatedAdmob::IsConsentFormAvailable() const {
 
 void SimulatedAdmob::LoadConsentForm(
     std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) {
-    auto form = std::make_shared<SimConsentForm>(*this);
+    std::shared_ptr<ConsentForm> form;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        ++formLoads_;
+        if (!sim_.consentFormLoadFails) form = std::make_shared<SimConsentForm>(*this);
+    }
     hub_.Schedule(0.2, Delivery::MainThread, [form, onLoaded] {
-        if (onLoaded) onLoaded(form, std::nullopt);
+        if (!onLoaded) return;
+        if (form)
+            onLoaded(form, std::nullopt);
+        else
+            onLoaded(nullptr, FormError{3, "Simulated consent form load failure."});
     });
 }
 

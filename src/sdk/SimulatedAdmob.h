@@ -1,7 +1,9 @@
 // The simulator of the first ad network and its consent step. Fill, latency, show failures,
 // revenue and watch time per format come from the simulation settings; the seeded generator
 // makes every run repeat. A shown full-screen ad opens, records its impression and paid value at
-// once, and closes after its watch time (real time), a rewarded one earning its reward first.
+// once, and is a screen (SimulatedAdScreen) until its watch time (real time) is over or the
+// player closes it; a rewarded one watched to the end earns its reward. The faults of the
+// settings (AdmobFaults) make it misbehave on purpose, repeatably.
 #pragma once
 
 #include <memory>
@@ -47,6 +49,27 @@ public:
     bool Chance(double rate);
     AdFormatSimulation Format(const std::string& name) const;
     void SetConsentStatus(ConsentStatus s);
+    // A consent form was shown and answered: the error of a failing form, else none.
+    std::optional<FormError> ConsentFormShown();
+    int consentFormLoads() const;
+    ConsentRequestParameters consentRequest() const;  // the last update's parameters
+    int consentFormShows() const;
+
+    // Faults on purpose (see AdmobFaults); any thread.
+    AdmobFaults faults() const;
+    void SetFaults(const AdmobFaults& f);
+    double rewardHoldSeconds() const;
+    // Any thread: raises an ad event where the network raises them (see delivery()).
+    void Raise(std::function<void()> fn);
+    // Main thread: the full-screen ad on screen now is closed at once (the player's close
+    // button) or watched to its end. False when no ad is on screen.
+    bool CloseShownAd();
+    bool WatchShownAdToEnd();
+    // Main thread: one scenario key with its JSON value: "closeNow", "watchToEnd", "faults"
+    // (an object of AdmobFaults keys), or one AdmobFaults key on its own ("noFill", "loadLatency",
+    // "failToShow", "closeEarly", "reward", "callbacksOffMainThread"). Returns an error text,
+    // empty when applied.
+    std::string Script(const std::string& key, const std::string& jsonValue);
 
 private:
     ServiceHub& hub_;
@@ -57,6 +80,10 @@ private:
     int initCalls_ = 0;
     RequestConfiguration requestConfig_;
     ConsentStatus consent_;
+    int requiredShowsLeft_ = 1;
+    int formLoads_ = 0;
+    ConsentRequestParameters consentRequest_;
+    int formShows_ = 0;
 };
 
 }  // namespace sdk

@@ -1,7 +1,7 @@
 #include "ads/AppOpenAfterInter.h"
 
-#include "platform/core/PerRun.h"
 #include "sdk/ServiceHub.h"
+#include "platform/core/PerRun.h"
 
 namespace BrimCode::AdsManager {
 

@@ -8,6 +8,10 @@ namespace scenes {
 // The sound player with its music, alert and effects sources, and the scene's clip library,
 // all with the sounds made in code.
 engine::GameObject* MakeSoundRig();
+// The ad facade with the templates of both network managers, the consent step, and the
+// loading-ad screen with its overlay, notice, no-internet pop-up and test button.
+void MakeAdServices();
+void MakeLoadingAdScreen();
 
 // Index 0: the persistent services come up, the bar fills over 3 s and the menu opens at 99 %.
 void BuildSplash(engine::Scene& scene);

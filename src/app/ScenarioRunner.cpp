@@ -19,6 +19,7 @@
 #include "platform/ui/TMP_Text.h"
 #include "platform/ui/Text.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/SimulatedAdScreen.h"
 #include "sdk/SimulatedAdmob.h"
 #include "sdk/SimulatedFirebase.h"
 #include "sdk/SimulatedMax.h"
@@ -339,6 +340,8 @@ struct ScenarioRunner::Impl {
     std::string Sim(const json& s) {
         if (!s.is_object() || s.empty()) return "'sim' takes an object of simulator settings";
         std::vector<AdChange> ads;
+        std::vector<std::pair<std::string, std::string>> admobScript;  // fault and drive keys, in order
+        sdk::AdmobFaults admobFaults = sdk::ServiceHub::Get().admobSimulator().faults();
         std::optional<std::map<std::string, std::string>> remote;
         std::vector<std::string> fetches;
         const json* reachability = nullptr;
@@ -349,6 +352,12 @@ struct ScenarioRunner::Impl {
             if (AdFormats().count(key)) {
                 if (!v.is_object() || v.empty()) return "'" + key + "' takes an object of ad formats";
                 for (auto f = v.begin(); f != v.end(); ++f) {
+                    if (key == "admob" && AdmobScriptKeys().count(f.key())) {
+                        if (auto err = CheckAdmobScript(f.key(), f.value(), hub, admobFaults); !err.empty())
+                            return err;
+                        admobScript.emplace_back(f.key(), f.value().dump());
+                        continue;
+                    }
                     if (!AdFormats().at(key).count(f.key()))
                         return "unknown ad format '" + f.key() + "' of '" + key + "'";
                     if (auto err = AdFormat(key, f.key(), f.value(), hub, ads); !err.empty()) return err;
@@ -389,8 +398,31 @@ struct ScenarioRunner::Impl {
             else
                 hub.maxSimulator().SetFormat(a.format, a.f);
         }
+        for (auto& [k, value] : admobScript)
+            if (auto err = hub.admobSimulator().Script(k, value); !err.empty()) return "admob." + k + ": " + err;
         if (remote) hub.firebaseSimulator().ActivateValues(*remote);
         for (auto& o : fetches) hub.firebaseSimulator().ScriptFetchOutcome(o);
+        return "";
+    }
+
+    // The first network's faults (see sdk::AdmobFaults) and the ad on screen: checked on a copy
+    // of the faults so that a bad key fails the step before anything is applied.
+    static const std::set<std::string>& AdmobScriptKeys() {
+        static const std::set<std::string> keys{"closeNow",   "watchToEnd", "faults",
+                                                "noFill",     "loadLatency", "failToShow",
+                                                "closeEarly", "reward",      "callbacksOffMainThread"};
+        return keys;
+    }
+    static std::string CheckAdmobScript(const std::string& key, const json& v, sdk::ServiceHub&,
+                                        sdk::AdmobFaults& faults) {
+        if (key == "closeNow" || key == "watchToEnd") {
+            if (v != json(true)) return "'admob." + key + "' takes true";
+            return sdk::SimulatedAdScreen::Current() ? "" : "'admob." + key + "': no ad on screen";
+        }
+        if (key == "loadLatency" && v.is_number() && v.get<double>() > kScenarioMaxWaitSeconds)
+            return "'admob.loadLatency' is at most " + Num(kScenarioMaxWaitSeconds);
+        const std::string text = key == "faults" ? v.dump() : "{\"" + key + "\":" + v.dump() + "}";
+        if (auto err = sdk::ReadAdmobFaults(text, faults); !err.empty()) return "'admob." + key + "': " + err;
         return "";
     }
 

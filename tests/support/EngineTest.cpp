@@ -122,6 +122,9 @@ void EngineTest::ExpectLog(engine::LogType type, std::string part) {
 
 void EngineTest::RestartEngine(const std::filesystem::path& dataDir) {
     engine_.reset();
+    // A new process starts with the log's default settings (a debug-log switch of the old run
+    // may have filtered plain lines out).
+    engine::GetLogger().ResetSettings();
     engine::EngineSettings s;
     s.dataDir = dataDir;
     s.prefsApplicationId = kPrefsApplicationId;

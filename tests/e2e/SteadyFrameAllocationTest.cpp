@@ -32,8 +32,9 @@ TEST_F(SteadyFrameAllocationTest, APlaySceneFrameAllocatesNothing) {
         {"click": "Level1Button"}, {"wait": 6.0}, {"expect": {"scene": "GamePlay"}}]})",
                                                     E());
     ASSERT_TRUE(boot.ok()) << (boot.notes.empty() ? "" : boot.notes.front());
-    // Warm-up: buffers reach their working sizes and every component has started.
-    Advance(2.0);
+    // Warm-up: buffers reach their working sizes, every component has started, and the ad
+    // network's start-up (its first loads land some 13 s into the run) is over.
+    Advance(8.0);
     // What the log capture of the fixture keeps is not the game's; nothing is logged here anyway.
     const std::size_t logged = log->entries.size();
     const long before = alloc_counter::ThisThread();

@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "platform/core/Debug.h"
-#include "platform/core/Engine.h"
 
 namespace sdk {
 

@@ -80,6 +80,11 @@ protected:
             {"InterAllow", "true"},         {"MaxInterAllow", "true"},         {"AdmobInterAllow", "true"},
             {"IsAdsEnabled", "true"},       {"IsAdmobPaidEventAllow", "true"}, {"InternetCheckPopup", "true"}};
         for (auto& kv : over) v[kv.first] = kv.second;
+        // A running facade activates its own fetch first; these values come after it.
+        if (engine::FindObjectOfType<Facade>()) {
+            EXPECT_TRUE(StepUntil([this] { return firebase().fetches() >= 1; }));
+            Advance(0.5);  // the fetched set is activated
+        }
         Facade::FirebaseInitialized() = true;
         firebase().ActivateValues(v);
     }

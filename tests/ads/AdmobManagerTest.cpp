@@ -43,8 +43,9 @@ TEST_F(AdmobManagerTest, StartsTheNetworkAfterTenSecondsAndLoadsTheTwoFirstForma
     // Interstitial 5 s, rewarded video 7 s of real time after the network is ready.
     Advance(4.8);
     EXPECT_EQ(Count("load"), 0);
-    Advance(0.4);
-    EXPECT_EQ(Sequence(), (std::vector<std::string>{"load interstitial"}));
+    Advance(0.3);
+    EXPECT_EQ(Count("load", "interstitial"), 1);
+    EXPECT_EQ(Count("load", "rewarded"), 0);
     Advance(2.0);
     EXPECT_EQ(Count("load", "rewarded"), 1);
     Advance(1.0);

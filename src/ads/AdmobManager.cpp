@@ -631,10 +631,12 @@ void AdmobManager::Reward(Kind k, std::uint64_t showId, const AdReward& reward) 
     RewardedShow& show = Shared().rewardedShows[i];
     if (show.id != showId || show.closed) {
         Log(" #AD reward of an ad that has already closed: nothing granted");
+        AdTrace::Record("reward_ignored", kNetwork, kFormats[i].trace, UnitOf(i), "", {{"reason", "after close"}});
         return;
     }
     if (show.granted) {
         Log(" #AD reward delivered again for the same ad: nothing more granted");
+        AdTrace::Record("reward_ignored", kNetwork, kFormats[i].trace, UnitOf(i), "", {{"reason", "again"}});
         return;
     }
     show.granted = true;

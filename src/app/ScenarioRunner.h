@@ -20,7 +20,10 @@
 //        ad outcomes per network and format (the simulation settings' keys; for ads loaded from
 //        then on), the device's reachability, the active remote values (exactly these, at once),
 //        the outcomes of the next remote-value fetches. "duplicateCallbacks" is refused: not
-//        supported yet.
+//        supported yet. The first network also takes its faults and drives the ad on screen:
+//        {"sim": {"admob": {"reward": "twice", "callbacksOffMainThread": true}}} (the keys of
+//        sdk::AdmobFaults one by one, or as "faults": {...}), {"admob": {"closeNow": true}} (the
+//        ad's close button), {"admob": {"watchToEnd": true}} (the end of its watch time).
 //   {"expect": {"object": "MainMenuRoot", "active": true}}   also "exists": false
 //   {"expect": {"scene": "_main_menu"}}
 //   {"expect": {"text": "TimerText", "equals": "01:59"}}

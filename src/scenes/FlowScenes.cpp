@@ -90,24 +90,32 @@ GameObject* MakeSoundRig() {
     return rig;
 }
 
-// The loading-ad screen with its overlay, notice, no-internet pop-up and test button.
+// The loading-ad screen: each of its panels is a canvas of its own under the screen's object, so
+// that it is drawn only while it is shown.
 void MakeLoadingAdScreen() {
-    GameObject* canvas = MakeCanvas("LoadingAdScreen", 900);
-    auto* screen = canvas->AddComponent<LoadingAdScreen>();
-    GameObject* overlay = MakePanel(canvas, "BeforeShowAdPanel", false);
+    GameObject* root = GameObject::Create("LoadingAdScreen");
+    auto* screen = root->AddComponent<LoadingAdScreen>();
+    auto panel = [root](const std::string& name, int order) {
+        GameObject* go = MakeCanvas(name, order);
+        go->transform().SetParent(&root->transform(), false);
+        go->SetActive(false);
+        return go;
+    };
+    GameObject* overlay = panel("BeforeShowAdPanel", 900);
     screen->beforeShowAdPanel = overlay;
     screen->showTxt = MakeText(overlay, "ShowText", " SHOWING AD ");
-    GameObject* notice = MakePanel(canvas, "AdNotAvailableNotice", false);
+    GameObject* notice = panel("AdNotAvailableNotice", 901);
     MakeText(notice, "NoticeText", " NO AD AVAILABLE RIGHT NOW ");
     screen->noInternetOnRewardClick = notice;
-    GameObject* popup = MakePanel(canvas, "NoInternetPopup", false);
+    GameObject* popup = panel("NoInternetPopup", 902);
     MakeText(popup, "NoInternetText", " NO INTERNET CONNECTION ");
     Button* ok = MakeButton(popup, "NoInternetOkButton", "OK");
     ok->onClick.AddListener(screen, &LoadingAdScreen::HideNoInternetPopup);
     screen->noInternetPopup = popup;
-    Button* test = MakeButton(canvas, "MaxTestButton", "MEDIATION DEBUGGER");
-    test->onClick.AddListener(screen, &LoadingAdScreen::ApplovineMax_EnableDebugger);
-    screen->maxTestEnableBtn = &test->gameObject();
+    GameObject* test = panel("MaxTestCanvas", 903);
+    Button* debugger = MakeButton(test, "MaxTestButton", "MEDIATION DEBUGGER");
+    debugger->onClick.AddListener(screen, &LoadingAdScreen::ApplovineMax_EnableDebugger);
+    screen->maxTestEnableBtn = test;
 }
 
 // The ad facade with the templates of the two network managers (made when the facade wakes,

@@ -167,16 +167,10 @@ struct AdmobShared {
     std::uint64_t nextShowId = 0;
     RewardedShow rewardedShows[4];
 };
-AdmobShared& Shared() {
-    return PerRun<AdmobShared>();
-}
+AdmobShared& Shared() { return PerRun<AdmobShared>(); }
 
-bool DebugOn() {
-    return EnableDisableDebugsLogs::EnableDebugLogs();
-}
-void Log(const std::string& text) {
-    AdCallController::DebugLogs(text);
-}
+bool DebugOn() { return EnableDisableDebugsLogs::EnableDebugLogs(); }
+void Log(const std::string& text) { AdCallController::DebugLogs(text); }
 // Error logs of this network are written only while debug logs are on, like its debug logs.
 void ErrorLog(const std::string& text) {
     if (DebugOn()) Debug::LogError(text);
@@ -210,9 +204,7 @@ void OnMain(std::function<void()> fn) {
     else
         Queue(std::move(fn));
 }
-bool DispatcherExists() {
-    return FindObjectOfType<MainThreadDispatcher>() != nullptr;
-}
+bool DispatcherExists() { return FindObjectOfType<MainThreadDispatcher>() != nullptr; }
 
 void ResetAdBreaks() {
     if (AdBreakManager* m = AdBreakManager::Instance()) m->ResetAdBreaks();
@@ -231,64 +223,26 @@ bool Ready(int k) {
 
 // ---------------------------------------------------------------- shared state
 
-AdmobManager* AdmobManager::Instance() {
-    return _instance.GetOrCreate("AdmobManager");
-}
+AdmobManager* AdmobManager::Instance() { return _instance.GetOrCreate("AdmobManager"); }
 
-std::string& AdmobManager::AppId() {
-    return Shared().appId;
-}
-std::string& AdmobManager::InterstitialID() {
-    return Shared().interstitialId;
-}
-std::string& AdmobManager::StaticInterstitialID() {
-    return Shared().staticInterstitialId;
-}
-std::string& AdmobManager::RewardedInterID() {
-    return Shared().rewardedInterId;
-}
-std::string& AdmobManager::RewardedAdID() {
-    return Shared().rewardedAdId;
-}
-std::string& AdmobManager::AppOpenID() {
-    return Shared().appOpenId;
-}
-std::string& AdmobManager::AdmobAppOpenAfterInterId() {
-    return Shared().appOpenAfterInterId;
-}
-std::string& AdmobManager::BannerID() {
-    return Shared().bannerId;
-}
-std::string& AdmobManager::BigBannerId() {
-    return Shared().bigBannerId;
-}
-bool& AdmobManager::IsInterstialAdPresent() {
-    return Shared().isInterstialAdPresent;
-}
-bool& AdmobManager::IsRewardedInterstitial() {
-    return Shared().isRewardedInterstitial;
-}
-bool& AdmobManager::AdmobInitialzed() {
-    return Shared().admobInitialzed;
-}
-bool& AdmobManager::IsSdkInitWithDelay() {
-    return Shared().isSdkInitWithDelay;
-}
-bool& AdmobManager::IsBigRectBannerHideCall() {
-    return Shared().isBigRectBannerHideCall;
-}
-bool& AdmobManager::IsAdmobInterstitialRequested() {
-    return Shared().requested[0];
-}
-bool& AdmobManager::IsAdmobStaticInterstitialRequested() {
-    return Shared().requested[1];
-}
-bool& AdmobManager::IsAdmobRewardedInterstitialRequested() {
-    return Shared().requested[2];
-}
-bool& AdmobManager::IsAdmobRewardedRequested() {
-    return Shared().requested[3];
-}
+std::string& AdmobManager::AppId() { return Shared().appId; }
+std::string& AdmobManager::InterstitialID() { return Shared().interstitialId; }
+std::string& AdmobManager::StaticInterstitialID() { return Shared().staticInterstitialId; }
+std::string& AdmobManager::RewardedInterID() { return Shared().rewardedInterId; }
+std::string& AdmobManager::RewardedAdID() { return Shared().rewardedAdId; }
+std::string& AdmobManager::AppOpenID() { return Shared().appOpenId; }
+std::string& AdmobManager::AdmobAppOpenAfterInterId() { return Shared().appOpenAfterInterId; }
+std::string& AdmobManager::BannerID() { return Shared().bannerId; }
+std::string& AdmobManager::BigBannerId() { return Shared().bigBannerId; }
+bool& AdmobManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
+bool& AdmobManager::IsRewardedInterstitial() { return Shared().isRewardedInterstitial; }
+bool& AdmobManager::AdmobInitialzed() { return Shared().admobInitialzed; }
+bool& AdmobManager::IsSdkInitWithDelay() { return Shared().isSdkInitWithDelay; }
+bool& AdmobManager::IsBigRectBannerHideCall() { return Shared().isBigRectBannerHideCall; }
+bool& AdmobManager::IsAdmobInterstitialRequested() { return Shared().requested[0]; }
+bool& AdmobManager::IsAdmobStaticInterstitialRequested() { return Shared().requested[1]; }
+bool& AdmobManager::IsAdmobRewardedInterstitialRequested() { return Shared().requested[2]; }
+bool& AdmobManager::IsAdmobRewardedRequested() { return Shared().requested[3]; }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -326,9 +280,7 @@ void AdmobManager::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void AdmobManager::OnDestroy() {
-    _instance.Unregister(this);
-}
+void AdmobManager::OnDestroy() { _instance.Unregister(this); }
 
 void AdmobManager::Start() {
     _maxAdsManager = MaxAdsManager::Instance();
@@ -415,9 +367,7 @@ Routine AdmobManager::DelayedRoutine(std::function<void()> action, float delayTi
 
 // ---------------------------------------------------------------- loads
 
-void AdmobManager::CreateRequestInterstitial() {
-    LoadAdmobInterstitial();
-}
+void AdmobManager::CreateRequestInterstitial() { LoadAdmobInterstitial(); }
 
 void AdmobManager::LoadAdmobInterstitial() {
     using S = AdsStaticVariable;
@@ -661,13 +611,9 @@ bool AdmobManager::IsInterstitialReady() {
     return false;
 }
 
-bool AdmobManager::IsStaticInterstitialReady() {
-    return Ready(1);
-}
+bool AdmobManager::IsStaticInterstitialReady() { return Ready(1); }
 
-bool AdmobManager::IsRewardedInterstitialReady() {
-    return Ready(2);
-}
+bool AdmobManager::IsRewardedInterstitialReady() { return Ready(2); }
 
 bool AdmobManager::IsAdmobRewardedVideoReady() {
     if (_instance.GetOrFind() && Ready(3)) return true;
@@ -746,22 +692,14 @@ void AdmobManager::ShowRewardedAdmob() {
 
 void AdmobManager::ShowBanner() {}
 void AdmobManager::HideBanner() {}
-void AdmobManager::ShowBigRectbanner() {
-    IsBigRectBannerHideCall() = false;
-}
-void AdmobManager::HideBigRectBanner() {
-    IsBigRectBannerHideCall() = true;
-}
+void AdmobManager::ShowBigRectbanner() { IsBigRectBannerHideCall() = false; }
+void AdmobManager::HideBigRectBanner() { IsBigRectBannerHideCall() = true; }
 
 // ---------------------------------------------------------------- revenue
 
-void AdmobManager::Reward_OnPaid(const AdValue& value) {
-    Send_Revenu(value, "Rewarded");
-}
+void AdmobManager::Reward_OnPaid(const AdValue& value) { Send_Revenu(value, "Rewarded"); }
 
-void AdmobManager::BigBanner_OnPaidEvent(const AdValue& value) {
-    Send_Revenu(value, "Big Banner");
-}
+void AdmobManager::BigBanner_OnPaidEvent(const AdValue& value) { Send_Revenu(value, "Big Banner"); }
 
 void AdmobManager::Send_Revenu(const AdValue& value, const std::string& unitName) {
     if (!AdsStaticVariable::IsAdmobPaidEventAllow()) {

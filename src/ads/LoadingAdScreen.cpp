@@ -27,9 +27,7 @@ void Show(const Ref<GameObject>& go, bool on) {
 }
 }  // namespace
 
-LoadingAdScreen* LoadingAdScreen::Instance() {
-    return _instance.GetOrCreate("LoadingAdScreen");
-}
+LoadingAdScreen* LoadingAdScreen::Instance() { return _instance.GetOrCreate("LoadingAdScreen"); }
 
 void LoadingAdScreen::Awake() {
     _instance.RegisterNewestWins(this);
@@ -49,9 +47,7 @@ void LoadingAdScreen::Start() {
     if (AdsStaticVariable::InternetCheckPopup()) StartCoroutine(InternetPopupRoutine());
 }
 
-void LoadingAdScreen::OnDestroy() {
-    _instance.Unregister(this);
-}
+void LoadingAdScreen::OnDestroy() { _instance.Unregister(this); }
 
 void LoadingAdScreen::ShowLoadingAdScreen(std::function<void()> callback, bool check) {
     if (_isShowDebugs) Debug::Log(" *_Loading Actinate");
@@ -106,10 +102,6 @@ Routine LoadingAdScreen::InternetPopupRoutine() {
     }
 }
 
-void LoadingAdScreen::HideNoInternetPopup() {
-    Show(noInternetPopup, false);
-}
+void LoadingAdScreen::HideNoInternetPopup() { Show(noInternetPopup, false); }
 
-void LoadingAdScreen::ApplovineMax_EnableDebugger() {
-    sdk::ServiceHub::Get().max().ShowMediationDebugger();
-}
+void LoadingAdScreen::ApplovineMax_EnableDebugger() { sdk::ServiceHub::Get().max().ShowMediationDebugger(); }

@@ -27,31 +27,21 @@ struct MaxShared {
 };
 }  // namespace
 
-MaxAdsManager* MaxAdsManager::Instance() {
-    return _instance.GetOrCreate("MaxAdsManager");
-}
+MaxAdsManager* MaxAdsManager::Instance() { return _instance.GetOrCreate("MaxAdsManager"); }
 
 void MaxAdsManager::Awake() {
     _instance.RegisterNewestWins(this);
     DontDestroyOnLoad(&gameObject());
 }
 
-void MaxAdsManager::OnDestroy() {
-    _instance.Unregister(this);
-}
+void MaxAdsManager::OnDestroy() { _instance.Unregister(this); }
 
-bool& MaxAdsManager::IsInterstialAdPresent() {
-    return PerRun<MaxShared>().isInterstialAdPresent;
-}
+bool& MaxAdsManager::IsInterstialAdPresent() { return PerRun<MaxShared>().isInterstialAdPresent; }
 
 // The mediation network's own formats are not set up yet: it never has an ad ready, so every
 // request below goes to its fallback on the first network.
-bool MaxAdsManager::IsMaxInterstitialReady() const {
-    return false;
-}
-bool MaxAdsManager::IsMaxRewardedReady() const {
-    return false;
-}
+bool MaxAdsManager::IsMaxInterstitialReady() const { return false; }
+bool MaxAdsManager::IsMaxRewardedReady() const { return false; }
 
 namespace {
 void ResetAdBreaks() {
@@ -63,9 +53,7 @@ void InterstitialEvent(const std::string& placement) {
 void VideoEvent(const std::string& placement) {
     if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->VideoEvent(placement);
 }
-const char* BoolText(bool b) {
-    return b ? "True" : "False";
-}
+const char* BoolText(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
 void MaxAdsManager::ShowInterstitial() {

@@ -88,8 +88,6 @@ void UmpManager::OnFormLoaded(std::shared_ptr<ConsentForm> form, const std::opti
     });
 }
 
-void UmpManager::StartAds() {
-    AdmobManager::Instance()->Initializer();
-}
+void UmpManager::StartAds() { AdmobManager::Instance()->Initializer(); }
 
 }  // namespace BrimCode::AdsManager

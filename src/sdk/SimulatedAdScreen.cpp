@@ -55,9 +55,7 @@ SimulatedAdScreen* SimulatedAdScreen::Current() {
     return nullptr;
 }
 
-double SimulatedAdScreen::remainingSeconds() const {
-    return std::max(0.0, _play.watchSeconds - _elapsed);
-}
+double SimulatedAdScreen::remainingSeconds() const { return std::max(0.0, _play.watchSeconds - _elapsed); }
 
 void SimulatedAdScreen::Refresh() {
     if (_countdown) _countdown->SetText(std::to_string(static_cast<int>(std::ceil(remainingSeconds()))));

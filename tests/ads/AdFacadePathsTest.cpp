@@ -1,14 +1,12 @@
 // The facade's show paths through to the networks: shuffled interstitials alternating, the static
-// interstitial, the interstitial without the loading screen, the rewarded interstitial, the latch
-// on real time, the screen kept awake, and the managers made from the splash scene's templates.
+// interstitial, the interstitial without the loading screen, the rewarded interstitial and the
+// latch on real time.
 #include <gtest/gtest.h>
 
 #include "ads/AdNetworkTestSupport.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
-#include "platform/app/Screen.h"
 #include "platform/core/Time.h"
-#include "scenes/GameScenes.h"
 
 using namespace engine;
 using BrimCode::AdsManager::MaxAdsManager;
@@ -121,20 +119,6 @@ TEST_F(AdFacadePathsTest, LatchClearsAfterTwoSecondsOfRealTimeWhileFrozen) {
     Facade::ShowRewardedVideo([] {});
     EXPECT_EQ(Count("request", "rewarded"), 2);
     Time::ReleaseFreeze(shop);
-}
-
-TEST_F(AdFacadePathsTest, TheSplashSceneStartsTheRealManagersAndKeepsTheScreenAwake) {
-    Screen::SetSleepTimeout(SleepTimeout::SystemSetting);
-    E().SetBuildList(scenes::GameBuildList());
-    E().LoadScene(0, LoadSceneMode::Single);
-    Step();
-    EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);
-    for (const char* name : {"AdmobManager", "MaxAdsManager", "UmpManager", "LoadingAdScreen"})
-        EXPECT_TRUE(GameObject::Find(name)) << name;
-    EXPECT_TRUE(GameObject::Find("AdmobManager")->GetComponent<Admob>());
-    EXPECT_TRUE(GameObject::Find("MaxAdsManager")->GetComponent<MaxAdsManager>());
-    Advance(5);
-    EXPECT_TRUE(StepUntil([] { return Admob::AdmobInitialzed(); })) << "the consent step started the network";
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
-// The loading-ad screen: its texts, the hand-over after 1 s of real time (also while the game is
-// frozen), the 3-s safety hide, the 4-s notice, the no-internet pop-up and the test button.
+// The ad services as the splash scene builds them: the real network managers from the facade's
+// templates, the screen kept awake, the consent step starting the network; and the loading-ad
+// screen with its texts, the hand-over after 1 s of real time (also while the game is frozen),
+// the 3-s safety hide, the 4-s notice, the no-internet pop-up and the test button.
 #include <gtest/gtest.h>
 
 #include "ads/AdNetworkTestSupport.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
 #include "platform/app/Network.h"
+#include "platform/app/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "scenes/FlowScenes.h"
+#include "scenes/GameScenes.h"
 
 using namespace engine;
 using BrimCode::AdsManager::AdmobManager;
@@ -16,7 +20,7 @@ using BrimCode::AdsManager::MaxAdsManager;
 
 namespace {
 
-class LoadingAdScreenTest : public testing_support::AdNetworkTest {
+class AdServicesSceneTest : public testing_support::AdNetworkTest {
 protected:
     LoadingAdScreen* Build() {
         BrimCode::MethodDispatcher::MainThreadDispatcher::Instance();
@@ -30,7 +34,7 @@ protected:
     static bool Shown(const Ref<GameObject>& go) { return go && go->activeSelf(); }
 };
 
-TEST_F(LoadingAdScreenTest, HandsOverAfterOneSecondOfRealTimeWhileTheGameIsFrozen) {
+TEST_F(AdServicesSceneTest, HandsOverAfterOneSecondOfRealTimeWhileTheGameIsFrozen) {
     LoadingAdScreen* s = Build();
     EXPECT_FALSE(Shown(s->beforeShowAdPanel));
     GameObject* panel = GameObject::Create("PausePanel");
@@ -51,7 +55,7 @@ TEST_F(LoadingAdScreenTest, HandsOverAfterOneSecondOfRealTimeWhileTheGameIsFroze
     Time::ReleaseFreeze(panel);
 }
 
-TEST_F(LoadingAdScreenTest, WithTheCheckTheOverlayStaysUntilTheSafetyHide) {
+TEST_F(AdServicesSceneTest, WithTheCheckTheOverlayStaysUntilTheSafetyHide) {
     LoadingAdScreen* s = Build();
     int calls = 0;
     s->ShowLoadingAdScreen([&] { ++calls; }, true);
@@ -62,7 +66,7 @@ TEST_F(LoadingAdScreenTest, WithTheCheckTheOverlayStaysUntilTheSafetyHide) {
     EXPECT_FALSE(Shown(s->beforeShowAdPanel));
 }
 
-TEST_F(LoadingAdScreenTest, ScreenUsedBeforeItStartedHandsOverAfterOneFrame) {
+TEST_F(AdServicesSceneTest, ScreenUsedBeforeItStartedHandsOverAfterOneFrame) {
     BrimCode::MethodDispatcher::MainThreadDispatcher::Instance();
     LoadingAdScreen* s = LoadingAdScreen::Instance();  // made on demand, not started yet
     int calls = 0;
@@ -72,7 +76,7 @@ TEST_F(LoadingAdScreenTest, ScreenUsedBeforeItStartedHandsOverAfterOneFrame) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(LoadingAdScreenTest, NoticeShowsForFourSecondsOfRealTime) {
+TEST_F(AdServicesSceneTest, NoticeShowsForFourSecondsOfRealTime) {
     LoadingAdScreen* s = Build();
     s->AdNotAvaiableEnable();
     EXPECT_TRUE(Shown(s->noInternetOnRewardClick));
@@ -82,7 +86,7 @@ TEST_F(LoadingAdScreenTest, NoticeShowsForFourSecondsOfRealTime) {
     EXPECT_FALSE(Shown(s->noInternetOnRewardClick));
 }
 
-TEST_F(LoadingAdScreenTest, NoInternetPopupFollowsReachabilityEveryFiveSecondsWhenSwitchedOnAtStart) {
+TEST_F(AdServicesSceneTest, NoInternetPopupFollowsReachabilityEveryFiveSecondsWhenSwitchedOnAtStart) {
     for (bool onAtStart : {true, false}) {
         SCOPED_TRACE(onAtStart ? "switch on at start" : "switch off at start");
         RestartEngine();
@@ -109,7 +113,7 @@ TEST_F(LoadingAdScreenTest, NoInternetPopupFollowsReachabilityEveryFiveSecondsWh
     }
 }
 
-TEST_F(LoadingAdScreenTest, TestButtonOnlyWithTheMediationTestSwitch) {
+TEST_F(AdServicesSceneTest, TestButtonOnlyWithTheMediationTestSwitch) {
     for (bool test : {false, true}) {
         RestartEngine();
         ConfigureServices();
@@ -120,6 +124,20 @@ TEST_F(LoadingAdScreenTest, TestButtonOnlyWithTheMediationTestSwitch) {
         LoadingAdScreen* s = Build();
         EXPECT_EQ(Shown(s->maxTestEnableBtn), test);
     }
+}
+
+TEST_F(AdServicesSceneTest, TheSplashSceneStartsTheRealManagersAndKeepsTheScreenAwake) {
+    Screen::SetSleepTimeout(SleepTimeout::SystemSetting);
+    E().SetBuildList(scenes::GameBuildList());
+    E().LoadScene(0, LoadSceneMode::Single);
+    Step();
+    EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);
+    for (const char* name : {"AdmobManager", "MaxAdsManager", "UmpManager", "LoadingAdScreen"})
+        EXPECT_TRUE(GameObject::Find(name)) << name;
+    EXPECT_TRUE(GameObject::Find("AdmobManager")->GetComponent<Admob>());
+    EXPECT_TRUE(GameObject::Find("MaxAdsManager")->GetComponent<MaxAdsManager>());
+    Advance(5);
+    EXPECT_TRUE(StepUntil([] { return Admob::AdmobInitialzed(); })) << "the consent step started the network";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ads/MaxAdsManager.h"
 #include "platform/app/Network.h"
 #include "platform/app/Screen.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "scenes/FlowScenes.h"
@@ -129,7 +130,7 @@ TEST_F(AdServicesSceneTest, TestButtonOnlyWithTheMediationTestSwitch) {
 TEST_F(AdServicesSceneTest, TheSplashSceneStartsTheRealManagersAndKeepsTheScreenAwake) {
     Screen::SetSleepTimeout(SleepTimeout::SystemSetting);
     E().SetBuildList(scenes::GameBuildList());
-    E().LoadScene(0, LoadSceneMode::Single);
+    SceneManager::LoadScene(0);
     Step();
     EXPECT_EQ(Screen::sleepTimeout(), SleepTimeout::NeverSleep);
     for (const char* name : {"AdmobManager", "MaxAdsManager", "UmpManager", "LoadingAdScreen"})

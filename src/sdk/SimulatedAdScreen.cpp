@@ -7,6 +7,9 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace sdk {
@@ -14,15 +17,22 @@ namespace sdk {
 using namespace engine;
 
 namespace {
-GameObject* Under(GameObject* parent, const std::string& name) {
+// A child placed in its parent by anchors (0..1 of the parent), at an offset, of a size, in the
+// canvas units of a 1920 x 1080 reference screen.
+GameObject* Under(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetParent(&parent->transform(), false);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor, anchor);
+    rt->anchoredPosition = offset;
+    rt->sizeDelta = size;
     return go;
 }
-Text* Label(GameObject* parent, const std::string& name, const std::string& text) {
-    auto* t = Under(parent, name)->AddComponent<Text>();
+Text* Label(GameObject* go, const std::string& text, float size) {
+    auto* t = go->AddComponent<Text>();
     t->SetText(text);
     t->color = Color::white();
+    t->fontSize = size;
     return t;
 }
 }  // namespace
@@ -32,14 +42,18 @@ SimulatedAdScreen* SimulatedAdScreen::Open(Play play) {
     GameObject* root = GameObject::Create("FullScreenAd");
     root->SetLayer(5);                                  // "UI"
     root->AddComponent<Canvas>()->sortingOrder = 1000;  // above every game canvas
+    root->AddComponent<CanvasScaler>();
+    root->AddComponent<Image>()->color = Color{0.02f, 0.02f, 0.03f, 1};  // covers the game
     DontDestroyOnLoad(root);
     auto* screen = root->AddComponent<SimulatedAdScreen>();
-    Label(root, "AdNetworkText", play.network);
-    screen->_countdown = Label(root, "AdCountdownText", "");
-    screen->_reward = Label(root, "AdRewardText", "");
+    Label(Under(root, "AdNetworkText", {0.5f, 0.5f}, {0, 120}, {1200, 120}), play.network, 72);
+    screen->_countdown = Label(Under(root, "AdCountdownText", {1, 1}, {-60, -60}, {160, 100}), "", 56);
+    screen->_reward = Label(Under(root, "AdRewardText", {0.5f, 0.5f}, {0, -80}, {1200, 120}), "", 64);
+    screen->_reward->color = Color{1.0f, 0.66f, 0.16f, 1};
     screen->_reward->gameObject().SetActive(false);
-    GameObject* close = Under(root, "AdCloseButton");
-    Label(close, "Label", "X");
+    GameObject* close = Under(root, "AdCloseButton", {0, 1}, {80, -60}, {100, 100});
+    close->AddComponent<Image>()->color = Color{0.3f, 0.3f, 0.34f, 1};
+    Label(Under(close, "Label", {0.5f, 0.5f}, {}, {100, 100}), "X", 56);
     Ref<SimulatedAdScreen> self(screen);
     close->AddComponent<Button>()->onClick.AddListener([self] {
         if (self) self->Close();

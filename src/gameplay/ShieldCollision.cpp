@@ -29,7 +29,7 @@ void ShieldCollision::OnCollisionEnter(engine::Collision& collision) {
         if (!other->CompareTag(tag)) continue;
         for (const engine::ContactPoint& contact : collision.contacts()) {
             const engine::Vector3 local = transform().InverseTransformPoint(contact.point);
-            _mat->SetVector(HitPosition(), engine::Vector4(local.x, local.y, local.z, 0));
+            _mat->SetVector(HitPosition(), engine::Vector4{local.x, local.y, local.z, 0});
             _hitTime = 500;
             _mat->SetFloat(HitTime(), _hitTime);
         }

@@ -58,8 +58,12 @@ TEST_F(MaxFallbackTest, RewardedRequestTakesTheFirstReadyAdMobFormat) {
         Advance(1.1);
         auto shows = Events("show");
         ASSERT_EQ(shows.size(), std::string(c.shown).empty() ? 0u : 1u);
-        if (!shows.empty()) EXPECT_EQ(testing_support::TraceText(shows[0], "format"), c.shown);
-        if (std::string(c.shown).empty() && c.rewards == 0) EXPECT_TRUE(LoadingAdScreen::Instance()->noticeShown());
+        if (!shows.empty()) {
+            EXPECT_EQ(testing_support::TraceText(shows[0], "format"), c.shown);
+        }
+        if (std::string(c.shown).empty() && c.rewards == 0) {
+            EXPECT_TRUE(LoadingAdScreen::Instance()->noticeShown());
+        }
         Advance(4.0);
         EXPECT_EQ(rewards, c.rewards);
     }

@@ -70,8 +70,7 @@ struct AdFormatSimulation {
     double watchSeconds = 5.0;     // seconds of real time an ad stays on screen
     double rewardRate = 1.0;       // rewarded formats: share of views that earn the reward
     // Seconds of real time a loaded full-screen ad stays valid; shown later it still shows but is
-    // paid nothing. 0: the network's default for the format (see below). Kept by the mediation
-    // simulator; the first network's simulator reads it but does not apply it yet.
+    // paid nothing. 0: the network's default for the format (see below).
     double validitySeconds = 0;
 };
 

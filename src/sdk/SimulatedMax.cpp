@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/SimulatedAdScreen.h"
 
 namespace sdk {
 
@@ -119,7 +120,7 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
         auto it = ready_.find(unitId);
         if (AppInBackground())
             refused = &kAppInBackground;
-        else if (onScreen_)
+        else if (onScreen_ || SimulatedAdScreen::Current())  // the first network's ad counts too
             refused = &kAlreadyShowing;
         else if (it == ready_.end())
             refused = shown_.count(unitId) ? &kAdReused : &kNotReady;
@@ -181,12 +182,8 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
     });
 }
 
-void SimulatedMax::LoadInterstitial(const std::string& unitId) {
-    Load(Interstitial, "interstitial", "INTER", unitId);
-}
-void SimulatedMax::LoadRewardedAd(const std::string& unitId) {
-    Load(Rewarded, "rewarded", "REWARDED", unitId);
-}
+void SimulatedMax::LoadInterstitial(const std::string& unitId) { Load(Interstitial, "interstitial", "INTER", unitId); }
+void SimulatedMax::LoadRewardedAd(const std::string& unitId) { Load(Rewarded, "rewarded", "REWARDED", unitId); }
 
 bool SimulatedMax::IsInterstitialReady(const std::string& unitId) const {
     std::lock_guard<std::mutex> lock(m_);

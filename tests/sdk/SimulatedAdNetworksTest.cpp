@@ -306,4 +306,65 @@ TEST_F(SimulatedAdNetworksTest, ValidityPerFormatComesFromTheSettings) {
     EXPECT_NE(error.find("validitySeconds"), std::string::npos) << error;
 }
 
+// The first network's show contracts: an ad object shows once, nothing shows in the background
+// or over another full-screen ad (the mediation network's included), a stale ad pays nothing.
+TEST_F(SimulatedAdNetworksTest, AdmobKeepsTheSdkShowContracts) {
+    struct Row {
+        const char* what;
+        std::function<void(FullScreenAd&)> act;
+        std::vector<std::string> events;
+    };
+    const Row rows[] = {
+        {"an ad shown twice",
+         [&](FullScreenAd& ad) {
+             ad.Show();
+             Advance(6);
+             ad.Show();
+         },
+         {"opened", "paid", "closed", "failed ad reused: the ad has already been shown"}},
+        {"a show in the background",
+         [&](FullScreenAd& ad) {
+             E().SetApplicationPause(true);
+             ad.Show();
+             Advance(1);
+             E().SetApplicationPause(false);
+             EXPECT_TRUE(ad.CanShowAd()) << "a refused show leaves the ad unused";
+         },
+         {"failed app not in foreground"}},
+        {"a show over the mediation network's ad",
+         [&](FullScreenAd& ad) {
+             MaxSdk& max = hub().max();
+             max.LoadRewardedAd("r");
+             ASSERT_TRUE(StepUntil([&] { return max.IsRewardedAdReady("r"); }));
+             max.ShowRewardedAd("r", "default");
+             Advance(1);
+             ad.Show();
+         },
+         {"failed another full-screen ad is on screen"}},
+        {"a stale show",
+         [&](FullScreenAd& ad) {
+             Advance(3601);
+             ad.Show();
+         },
+         {"opened", "closed"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ConfigureServices();
+        hub().admob().SetRaiseAdEventsOnMainThread(true);
+        std::shared_ptr<FullScreenAd> ad;
+        hub().admob().Load(AdFormat::Interstitial, "unit", {},
+                           [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
+        ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
+        std::vector<std::string> events;
+        ad->OnAdFullScreenContentOpened.Add([&] { events.push_back("opened"); });
+        ad->OnAdPaid.Add([&](AdValue) { events.push_back("paid"); });
+        ad->OnAdFullScreenContentClosed.Add([&] { events.push_back("closed"); });
+        ad->OnAdFullScreenContentFailed.Add([&](AdError e) { events.push_back("failed " + e.message); });
+        row.act(*ad);
+        Advance(16);
+        EXPECT_EQ(events, row.events);
+    }
+}
+
 }  // namespace

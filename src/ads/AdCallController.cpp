@@ -9,11 +9,13 @@
 #include "ads/AdsStaticVariable.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
+#include "analytics/AnalyticsNames.h"
 #include "analytics/AnalyticsReadiness.h"
 #include "platform/app/Network.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PerRun.h"
+#include "sdk/GameAnalyticsRules.h"
 #include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
@@ -102,22 +104,33 @@ Routine AdCallController::StartRoutine() {
 
 // ---------------------------------------------------------------- analytics
 
+// Names go out mended where a service would refuse them (AnalyticsNames); the logs keep the
+// catalogue's names.
+namespace {
+using BrimCode::Analytics::AnalyticsNames;
+void SendFirebase(const std::string& name) {
+    ServiceHub::Get().firebaseAnalytics().LogEvent(AnalyticsNames::ForFirebase(name));
+}
+void SendDesign(const std::string& name) {
+    ServiceHub::Get().gameAnalytics().NewDesignEvent(AnalyticsNames::ForGameAnalyticsDesign(name));
+}
+}  // namespace
+
 void AdCallController::Event(const std::string& name) {
-    if (FirebaseInitialized()) ServiceHub::Get().firebaseAnalytics().LogEvent(name);
+    if (FirebaseInitialized()) SendFirebase(name);
 }
 
 void AdCallController::FirebaseRegisterEvent(const std::string& name) {
     if (!FirebaseInitialized()) return;
     if (DebugOn()) Debug::Log("<color=green> FIREBSE EVENT: </color> " + name);
-    ServiceHub::Get().firebaseAnalytics().LogEvent(name);
+    SendFirebase(name);
 }
 
 void AdCallController::AdsEvent(const std::string& message) {
-    ServiceHub& hub = ServiceHub::Get();
     const std::string name = "ad_" + message;
-    hub.gameAnalytics().NewDesignEvent(name);
+    SendDesign(name);
     if (FirebaseInitialized()) {
-        hub.firebaseAnalytics().LogEvent(name);
+        SendFirebase(name);
         Debug::Log("Event :" + name);
     }
 }
@@ -128,20 +141,24 @@ void AdCallController::AdsEvent(GAAdAction action, GAAdType adType, const std::s
 }
 
 void AdCallController::CustomEvent(int progressionID) {
-    ServiceHub& hub = ServiceHub::Get();
-    hub.gameAnalytics().NewProgressionEvent(static_cast<GAProgressionStatus>(progressionID), "Map_");
-    if (!FirebaseInitialized()) return;
     static const char* const outcome[] = {"Start", "Win", "Lose", "Tie"};
-    if (progressionID >= 1 && progressionID <= 4)
-        hub.firebaseAnalytics().LogEvent(std::string("Map_") + outcome[progressionID - 1]);
+    const bool named = progressionID >= 1 && progressionID <= 4;
+    const std::string name = named ? std::string("Map_") + outcome[progressionID - 1] : "";
+    const auto status = static_cast<GAProgressionStatus>(progressionID);
+    // A status the service refuses would lose a named outcome ("Map_Tie"): it goes out as the
+    // design event of its name instead.
+    if (named && !GameAnalyticsRules::IsAcceptedStatus(status))
+        SendDesign(name);
+    else
+        ServiceHub::Get().gameAnalytics().NewProgressionEvent(status, "Map_");
+    if (FirebaseInitialized() && named) SendFirebase(name);
 }
 
 void AdCallController::DesignEvent(const std::string& message) {
-    ServiceHub& hub = ServiceHub::Get();
     const std::string name = "Screen_" + message;
-    hub.gameAnalytics().NewDesignEvent(name);
+    SendDesign(name);
     if (FirebaseInitialized()) {
-        hub.firebaseAnalytics().LogEvent(name);
+        SendFirebase(name);
         Debug::Log("Event :" + name);
     }
 }
@@ -151,9 +168,8 @@ void AdCallController::LevelEvents(int Id) {
     static const char* const names[] = {"Game_Level_Start", "Game_Level_Fail", "Game_Level_Win", "Game_Level_Tie",
                                         "Retry"};
     const std::string name = (Id >= 1 && Id <= 5) ? names[Id - 1] : "";
-    ServiceHub& hub = ServiceHub::Get();
-    hub.firebaseAnalytics().LogEvent(name);
-    hub.gameAnalytics().NewDesignEvent(name);
+    SendFirebase(name);
+    SendDesign(name);
     Debug::Log("Event :" + name);
 }
 

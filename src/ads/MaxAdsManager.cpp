@@ -7,6 +7,7 @@
 #include "ads/AdsStaticVariable.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/ad_break/AdBreakManager.h"
+#include "analytics/AnalyticsNames.h"
 #include "analytics/BrimAnalyticsEventManager.h"
 #include "analytics/SolarScript.h"
 #include "platform/app/Network.h"
@@ -200,12 +201,14 @@ void MaxAdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const MaxA
     BrimCode::SolarEnginAnalytic::SolarScript::ReportImpression(i);
     AdCallController::DebugLogs(" #Max revenue: " + std::string(buf, end));
     if (!AdCallController::FirebaseInitialized()) return;
-    const AnalyticsParameters params{{"ad_platform", "AppLovin"},
-                                     {"ad_source", impressionData.NetworkName},
-                                     {"ad_unit_name", impressionData.AdUnitIdentifier},
-                                     {"ad_format", impressionData.AdFormat},
-                                     {"value", revenue},
-                                     {"currency", "USD"}};
+    // The serving network's name comes from outside: cut where the service would refuse it.
+    const AnalyticsParameters params = BrimCode::Analytics::AnalyticsNames::ForFirebase(
+        AnalyticsParameters{{"ad_platform", "AppLovin"},
+                            {"ad_source", impressionData.NetworkName},
+                            {"ad_unit_name", impressionData.AdUnitIdentifier},
+                            {"ad_format", impressionData.AdFormat},
+                            {"value", revenue},
+                            {"currency", "USD"}});
     FirebaseAnalytics& fa = ServiceHub::Get().firebaseAnalytics();
     fa.LogEvent("ad_impression", params);
     fa.LogEvent("paid_ad_impression", params);

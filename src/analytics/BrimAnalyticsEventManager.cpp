@@ -1,9 +1,11 @@
 #include "analytics/BrimAnalyticsEventManager.h"
 
+#include "analytics/AnalyticsNames.h"
 #include "analytics/AnalyticsReadiness.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "sdk/Firebase.h"
+#include "sdk/GameAnalyticsRules.h"
 #include "sdk/GameAnalyticsSdk.h"
 #include "sdk/ServiceHub.h"
 #include "services/EnableDisableDebugsLogs.h"
@@ -37,20 +39,24 @@ void BrimAnalyticsEventManager::ProgressionEvent(int id, int levelNumber) {
     const std::string level = std::to_string(levelNumber);
     const std::string name = ProgressionName(id) + level;
     if (AnalyticsReadiness::FirebaseInitialized()) {
-        hub.firebaseAnalytics().LogEvent(name);
+        hub.firebaseAnalytics().LogEvent(AnalyticsNames::ForFirebase(name));
         if (_isShowDebugs) Debug::Log("FB_ProgressionEvent :" + name);
     }
-    hub.gameAnalytics().NewProgressionEvent(static_cast<GAProgressionStatus>(id), level);
-    hub.gameAnalytics().NewDesignEvent(name);
+    // A status the service refuses (Undefined, or an id past Fail) would lose the event: the
+    // design event of the same name below carries it instead.
+    const auto status = static_cast<GAProgressionStatus>(id);
+    if (GameAnalyticsRules::IsAcceptedStatus(status))
+        hub.gameAnalytics().NewProgressionEvent(status, AnalyticsNames::ForGameAnalyticsProgression(level));
+    hub.gameAnalytics().NewDesignEvent(AnalyticsNames::ForGameAnalyticsDesign(name));
     if (_isShowDebugs) Debug::Log("GA_ProgressionEvent :" + name);
 }
 
 void BrimAnalyticsEventManager::Both(const std::string& prefix, const std::string& placement) {
     ServiceHub& hub = ServiceHub::Get();
     const std::string name = prefix + placement;
-    hub.firebaseAnalytics().LogEvent(name);
+    hub.firebaseAnalytics().LogEvent(AnalyticsNames::ForFirebase(name));
     if (_isShowDebugs) Debug::Log("FB_" + name);
-    hub.gameAnalytics().NewDesignEvent(name);
+    hub.gameAnalytics().NewDesignEvent(AnalyticsNames::ForGameAnalyticsDesign(name));
     if (_isShowDebugs) Debug::Log("GA_" + name);
 }
 

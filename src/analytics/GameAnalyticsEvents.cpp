@@ -51,5 +51,7 @@ void GameAnalyticsEvents::OnLevelFail() {
     Progression(3, "lvl Fail");
 }
 void GameAnalyticsEvents::OnLevelRestart() {
-    Progression(0, "Restart btn");
+    // The service refuses a progression with status Undefined: the restart goes out as a design
+    // event of the same name, with the level as its value.
+    ServiceHub::Get().gameAnalytics().NewDesignEvent("Restart btn", static_cast<float>(_gameLevel));
 }

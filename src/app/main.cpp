@@ -110,7 +110,9 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
         eng.Step(o.frameSeconds);
     const std::string summary = "Headless run ended after " + std::to_string(eng.frameCount()) + " frames (" +
                                 std::to_string(eng.time()).substr(0, 5) + " s of game time) in scene '" +
-                                engine::SceneManager::GetActiveScene()->name() + "'";
+                                engine::SceneManager::GetActiveScene()->name() + "'; " +
+                                std::to_string(sdk::ServiceHub::Get().analytics().refusedEvents()) +
+                                " analytics events refused";
     // Into the log (and the trace) and always onto standard output, whatever the game's own log
     // switch lets through.
     engine::Debug::Log(summary);

@@ -38,6 +38,11 @@ std::size_t AnalyticsSink::droppedEvents() const {
     return dropped_;
 }
 
+std::size_t AnalyticsSink::refusedEvents() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return refused_;
+}
+
 // One whole line or nothing: a short write is cut back off the end of the file.
 bool AnalyticsSink::WriteLine(std::string_view line, std::string* why) {
     if (writer_) {
@@ -76,11 +81,14 @@ std::string AnalyticsSink::ToJsonLine(const AnalyticsRecord& r) {
     }
     j["params"] = std::move(params);
     j["t"] = r.gameTime;
+    if (!r.refused.empty()) j["refused"] = r.refused;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void AnalyticsSink::Write(std::string service, std::string call, std::string name, AnalyticsParameters params) {
-    AnalyticsRecord r{std::move(service), std::move(call), std::move(name), std::move(params), Time::time()};
+void AnalyticsSink::Write(std::string service, std::string call, std::string name, AnalyticsParameters params,
+                          std::string refused) {
+    AnalyticsRecord r{std::move(service), std::move(call), std::move(name),
+                      std::move(params),  Time::time(),    std::move(refused)};
     if (fd_ >= 0 || writer_) {
         const std::string line = ToJsonLine(r) + "\n";
         std::string why;
@@ -105,8 +113,10 @@ void AnalyticsSink::Write(std::string service, std::string call, std::string nam
     }
     TraceFields f{{"service", r.service}, {"call", r.call}, {"name", r.name}};
     for (auto& p : r.params) f.emplace_back("p." + p.name, p.value);
+    if (!r.refused.empty()) f.emplace_back("refused", r.refused);
     Trace::Write("analytics", std::move(f));
     std::lock_guard<std::mutex> lock(m_);
+    if (!r.refused.empty()) ++refused_;
     history_.push_back(std::move(r));
 }
 
@@ -119,7 +129,15 @@ std::vector<AnalyticsRecord> AnalyticsSink::Find(const std::string& service, con
     std::lock_guard<std::mutex> lock(m_);
     std::vector<AnalyticsRecord> out;
     for (auto& r : history_)
-        if (r.service == service && (call.empty() || r.call == call)) out.push_back(r);
+        if (r.refused.empty() && r.service == service && (call.empty() || r.call == call)) out.push_back(r);
+    return out;
+}
+
+std::vector<AnalyticsRecord> AnalyticsSink::Refused(const std::string& service) const {
+    std::lock_guard<std::mutex> lock(m_);
+    std::vector<AnalyticsRecord> out;
+    for (auto& r : history_)
+        if (!r.refused.empty() && (service.empty() || r.service == service)) out.push_back(r);
     return out;
 }
 

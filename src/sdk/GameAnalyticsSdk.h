@@ -1,4 +1,4 @@
-// The second analytics service: initialise, design events, progression events (status, first
+// The second analytics service: initialise, design events (optionally with a value), progression events (status, first
 // progression, optional score) and ad events.
 #pragma once
 
@@ -33,6 +33,7 @@ public:
     virtual void Initialize() = 0;
     virtual bool initialized() const = 0;
     virtual void NewDesignEvent(const std::string& eventName) = 0;
+    virtual void NewDesignEvent(const std::string& eventName, float eventValue) = 0;
     virtual void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01) = 0;
     virtual void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01, int score) = 0;
     virtual void NewAdEvent(GAAdAction action, GAAdType adType, const std::string& adSdkName,

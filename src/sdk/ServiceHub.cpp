@@ -123,16 +123,27 @@ void ServiceHub::SetHttpClient(std::unique_ptr<HttpClient> client) {
     http_ = std::move(client);
 }
 
-void ServiceHub::RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params) {
+void ServiceHub::RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params,
+                                 std::string refused) {
     if (IsMainThread()) {
-        analytics_->Write(std::move(service), std::move(call), std::move(name), std::move(params));
+        analytics_->Write(std::move(service), std::move(call), std::move(name), std::move(params), std::move(refused));
         return;
     }
     AnalyticsSink* sink = analytics_.get();
     PostMain([sink, service = std::move(service), call = std::move(call), name = std::move(name),
-              params = std::move(params)]() mutable {
-        sink->Write(std::move(service), std::move(call), std::move(name), std::move(params));
+              params = std::move(params), refused = std::move(refused)]() mutable {
+        sink->Write(std::move(service), std::move(call), std::move(name), std::move(params), std::move(refused));
     });
+}
+
+void ServiceHub::RefuseAnalytics(const std::string& serviceLabel, const std::string& what, std::string service,
+                                 std::string call, std::string name, AnalyticsParameters params, std::string rule) {
+    std::string line = serviceLabel + ": " + what + " \"" + name + "\" refused: " + rule;
+    if (IsMainThread())
+        Debug::LogWarning(line);
+    else
+        PostMain([line = std::move(line)] { Debug::LogWarning(line); });
+    RecordAnalytics(std::move(service), std::move(call), std::move(name), std::move(params), std::move(rule));
 }
 
 bool ServiceHub::RunUntilIdle(double maxSeconds, double dt) {

@@ -90,8 +90,14 @@ public:
     // Replaces the HTTP client (tests of failure paths).
     void SetHttpClient(std::unique_ptr<HttpClient> client);
 
-    // Any thread: one record in the analytics sink, written on the main thread.
-    void RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params);
+    // Any thread: one record in the analytics sink, written on the main thread. `refused` names
+    // the rule of the service that the call breaks (empty for a call the service took).
+    void RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params,
+                         std::string refused = {});
+    // Any thread: a call the service refuses: the service's warning line on the main thread
+    // ("<service>: <what> \"<name>\" refused: <rule>"), then its record marked refused.
+    void RefuseAnalytics(const std::string& serviceLabel, const std::string& what, std::string service,
+                         std::string call, std::string name, AnalyticsParameters params, std::string rule);
     // For tasks: posts to this hub's main-thread queue while the hub lives.
     std::weak_ptr<MainThreadPost> poster() const { return scheduler_.poster(); }
 

@@ -110,6 +110,14 @@ void ReadFormat(const json& j, AdFormatSimulation& f, std::string& p) {
     Read(j, "revenueUsd", f.revenueUsd, p);
     Read(j, "watchSeconds", f.watchSeconds, p);
     Read(j, "rewardRate", f.rewardRate, p);
+    ReadInRange(j, "validitySeconds", f.validitySeconds, 0, true, kMaxAdValiditySeconds, "[0, 604800]", p);
+}
+
+// A format without a validity of its own gets the network's default for its kind.
+AdFormatSimulation WithValidity(AdFormatSimulation f, const std::string& name) {
+    if (f.validitySeconds <= 0)
+        f.validitySeconds = name == "appOpen" ? kAppOpenValiditySeconds : kDefaultAdValiditySeconds;
+    return f;
 }
 
 void ReadFormats(const json& j, std::map<std::string, AdFormatSimulation>& out, std::string& p) {
@@ -166,12 +174,12 @@ std::string ReadAdmobFaults(const std::string& jsonText, AdmobFaults& out) {
 
 AdFormatSimulation AdmobSimulation::Format(const std::string& name) const {
     auto it = formats.find(name);
-    return it == formats.end() ? AdFormatSimulation{} : it->second;
+    return WithValidity(it == formats.end() ? AdFormatSimulation{} : it->second, name);
 }
 
 AdFormatSimulation MaxSimulation::Format(const std::string& name) const {
     auto it = formats.find(name);
-    return it == formats.end() ? AdFormatSimulation{} : it->second;
+    return WithValidity(it == formats.end() ? AdFormatSimulation{} : it->second, name);
 }
 
 std::optional<BuildSettings> ParseBuildSettings(const std::string& text, std::string* error) {

@@ -69,7 +69,16 @@ struct AdFormatSimulation {
     double revenueUsd = 0.002;     // paid value of one impression, US dollars
     double watchSeconds = 5.0;     // seconds of real time an ad stays on screen
     double rewardRate = 1.0;       // rewarded formats: share of views that earn the reward
+    // Seconds of real time a loaded full-screen ad stays valid; shown later it still shows but is
+    // paid nothing. 0: the network's default for the format (see below).
+    double validitySeconds = 0;
 };
+
+// How long the networks keep a loaded ad valid: interstitials and rewarded ads an hour (the
+// networks' guidance), app-open ads four hours.
+inline constexpr double kDefaultAdValiditySeconds = 3600;
+inline constexpr double kAppOpenValiditySeconds = 4 * 3600;
+inline constexpr double kMaxAdValiditySeconds = 7 * 86400;
 
 struct ServingNetwork {
     std::string name;   // as the mediation reports it ("Google AdMob", "AppLovin", ...)

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedAdScreen.h"
+#include "sdk/SimulatedMax.h"
 
 namespace sdk {
 
@@ -23,9 +27,7 @@ const char* ToString(AdFormat f) {
     return "interstitial";
 }
 
-const char* ToString(AppState s) {
-    return s == AppState::Foreground ? "Foreground" : "Background";
-}
+const char* ToString(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
 
 namespace {
 
@@ -36,14 +38,30 @@ ConsentStatus ParseConsent(const std::string& s) {
     return ConsentStatus::Obtained;
 }
 
-std::int64_t Micros(double usd) {
-    return static_cast<std::int64_t>(std::llround(usd * 1e6));
-}
+std::int64_t Micros(double usd) { return static_cast<std::int64_t>(std::llround(usd * 1e6)); }
+
+// The show rules of the network's SDK, checked in this order; a refused show raises the
+// failed-to-show event with the SDK's error. An ad shown once is used up.
+// Source: Google Mobile Ads SDK documentation, "Interstitial ads" / "Rewarded ads" / "App open
+// ads" (an ad object shows once; app open ads expire after four hours) and the
+// FullScreenContentCallback error codes (ERROR_CODE_AD_REUSED 1, ERROR_CODE_APP_NOT_FOREGROUND 3).
+struct ShowRule {
+    int code;
+    const char* message;
+};
+constexpr ShowRule kAdReused{1, "ad reused: the ad has already been shown"};
+constexpr ShowRule kAppInBackground{3, "app not in foreground"};
+constexpr ShowRule kAlreadyShowing{0, "another full-screen ad is on screen"};
 
 class SimFullScreenAd final : public FullScreenAd, public std::enable_shared_from_this<SimFullScreenAd> {
 public:
+    // Made when the load is asked for; the ad counts as loaded once the load's latency is over.
     SimFullScreenAd(SimulatedAdmob& sdk, AdFormat f, std::string unit, AdFormatSimulation sim)
-        : sdk_(sdk), format_(f), unit_(std::move(unit)), sim_(sim) {}
+        : sdk_(sdk),
+          format_(f),
+          unit_(std::move(unit)),
+          sim_(sim),
+          loadedAt_(Time::realtimeSinceStartup() + sim.loadLatency) {}
     AdFormat format() const override { return format_; }
     const std::string& unitId() const override { return unit_; }
     bool CanShowAd() const override {
@@ -54,12 +72,31 @@ public:
     // Called by the game on the main thread. The ad becomes a screen (SimulatedAdScreen); its
     // events go out on the thread the network raises them on, in the order they happen.
     void Show(std::function<void(AdReward)> onReward) override {
+        auto self = shared_from_this();
+        const ShowRule* refused = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_);
-            if (shown_ || destroyed_) return;
-            shown_ = true;
+            if (destroyed_) return;
+            Engine* e = Engine::TryCurrent();
+            if (shown_)
+                refused = &kAdReused;
+            else if (e && e->applicationPaused())
+                refused = &kAppInBackground;
+            else if (SimulatedAdScreen::Current() || sdk_.hub().maxSimulator().fullScreenAdOnScreen())
+                refused = &kAlreadyShowing;
+            else
+                shown_ = true;
         }
-        auto self = shared_from_this();
+        if (refused) {
+            Trace::Write("ad_sdk", {{"sdk", "admob"},
+                                    {"event", "show refused"},
+                                    {"format", ToString(format_)},
+                                    {"unit", unit_},
+                                    {"error", refused->message}});
+            AdError err{refused->code, refused->message};
+            sdk_.Raise([self, err] { self->OnAdFullScreenContentFailed.Invoke(err); });
+            return;
+        }
         const AdmobFaults faults = sdk_.faults();
         if (faults.failToShow || sdk_.Chance(sim_.showFailureRate)) {
             sdk_.Raise([self] { self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."}); });
@@ -68,10 +105,19 @@ public:
         const bool rewarded = static_cast<bool>(onReward);
         const bool earns = rewarded && sdk_.Chance(sim_.rewardRate);
         AdValue paid{Micros(sim_.revenueUsd), "USD", 1};
-        sdk_.Raise([self, paid] {
+        // Past its validity the ad still plays, but the network pays nothing for it.
+        const double age = Time::realtimeSinceStartup() - loadedAt_;
+        const bool stale = age > sim_.validitySeconds;
+        Trace::Write("ad_sdk", {{"sdk", "admob"},
+                                {"event", "impression"},
+                                {"format", ToString(format_)},
+                                {"unit", unit_},
+                                {"stale", stale},
+                                {"ageSeconds", age}});
+        sdk_.Raise([self, paid, stale] {
             self->OnAdFullScreenContentOpened.Invoke();
             self->OnAdImpressionRecorded.Invoke();
-            self->OnAdPaid.Invoke(paid);
+            if (!stale) self->OnAdPaid.Invoke(paid);
         });
         SimulatedAdmob* sdk = &sdk_;
         auto reward = [sdk, onReward] { sdk->Raise([onReward] { onReward(AdReward{"coins", 1}); }); };
@@ -107,6 +153,7 @@ private:
     std::string unit_;
     AdFormatSimulation sim_;
     mutable std::mutex m_;
+    double loadedAt_;  // engine real time
     bool shown_ = false;
     bool destroyed_ = false;
 };
@@ -235,9 +282,7 @@ double SimulatedAdmob::rewardHoldSeconds() const {
     return sim_.rewardHoldSeconds;
 }
 
-void SimulatedAdmob::Raise(std::function<void()> fn) {
-    hub_.Schedule(0, delivery(), std::move(fn));
-}
+void SimulatedAdmob::Raise(std::function<void()> fn) { hub_.Schedule(0, delivery(), std::move(fn)); }
 
 bool SimulatedAdmob::CloseShownAd() {
     SimulatedAdScreen* s = SimulatedAdScreen::Current();
@@ -351,9 +396,7 @@ std::shared_ptr<BannerView> SimulatedAdmob::CreateBannerView(const std::string& 
     return std::make_shared<SimBannerView>(*this, unitId, size, position, Format(format));
 }
 
-void SimulatedAdmob::SetAppState(AppState s) {
-    AppStateChanged.Invoke(s);
-}
+void SimulatedAdmob::SetAppState(AppState s) { AppStateChanged.Invoke(s); }
 
 void SimulatedAdmob::ConsentUpdate(const ConsentRequestParameters& params,
                                    std::function<void(std::optional<FormError>)> onUpdated) {
@@ -381,9 +424,7 @@ void SimulatedAdmob::SetConsentStatus(ConsentStatus s) {
     consent_ = s;
 }
 
-bool SimulatedAdmob::IsConsentFormAvailable() const {
-    return sim_.consentFormAvailable;
-}
+bool SimulatedAdmob::IsConsentFormAvailable() const { return sim_.consentFormAvailable; }
 
 void SimulatedAdmob::LoadConsentForm(
     std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) {

@@ -4,6 +4,12 @@
 // once, and is a screen (SimulatedAdScreen) until its watch time (real time) is over or the
 // player closes it; a rewarded one watched to the end earns its reward. The faults of the
 // settings (AdmobFaults) make it misbehave on purpose, repeatably.
+//
+// It keeps the SDK's show contracts (the show rules in SimulatedAdmob.cpp): an ad object shows
+// once (a second show fails "ad reused"), nothing shows while the application is in the
+// background ("app not in foreground") or over a full-screen ad of either network, and an ad
+// shown past its format's validity (validitySeconds; app-open four hours) still shows but pays
+// nothing. Impressions and refused shows go to the trace as kind "ad_sdk" (sdk "admob").
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
+#include "sdk/FirebaseRules.h"
 #include "sdk/HttpClient.h"
 #include "sdk/ServiceHub.h"
 
@@ -77,6 +78,11 @@ void SimulatedFirebase::SetAnalyticsCollectionEnabled(bool enabled) {
 }
 
 void SimulatedFirebase::SetUserProperty(const std::string& name, const std::string& value) {
+    if (std::string why = FirebaseRules::CheckUserProperty(name, value); !why.empty()) {
+        hub_.RefuseAnalytics("Firebase Analytics", "user property", "firebase", "user_property", name,
+                             {{"value", value}}, why);
+        return;
+    }
     hub_.RecordAnalytics("firebase", "user_property", name, {{"value", value}});
 }
 
@@ -88,6 +94,10 @@ void SimulatedFirebase::LogEvent(const std::string& name, const AnalyticsParamet
     {
         std::lock_guard<std::mutex> lock(m_);
         if (!collection_) return;  // the service drops events while collection is off
+    }
+    if (std::string why = FirebaseRules::CheckEvent(name, parameters); !why.empty()) {
+        hub_.RefuseAnalytics("Firebase Analytics", "event", "firebase", "log_event", name, parameters, why);
+        return;
     }
     hub_.RecordAnalytics("firebase", "log_event", name, parameters);
 }

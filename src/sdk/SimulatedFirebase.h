@@ -1,7 +1,8 @@
 // The simulator of the remote-configuration and analytics service. The dependency check answers
 // the configured status after its latency; fetches follow the configured outcomes in turn and,
 // for "success", ask the build settings' endpoint over real HTTP. Tasks complete on service
-// threads; analytics calls go to the analytics sink.
+// threads; analytics calls go to the analytics sink, and a call that breaks one of the service's
+// rules (FirebaseRules) is refused there with the service's warning line.
 #pragma once
 
 #include <map>

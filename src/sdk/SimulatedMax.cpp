@@ -1,10 +1,39 @@
 #include "sdk/SimulatedMax.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/SimulatedAdScreen.h"
 
 namespace sdk {
 
 using namespace engine;
+
+namespace {
+
+// The show rules of the network's SDK, in the order they are checked. Each refused show raises
+// the display-failed event with the SDK's error and leaves a loaded ad loaded.
+// Source: AppLovin MAX documentation, "Interstitial ads" / "Rewarded ads" (Android and iOS
+// integration pages: load a new ad after each show; the MaxErrorCode reference: -23
+// FULLSCREEN_AD_ALREADY_SHOWING, -24 FULLSCREEN_AD_NOT_READY, -5601 NO_ACTIVITY when no activity
+// is in the foreground).
+struct ShowRule {
+    int code;
+    const char* message;
+};
+constexpr ShowRule kAppInBackground{-5601, "app not in foreground"};
+constexpr ShowRule kAlreadyShowing{-23, "another full-screen ad is on screen"};
+constexpr ShowRule kAdReused{-24, "ad reused: this ad was already shown; load a new one"};
+constexpr ShowRule kNotReady{-24, "Ad not ready"};
+constexpr int kDisplayFailedCode = -4205;  // the network's own failure to display
+
+bool AppInBackground() {
+    Engine* e = Engine::TryCurrent();
+    return e && e->applicationPaused();
+}
+
+}  // namespace
 
 SimulatedMax::SimulatedMax(ServiceHub& hub, const MaxSimulation& sim, std::uint64_t seed)
     : hub_(hub), sim_(sim), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
@@ -71,7 +100,8 @@ void SimulatedMax::Load(MaxFullScreenEvents& ev, const char* format, const char*
         }
         {
             std::lock_guard<std::mutex> lock(m_);
-            ready_[unitId] = info;
+            ready_[unitId] = LoadedAd{info, Time::realtimeSinceStartup()};
+            shown_.erase(unitId);
         }
         ev.OnAdLoadedEvent.Invoke(unitId, info);
     });
@@ -81,53 +111,90 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
                         const std::string& placement, bool rewarded) {
     MaxAdInfo info;
     AdFormatSimulation f;
-    bool wasReady = false;
+    const double now = Time::realtimeSinceStartup();
+    double loadedAt = now;
+    const ShowRule* refused = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_);
         f = sim_.Format(format);
-        if (auto it = ready_.find(unitId); it != ready_.end()) {
-            info = it->second;
+        auto it = ready_.find(unitId);
+        if (AppInBackground())
+            refused = &kAppInBackground;
+        else if (onScreen_ || SimulatedAdScreen::Current())  // the first network's ad counts too
+            refused = &kAlreadyShowing;
+        else if (it == ready_.end())
+            refused = shown_.count(unitId) ? &kAdReused : &kNotReady;
+        else {
+            info = it->second.info;
+            loadedAt = it->second.loadedAt;
             ready_.erase(it);
-            wasReady = true;
+            shown_.insert(unitId);
         }
     }
     info.AdUnitIdentifier = unitId;
     info.AdFormat = formatName;
     info.Placement = placement;
-    if (!wasReady || Chance(f.showFailureRate)) {
-        MaxErrorInfo err{wasReady ? -23 : -24, wasReady ? "Simulated display failure" : "Ad not ready"};
+    if (refused) {
+        Trace::Write("ad_sdk", {{"sdk", "max"},
+                                {"event", "show refused"},
+                                {"format", formatName},
+                                {"unit", unitId},
+                                {"placement", placement},
+                                {"error", refused->message}});
+        MaxErrorInfo err{refused->code, refused->message};
         hub_.Schedule(0, Delivery::MainThread,
                       [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
         return;
     }
+    if (Chance(f.showFailureRate)) {
+        MaxErrorInfo err{kDisplayFailedCode, "Simulated display failure"};
+        hub_.Schedule(0, Delivery::MainThread,
+                      [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
+        return;
+    }
+    // Past its validity the ad still plays, but the network pays nothing for the impression.
+    const double age = now - loadedAt;
+    const bool stale = age > f.validitySeconds;
     bool earned = rewarded && Chance(f.rewardRate);
-    hub_.Schedule(0, Delivery::MainThread, [&ev, unitId, info] {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        onScreen_ = true;
+    }
+    hub_.Schedule(0, Delivery::MainThread, [&ev, unitId, info, stale, age] {
+        Trace::Write("ad_sdk", {{"sdk", "max"},
+                                {"event", "impression"},
+                                {"format", info.AdFormat},
+                                {"unit", unitId},
+                                {"placement", info.Placement},
+                                {"network", info.NetworkName},
+                                {"stale", stale},
+                                {"ageSeconds", age}});
         ev.OnAdDisplayedEvent.Invoke(unitId, info);
-        ev.OnAdRevenuePaidEvent.Invoke(unitId, info);
+        if (!stale) ev.OnAdRevenuePaidEvent.Invoke(unitId, info);
     });
-    hub_.Schedule(f.watchSeconds, Delivery::MainThread, [&ev, unitId, info, earned] {
+    hub_.Schedule(f.watchSeconds, Delivery::MainThread, [this, &ev, unitId, info, earned] {
         if (earned) ev.OnAdReceivedRewardEvent.Invoke(unitId, MaxReward{"coins", 1}, info);
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            onScreen_ = false;
+        }
         ev.OnAdHiddenEvent.Invoke(unitId, info);
     });
 }
 
-void SimulatedMax::LoadInterstitial(const std::string& unitId) {
-    Load(Interstitial, "interstitial", "INTER", unitId);
-}
-void SimulatedMax::LoadRewardedAd(const std::string& unitId) {
-    Load(Rewarded, "rewarded", "REWARDED", unitId);
-}
+void SimulatedMax::LoadInterstitial(const std::string& unitId) { Load(Interstitial, "interstitial", "INTER", unitId); }
+void SimulatedMax::LoadRewardedAd(const std::string& unitId) { Load(Rewarded, "rewarded", "REWARDED", unitId); }
 
 bool SimulatedMax::IsInterstitialReady(const std::string& unitId) const {
     std::lock_guard<std::mutex> lock(m_);
     auto it = ready_.find(unitId);
-    return it != ready_.end() && it->second.AdFormat == "INTER";
+    return it != ready_.end() && it->second.info.AdFormat == "INTER";
 }
 
 bool SimulatedMax::IsRewardedAdReady(const std::string& unitId) const {
     std::lock_guard<std::mutex> lock(m_);
     auto it = ready_.find(unitId);
-    return it != ready_.end() && it->second.AdFormat == "REWARDED";
+    return it != ready_.end() && it->second.info.AdFormat == "REWARDED";
 }
 
 void SimulatedMax::ShowInterstitial(const std::string& unitId, const std::string& placement) {
@@ -207,6 +274,11 @@ std::string SimulatedMax::BannerExtraParameter(const std::string& unitId, const 
 void SimulatedMax::ShowMediationDebugger() {
     std::lock_guard<std::mutex> lock(m_);
     debugger_ = true;
+}
+
+bool SimulatedMax::fullScreenAdOnScreen() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return onScreen_;
 }
 
 bool SimulatedMax::mediationDebuggerShown() const {

@@ -1,5 +1,12 @@
 // The simulator of the mediation network. Each fill is served by one of the configured networks,
 // picked by weight with the seeded generator; every event is raised on the main thread.
+//
+// It keeps the network SDK's contracts for full-screen ads (the show rules in SimulatedMax.cpp):
+// a loaded ad shows once (a second show without a new load fails "ad reused"), nothing shows
+// while the application is in the background ("app not in foreground") or over a full-screen
+// ad already on screen, and an ad shown past its validity (per format, validitySeconds) still
+// shows but pays nothing. Every impression and refused show goes to the trace as kind "ad_sdk"
+// (sdk "max"; an impression carries "stale").
 #pragma once
 
 #include <map>
@@ -41,6 +48,7 @@ public:
     bool BannerVisible(const std::string& unitId) const;
     std::string BannerExtraParameter(const std::string& unitId, const std::string& key) const;
     bool mediationDebuggerShown() const;
+    bool fullScreenAdOnScreen() const;
     void SetFormat(const std::string& format, const AdFormatSimulation& f);
     void SetNetworks(std::vector<ServingNetwork> networks);
 
@@ -51,6 +59,10 @@ private:
         bool visible = false;
         std::map<std::string, std::string> extras;
         MaxColor background;
+    };
+    struct LoadedAd {
+        MaxAdInfo info;
+        double loadedAt = 0;  // engine real time
     };
     bool Chance(double rate);
     std::string PickNetwork();
@@ -65,7 +77,9 @@ private:
     bool keySet_ = false;
     bool initialized_ = false;
     bool debugger_ = false;
-    std::map<std::string, MaxAdInfo> ready_;  // by unit id
+    std::map<std::string, LoadedAd> ready_;  // by unit id
+    std::set<std::string> shown_;            // units whose last loaded ad was shown, none loaded since
+    bool onScreen_ = false;                  // a full-screen ad of this network is showing
     std::map<std::string, BannerState> banners_;
 };
 

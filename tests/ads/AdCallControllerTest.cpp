@@ -161,11 +161,18 @@ TEST_F(AdCallControllerTest, AnalyticsOperationsFollowTheirGates) {
     f->AdsEvent("reward_completed");
     for (int id : {1, 2, 3, 4, 5}) f->CustomEvent(id);
     EXPECT_EQ(Names("firebase"),
-              (std::vector<std::string>{"Game_Level_Win", "", "Admob_Inter_Loaded", "ad_reward_completed", "Map_Start",
+              (std::vector<std::string>{"Game_Level_Win", "Admob_Inter_Loaded", "ad_reward_completed", "Map_Start",
                                         "Map_Win", "Map_Lose", "Map_Tie"}));
+    // A status the second service refuses: the named outcome goes out as a design event, an
+    // unnamed one reaches the service and is refused there, like the empty level name.
+    EXPECT_EQ(Names("gameanalytics"),
+              (std::vector<std::string>{"Game_Level_Win", "ad_reward_completed", "Map_", "Map_", "Map_", "Map_Tie"}));
     auto progression = hub().analytics().Find("gameanalytics", "progression");
-    ASSERT_EQ(progression.size(), 5u);
-    EXPECT_EQ(std::get<std::int64_t>(progression[4].params[0].value), 5) << "an unknown status is passed on";
+    ASSERT_EQ(progression.size(), 3u);
+    std::vector<std::string> refused;
+    for (auto& r : hub().analytics().Refused()) refused.push_back(r.service + ":" + r.call + ":" + r.name);
+    EXPECT_EQ(refused, (std::vector<std::string>{
+                           "firebase:log_event:", "gameanalytics:design:", "gameanalytics:progression:Map_"}));
     EXPECT_EQ(Facade::RemoteConfigOffset(), "_0");
 }
 

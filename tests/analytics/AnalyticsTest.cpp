@@ -22,10 +22,12 @@ protected:
         GameObject::Create("BrimAnalyticsEventManager")->AddComponent<BrimAnalyticsEventManager>();
         return BrimAnalyticsEventManager::Instance();
     }
-    // "service:call:name" of every record, in order.
+    // "service:call:name" of every record the services took, in order ("refused:" before the
+    // ones they refused).
     std::vector<std::string> Calls() {
         std::vector<std::string> out;
-        for (auto& r : hub().analytics().records()) out.push_back(r.service + ":" + r.call + ":" + r.name);
+        for (auto& r : hub().analytics().records())
+            out.push_back((r.refused.empty() ? "" : "refused:") + r.service + ":" + r.call + ":" + r.name);
         return out;
     }
 };
@@ -42,23 +44,29 @@ TEST_F(AnalyticsTest, ManagerIsAbsentUntilOneRegisters) {
 
 TEST_F(AnalyticsTest, PrefixedEventsGoToBothServicesFirebaseFirst) {
     auto* m = Manager();
+    // Each service gets the catalogue's name, mended only where that service would refuse it.
     struct Row {
         void (BrimAnalyticsEventManager::*op)(const std::string&);
         const char* placement;
-        const char* name;
+        const char* firebaseName;
+        const char* designName;
     };
     const Row rows[] = {
-        {&BrimAnalyticsEventManager::VideoEvent, "rewarded_ad_show", "ADS_REWARDED_rewarded_ad_show"},
-        {&BrimAnalyticsEventManager::InterstitialEvent, "Max Inter Called", "ADS_INTER_Max Inter Called"},
-        {&BrimAnalyticsEventManager::CustomScreenEvent, "Shop", "GD_SCREEN_Shop"},
-        {&BrimAnalyticsEventManager::CustomBtnEvent, "Play", "GD_BTN_Play"},
+        {&BrimAnalyticsEventManager::VideoEvent, "rewarded_ad_show", "ADS_REWARDED_rewarded_ad_show",
+         "ADS_REWARDED_rewarded_ad_show"},
+        {&BrimAnalyticsEventManager::InterstitialEvent, "Max Inter Called", "ADS_INTER_Max_Inter_Called",
+         "ADS_INTER_Max Inter Called"},
+        {&BrimAnalyticsEventManager::InterstitialEvent, "Admob Interstitial Ad Called",
+         "ADS_INTER_Admob_Interstitial_Ad_Called", "ADS_INTER_Admob Interstitial Ad "},
+        {&BrimAnalyticsEventManager::CustomScreenEvent, "Shop", "GD_SCREEN_Shop", "GD_SCREEN_Shop"},
+        {&BrimAnalyticsEventManager::CustomBtnEvent, "Play", "GD_BTN_Play", "GD_BTN_Play"},
     };
     ASSERT_FALSE(AnalyticsReadiness::FirebaseInitialized());  // these halves are not gated
     for (const auto& r : rows) {
         hub().analytics().ClearHistory();
         (m->*r.op)(r.placement);
-        EXPECT_EQ(Calls(), (std::vector<std::string>{std::string("firebase:log_event:") + r.name,
-                                                     std::string("gameanalytics:design:") + r.name}));
+        EXPECT_EQ(Calls(), (std::vector<std::string>{std::string("firebase:log_event:") + r.firebaseName,
+                                                     std::string("gameanalytics:design:") + r.designName}));
     }
 }
 
@@ -72,12 +80,15 @@ TEST_F(AnalyticsTest, ProgressionEventGatesOnlyItsFirebaseHalf) {
     AnalyticsReadiness::FirebaseInitialized() = true;
     m->ProgressionEvent(2, 7);
     m->ProgressionEvent(6, 12);
+    // Id 6 names no progression: the first service refuses the bare number as a name, and the
+    // second service's progression call, which would refuse status 6, is left to the design
+    // event of the same name.
     EXPECT_EQ(Calls(), (std::vector<std::string>{"firebase:log_event:GD_LVL_Complete7", "gameanalytics:progression:7",
-                                                 "gameanalytics:design:GD_LVL_Complete7", "firebase:log_event:12",
-                                                 "gameanalytics:progression:12", "gameanalytics:design:12"}));
+                                                 "gameanalytics:design:GD_LVL_Complete7",
+                                                 "refused:firebase:log_event:12", "gameanalytics:design:12"}));
     auto p = hub().analytics().Find("gameanalytics", "progression");
+    ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(std::get<std::int64_t>(p[0].params[0].value), 2);
-    EXPECT_EQ(std::get<std::int64_t>(p[1].params[0].value), 6) << "an id outside the statuses is passed on";
 }
 
 // A binding installed in place of a simulator receives the calls; the game code is unchanged.
@@ -86,6 +97,7 @@ TEST_F(AnalyticsTest, InstalledBindingReplacesTheSimulator) {
         void Initialize() override {}
         bool initialized() const override { return true; }
         void NewDesignEvent(const std::string& e) override { designs.push_back(e); }
+        void NewDesignEvent(const std::string& e, float) override { designs.push_back(e); }
         void NewProgressionEvent(GAProgressionStatus, const std::string&) override {}
         void NewProgressionEvent(GAProgressionStatus, const std::string&, int) override {}
         void NewAdEvent(GAAdAction, GAAdType, const std::string&, const std::string&) override {}
@@ -116,14 +128,19 @@ TEST_F(AnalyticsTest, LevelReporterCountsFromOneOnTheFirstRun) {
     g->OnLevelFail();
     g->OnLevelRestart();
     auto p = hub().analytics().Find("gameanalytics", "progression");
-    ASSERT_EQ(p.size(), 4u);
-    const std::pair<const char*, int> expected[] = {
-        {"lvl Start", 1}, {"lvl Completed", 2}, {"lvl Fail", 3}, {"Restart btn", 0}};
-    for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(p.size(), 3u);
+    const std::pair<const char*, int> expected[] = {{"lvl Start", 1}, {"lvl Completed", 2}, {"lvl Fail", 3}};
+    for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(p[i].name, expected[i].first);
         EXPECT_EQ(std::get<std::int64_t>(p[i].params[0].value), expected[i].second);
         EXPECT_EQ(std::get<std::int64_t>(p[i].params[1].value), 1) << "this run keeps reporting the level it read";
     }
+    // The service refuses status Undefined: the restart is a design event with the level as value.
+    auto d = hub().analytics().Find("gameanalytics", "design");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].name, "Restart btn");
+    EXPECT_EQ(std::get<double>(d[0].params.at(0).value), 1.0);
+    EXPECT_TRUE(hub().analytics().Refused().empty());
 }
 
 TEST_F(AnalyticsTest, LevelReporterReadsAStoredLevel) {

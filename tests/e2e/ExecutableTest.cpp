@@ -152,4 +152,18 @@ TEST(ExecutableTest, SummaryIsAlwaysPrintedAndTraceStartsAfresh) {
     EXPECT_NE(t.find("\"frame\""), std::string::npos) << t;
 }
 
+// Two minutes of the real game with its shipped settings (ads on: the networks start, load and
+// report): the services refuse none of its analytics events, and the summary says so.
+TEST(ExecutableTest, TheGamesOwnEventsAreNeverRefused) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    GameProcess game(dir.path(), "game", {"--headless", "--frames", "7200", "--data-dir", data});
+    EXPECT_EQ(game.Wait(), 0) << game.err();
+    EXPECT_NE(game.out().find("Headless run ended after 7200 frames"), std::string::npos) << game.out();
+    EXPECT_NE(game.out().find("; 0 analytics events refused"), std::string::npos) << game.out();
+    const std::string events = ReadAll(data / "analytics.jsonl");
+    EXPECT_NE(events.find(R"("service":"firebase")"), std::string::npos) << events;
+    EXPECT_EQ(events.find(R"("refused")"), std::string::npos) << events;
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // network raises them, serving networks by weight, and runs that repeat with the seed.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/core/Trace.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceTestSupport.h"
@@ -172,6 +175,196 @@ TEST_F(SimulatedAdNetworksTest, MaxRewardedAndBanner) {
     EXPECT_EQ(hub().maxSimulator().BannerExtraParameter("b", "adaptive_banner"), "true");
     max.HideBanner("b");
     EXPECT_FALSE(hub().maxSimulator().BannerVisible("b"));
+}
+
+// The mediation SDK's show contracts. Each row loads what it needs, then makes the shows of its
+// case; the events of the interstitial and the rewarded unit are told apart by their unit.
+TEST_F(SimulatedAdNetworksTest, MaxKeepsTheSdkShowContracts) {
+    struct Capture final : TraceSink {
+        void Write(const TraceRecord& r) override {
+            if (r.kind == "ad_sdk") records.push_back(r);
+        }
+        std::vector<TraceRecord> records;
+    };
+    auto field = [](const TraceRecord& r, const std::string& key) -> TraceValue {
+        for (auto& [k, v] : r.fields)
+            if (k == key) return v;
+        return nullptr;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(MaxSdk&)> act;
+        std::vector<std::string> events;  // "<unit> <event>" in order
+        std::vector<std::string> trace;   // "<event> <stale or error>" of the SDK's trace records
+    };
+    auto load = [&](MaxSdk& max, const std::string& unit) {
+        const bool inter = unit == "i";
+        if (inter)
+            max.LoadInterstitial("i");
+        else
+            max.LoadRewardedAd("r");
+        ASSERT_TRUE(StepUntil([&] { return inter ? max.IsInterstitialReady("i") : max.IsRewardedAdReady("r"); }));
+    };
+    const Row rows[] = {
+        {"an ad shown twice",
+         [&](MaxSdk& max) {
+             load(max, "i");
+             max.ShowInterstitial("i", "menu");
+             SettleFor(6);
+             max.ShowInterstitial("i", "menu");
+         },
+         {"i displayed", "i paid", "i hidden", "i failed ad reused: this ad was already shown; load a new one"},
+         {"impression fresh", "show refused ad reused: this ad was already shown; load a new one"}},
+        {"a show in the background, then after the resume",
+         [&](MaxSdk& max) {
+             load(max, "i");
+             E().SetApplicationPause(true);
+             max.ShowInterstitial("i", "menu");
+             SettleFor(1);
+             EXPECT_TRUE(max.IsInterstitialReady("i")) << "a refused show leaves the ad loaded";
+             E().SetApplicationPause(false);
+             max.ShowInterstitial("i", "menu");
+         },
+         {"i failed app not in foreground", "i displayed", "i paid", "i hidden"},
+         {"show refused app not in foreground", "impression fresh"}},
+        {"a show over a shown ad",
+         [&](MaxSdk& max) {
+             load(max, "r");
+             load(max, "i");
+             max.ShowRewardedAd("r", "default");
+             SettleFor(1);
+             max.ShowInterstitial("i", "menu");
+             SettleFor(6);
+             EXPECT_TRUE(max.IsInterstitialReady("i"));
+         },
+         {"r displayed", "r paid", "i failed another full-screen ad is on screen", "r reward", "r hidden"},
+         {"impression fresh", "show refused another full-screen ad is on screen"}},
+        {"a stale show",
+         [&](MaxSdk& max) {
+             load(max, "r");
+             SettleFor(3601);
+             EXPECT_TRUE(max.IsRewardedAdReady("r"));
+             max.ShowRewardedAd("r", "default");
+         },
+         {"r displayed", "r reward", "r hidden"},
+         {"impression stale"}},
+        {"a show just inside the validity",
+         [&](MaxSdk& max) {
+             load(max, "r");
+             SettleFor(3590);
+             max.ShowRewardedAd("r", "default");
+         },
+         {"r displayed", "r paid", "r reward", "r hidden"},
+         {"impression fresh"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ConfigureServices();
+        MaxSdk& max = hub().max();
+        std::vector<std::string> events;
+        for (auto* ev : {&max.Interstitial, &max.Rewarded}) {
+            ev->OnAdDisplayedEvent.Add(
+                [&](const std::string& u, const MaxAdInfo&) { events.push_back(u + " displayed"); });
+            ev->OnAdRevenuePaidEvent.Add(
+                [&](const std::string& u, const MaxAdInfo&) { events.push_back(u + " paid"); });
+            ev->OnAdReceivedRewardEvent.Add(
+                [&](const std::string& u, const MaxReward&, const MaxAdInfo&) { events.push_back(u + " reward"); });
+            ev->OnAdHiddenEvent.Add([&](const std::string& u, const MaxAdInfo&) { events.push_back(u + " hidden"); });
+            ev->OnAdDisplayFailedEvent.Add([&](const std::string& u, const MaxErrorInfo& e, const MaxAdInfo&) {
+                events.push_back(u + " failed " + e.Message);
+            });
+        }
+        auto capture = std::make_shared<Capture>();
+        Trace::AddSink(capture);
+        row.act(max);
+        SettleFor(6);
+        Trace::RemoveSink(capture);
+        EXPECT_EQ(events, row.events);
+        std::vector<std::string> trace;
+        for (auto& r : capture->records) {
+            const std::string event = std::get<std::string>(field(r, "event"));
+            trace.push_back(event == "impression" ? event + (std::get<bool>(field(r, "stale")) ? " stale" : " fresh")
+                                                  : event + " " + std::get<std::string>(field(r, "error")));
+        }
+        EXPECT_EQ(trace, row.trace);
+        EXPECT_FALSE(hub().maxSimulator().fullScreenAdOnScreen());
+    }
+}
+
+TEST_F(SimulatedAdNetworksTest, ValidityPerFormatComesFromTheSettings) {
+    const auto parsed = ParseSimulationSettings(
+        R"({"max":{"formats":{"interstitial":{"validitySeconds":120},"rewarded":{}}},
+            "admob":{"formats":{"appOpen":{}}}})");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->max.Format("interstitial").validitySeconds, 120);
+    EXPECT_EQ(parsed->max.Format("rewarded").validitySeconds, kDefaultAdValiditySeconds);
+    EXPECT_EQ(parsed->admob.Format("appOpen").validitySeconds, kAppOpenValiditySeconds);
+    std::string error;
+    const auto refused = ParseSimulationSettings(R"({"max":{"formats":{"rewarded":{"validitySeconds":-1}}}})", &error);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->max.Format("rewarded").validitySeconds, kDefaultAdValiditySeconds);
+    EXPECT_NE(error.find("validitySeconds"), std::string::npos) << error;
+}
+
+// The first network's show contracts: an ad object shows once, nothing shows in the background
+// or over another full-screen ad (the mediation network's included), a stale ad pays nothing.
+TEST_F(SimulatedAdNetworksTest, AdmobKeepsTheSdkShowContracts) {
+    struct Row {
+        const char* what;
+        std::function<void(FullScreenAd&)> act;
+        std::vector<std::string> events;
+    };
+    const Row rows[] = {
+        {"an ad shown twice",
+         [&](FullScreenAd& ad) {
+             ad.Show();
+             Advance(6);
+             ad.Show();
+         },
+         {"opened", "paid", "closed", "failed ad reused: the ad has already been shown"}},
+        {"a show in the background",
+         [&](FullScreenAd& ad) {
+             E().SetApplicationPause(true);
+             ad.Show();
+             Advance(1);
+             E().SetApplicationPause(false);
+             EXPECT_TRUE(ad.CanShowAd()) << "a refused show leaves the ad unused";
+         },
+         {"failed app not in foreground"}},
+        {"a show over the mediation network's ad",
+         [&](FullScreenAd& ad) {
+             MaxSdk& max = hub().max();
+             max.LoadRewardedAd("r");
+             ASSERT_TRUE(StepUntil([&] { return max.IsRewardedAdReady("r"); }));
+             max.ShowRewardedAd("r", "default");
+             Advance(1);
+             ad.Show();
+         },
+         {"failed another full-screen ad is on screen"}},
+        {"a stale show",
+         [&](FullScreenAd& ad) {
+             Advance(3601);
+             ad.Show();
+         },
+         {"opened", "closed"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ConfigureServices();
+        hub().admob().SetRaiseAdEventsOnMainThread(true);
+        std::shared_ptr<FullScreenAd> ad;
+        hub().admob().Load(AdFormat::Interstitial, "unit", {},
+                           [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
+        ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
+        std::vector<std::string> events;
+        ad->OnAdFullScreenContentOpened.Add([&] { events.push_back("opened"); });
+        ad->OnAdPaid.Add([&](AdValue) { events.push_back("paid"); });
+        ad->OnAdFullScreenContentClosed.Add([&] { events.push_back("closed"); });
+        ad->OnAdFullScreenContentFailed.Add([&](AdError e) { events.push_back("failed " + e.message); });
+        row.act(*ad);
+        Advance(16);
+        EXPECT_EQ(events, row.events);
+    }
 }
 
 }  // namespace

@@ -656,6 +656,7 @@ void Engine::NotifyBehaviours(const char* hook, bool activeOnly, F&& call) {
 }
 
 void Engine::SetApplicationPause(bool paused) {
+    applicationPaused_ = paused;
     NotifyBehaviours("OnApplicationPause", true, [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
     if (paused) prefs_->Save();
 }

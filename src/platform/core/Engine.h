@@ -161,6 +161,8 @@ public:
     // Application notices.
     void SetApplicationPause(bool paused);
     void SetApplicationFocus(bool focused);
+    // True from a pause notice until the next resume: the application is in the background.
+    bool applicationPaused() const { return applicationPaused_; }
     // Sends the quit notice, flushes the preferences and marks the run as over.
     void Quit();
     bool quitRequested() const { return quitRequested_; }
@@ -313,6 +315,7 @@ private:
     std::vector<FreezeHold> freezes_;
     long frameCount_ = 0;
     bool inFrame_ = false;
+    bool applicationPaused_ = false;
     bool quitRequested_ = false;
     bool shuttingDown_ = false;
 };

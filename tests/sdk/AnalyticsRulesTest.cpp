@@ -114,8 +114,9 @@ TEST_F(AnalyticsRulesTest, EachRuleRefusesItsCallWithAWarning) {
         }
         EXPECT_NE(records[0].refused.find(r.rule), std::string::npos) << records[0].refused;
         EXPECT_EQ(log->Count(LogType::Warning, "refused: "), 1) << log->Dump();
-        if (*r.name)
+        if (*r.name) {
             EXPECT_EQ(log->Count(LogType::Warning, "\"" + std::string(r.name) + "\" refused: "), 1) << log->Dump();
+        }
         EXPECT_EQ(log->Count(LogType::Warning, r.rule), 1) << log->Dump();
         const std::string line = AnalyticsSink::ToJsonLine(records[0]);
         EXPECT_NE(line.find("\"refused\":"), std::string::npos) << line;

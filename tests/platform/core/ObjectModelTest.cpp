@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/StaticHandle.h"
@@ -170,6 +173,83 @@ TEST_F(ObjectModelTest, DelayedDestroyRunsOnGameTime) {
     EXPECT_FALSE(go);
 }
 
+// Many waiting, asked for out of time order: each goes at its own time, those due in the same
+// frame in the order they were asked for, and one already gone by other means is skipped.
+TEST_F(ObjectModelTest, DelayedDestroysGoInTimeOrder) {
+    std::vector<std::string> order;
+    struct Recorder : MonoBehaviour {
+        std::vector<std::string>* order = nullptr;
+        void OnDestroy() override { order->push_back(gameObject().name()); }
+    };
+    auto make = [&](const char* name, float delay) {
+        GameObject* go = GameObject::Create(name);
+        go->AddComponent<Recorder>()->order = &order;
+        Destroy(go, delay);
+        return go;
+    };
+    make("late", 0.55f);
+    make("first", 0.15f);
+    make("sameFrameA", 0.35f);
+    GameObject* gone = make("gone", 0.25f);
+    make("sameFrameB", 0.32f);
+    Destroy(gone);
+    Step(0.1);
+    ASSERT_EQ(order, (std::vector<std::string>{"gone"}));
+    Step(0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"gone", "first"}));
+    Advance(0.2, 0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"gone", "first", "sameFrameA", "sameFrameB"}));
+    Advance(0.3, 0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"gone", "first", "sameFrameA", "sameFrameB", "late"}));
+}
+
+// Components of many sizes, made and destroyed in turn, each keep their own fields (no block
+// shared or too small), and an over-aligned one keeps its alignment.
+TEST_F(ObjectModelTest, ComponentStorageKeepsEachComponentsFields) {
+    struct Small : MonoBehaviour {
+        std::uint64_t v[1] = {};
+    };
+    struct Medium : MonoBehaviour {
+        std::uint64_t v[13] = {};
+    };
+    struct Large : MonoBehaviour {
+        std::uint64_t v[80] = {};  // beyond the pooled sizes
+    };
+    struct alignas(64) Aligned : MonoBehaviour {
+        std::uint64_t v[2] = {};
+    };
+    struct Made {
+        Ref<GameObject> go;
+        std::uint64_t* fields;
+        std::size_t count;
+        std::uint64_t stamp;
+    };
+    std::vector<Made> made;
+    std::uint64_t stamp = 1;
+    auto add = [&](GameObject* go, std::uint64_t* fields, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) fields[i] = stamp * 1000 + i;
+        made.push_back({Ref<GameObject>(go), fields, count, stamp++});
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 50; ++i) {
+            GameObject* go = GameObject::Create("c");
+            add(go, go->AddComponent<Small>()->v, 1);
+            add(go, go->AddComponent<Medium>()->v, 13);
+            add(go, go->AddComponent<Large>()->v, 80);
+            Aligned* a = go->AddComponent<Aligned>();
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
+            add(go, a->v, 2);
+        }
+        for (std::size_t i = 0; i < made.size(); i += 3)
+            if (made[i].go) Destroy(made[i].go.get());
+        Step();
+        for (const Made& m : made) {
+            if (!m.go) continue;
+            for (std::size_t i = 0; i < m.count; ++i) ASSERT_EQ(m.fields[i], m.stamp * 1000 + i);
+        }
+    }
+}
+
 TEST_F(ObjectModelTest, InstantiateBuildsTemplateAndPlacesIt) {
     ExpectLog(LogType::Error, "template is empty");
     Prefab box = [] {
@@ -215,32 +295,40 @@ TEST_F(ObjectModelTest, EnableAndDisableNoticesAlternateWhateverHandlersToggle) 
     // Handlers that subscribe in OnEnable and unsubscribe in OnDisable rely on the two alternating.
     struct Case {
         const char* name;
-        bool startInactive;                   // the components wake during the action
+        bool startInactive;                          // the components wake during the action
         void (*arrange)(GameObject* go, Hooked* a);  // events before the action are not kept
         void (*act)(GameObject* go);
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"object reactivated from a disable handler", false,
+        {"object reactivated from a disable handler",
+         false,
          [](GameObject*, Hooked* a) { a->onDisable = [](Hooked& h) { h.gameObject().SetActive(true); }; },
-         [](GameObject* go) { go->SetActive(false); }, {"a.OnDisable", "a.OnEnable"}},
-        {"object deactivated from an enable handler", false,
+         [](GameObject* go) { go->SetActive(false); },
+         {"a.OnDisable", "a.OnEnable"}},
+        {"object deactivated from an enable handler",
+         false,
          [](GameObject* go, Hooked* a) {
              go->SetActive(false);
              a->onEnable = [](Hooked& h) { h.gameObject().SetActive(false); };
          },
-         [](GameObject* go) { go->SetActive(true); }, {"a.OnEnable", "a.OnDisable"}},
-        {"behaviour disabled in its own wake", true,
+         [](GameObject* go) { go->SetActive(true); },
+         {"a.OnEnable", "a.OnDisable"}},
+        {"behaviour disabled in its own wake",
+         true,
          [](GameObject*, Hooked* a) { a->onAwake = [](Hooked& h) { h.SetEnabled(false); }; },
-         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "b.Awake", "b.OnEnable"}},
-        {"behaviour disabled and enabled again in its own wake", true,
+         [](GameObject* go) { go->SetActive(true); },
+         {"a.Awake", "b.Awake", "b.OnEnable"}},
+        {"behaviour disabled and enabled again in its own wake",
+         true,
          [](GameObject*, Hooked* a) {
              a->onAwake = [](Hooked& h) {
                  h.SetEnabled(false);
                  h.SetEnabled(true);
              };
          },
-         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+         [](GameObject* go) { go->SetActive(true); },
+         {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,8 +369,8 @@ TEST_F(ObjectModelTest, DestroyImmediateFromDestroyHandlerNeverFreesTheRunningCo
     const Case cases[] = {
         {"own object while it is destroyed", false, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
          "multiple times"},
-        {"own object while only the component is destroyed", true,
-         [](Hooked& h) { DestroyImmediate(&h.gameObject()); }, "at the end of the frame"},
+        {"own object while only the component is destroyed", true, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
+         "at the end of the frame"},
         {"parent while only the child's component is destroyed", true,
          [](Hooked& h) { DestroyImmediate(&h.transform().parent()->gameObject()); }, "at the end of the frame"},
     };

@@ -3,13 +3,10 @@
 // per-frame step, physics step, late step, disable, destroy.
 #pragma once
 
-#include <cstddef>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/core/SlabAllocator.h"
 
 namespace engine {
 
@@ -18,15 +15,6 @@ class Transform;
 
 class Component : public Object {
 public:
-    // Components of one size lie side by side (SlabAllocator), which is what a per-frame pass
-    // over them in creation order reads fastest. Over-aligned types use the ordinary heap.
-    static void* operator new(std::size_t size) { return SlabAllocator::Allocate(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { SlabAllocator::Free(p, size); }
-    static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t al) noexcept {
-        ::operator delete(p, size, al);
-    }
-
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     const std::string& tag() const;

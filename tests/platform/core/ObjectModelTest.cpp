@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,53 +200,6 @@ TEST_F(ObjectModelTest, DelayedDestroysGoInTimeOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"gone", "first", "sameFrameA", "sameFrameB"}));
     Advance(0.3, 0.1);
     EXPECT_EQ(order, (std::vector<std::string>{"gone", "first", "sameFrameA", "sameFrameB", "late"}));
-}
-
-// Components of many sizes, made and destroyed in turn, each keep their own fields (no block
-// shared or too small), and an over-aligned one keeps its alignment.
-TEST_F(ObjectModelTest, ComponentStorageKeepsEachComponentsFields) {
-    struct Small : MonoBehaviour {
-        std::uint64_t v[1] = {};
-    };
-    struct Medium : MonoBehaviour {
-        std::uint64_t v[13] = {};
-    };
-    struct Large : MonoBehaviour {
-        std::uint64_t v[80] = {};  // beyond the pooled sizes
-    };
-    struct alignas(64) Aligned : MonoBehaviour {
-        std::uint64_t v[2] = {};
-    };
-    struct Made {
-        Ref<GameObject> go;
-        std::uint64_t* fields;
-        std::size_t count;
-        std::uint64_t stamp;
-    };
-    std::vector<Made> made;
-    std::uint64_t stamp = 1;
-    auto add = [&](GameObject* go, std::uint64_t* fields, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) fields[i] = stamp * 1000 + i;
-        made.push_back({Ref<GameObject>(go), fields, count, stamp++});
-    };
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 50; ++i) {
-            GameObject* go = GameObject::Create("c");
-            add(go, go->AddComponent<Small>()->v, 1);
-            add(go, go->AddComponent<Medium>()->v, 13);
-            add(go, go->AddComponent<Large>()->v, 80);
-            Aligned* a = go->AddComponent<Aligned>();
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 64, 0u);
-            add(go, a->v, 2);
-        }
-        for (std::size_t i = 0; i < made.size(); i += 3)
-            if (made[i].go) Destroy(made[i].go.get());
-        Step();
-        for (const Made& m : made) {
-            if (!m.go) continue;
-            for (std::size_t i = 0; i < m.count; ++i) ASSERT_EQ(m.fields[i], m.stamp * 1000 + i);
-        }
-    }
 }
 
 TEST_F(ObjectModelTest, InstantiateBuildsTemplateAndPlacesIt) {

@@ -25,7 +25,12 @@ constexpr std::size_t kPrefetchAhead = 32;  // hook list items
 
 struct Engine::TimedDestroy {
     Ref<Object> target;
-    double at = 0;  // game time
+    double at = 0;            // game time
+    std::uint64_t order = 0;  // order of asking, among those due together
+    // Heap order: the earliest due on top.
+    static bool DueLater(const TimedDestroy& a, const TimedDestroy& b) {
+        return a.at != b.at ? a.at > b.at : a.order > b.order;
+    }
 };
 
 std::size_t Engine::NextStateSlot() {
@@ -88,9 +93,7 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() {
-    return g_current;
-}
+Engine* Engine::TryCurrent() { return g_current; }
 
 PlayerPrefsStore& Engine::prefs() {
     AssertMainThread("PlayerPrefs");
@@ -191,28 +194,36 @@ void Engine::RunFixedSteps() {
 template <class F>
 void Engine::RunHook(HookList& list, const char* hook, F&& call) {
     if (list.removed) {
-        std::erase_if(list.items, [](const HookList::Item& it) { return it.mb == nullptr; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.mbs.size(); ++i) {
+            if (!list.mbs[i]) continue;
+            list.mbs[kept] = list.mbs[i];
+            list.seqs[kept] = list.seqs[i];
+            ++kept;
+        }
+        list.mbs.resize(kept);
+        list.seqs.resize(kept);
         list.removed = 0;
     }
     list.iterating = true;
-    list.end = list.items.size();
+    list.end = list.mbs.size();
     list.limit = nextRegistration_;
     for (list.cursor = 0; list.cursor < list.end; ++list.cursor) {
         // Components sit wherever they were allocated: fetch a few ahead so the call does not
         // wait on memory, both the object's start (its virtual table pointer) and where a derived
         // type's own fields begin. A prefetch never faults, whatever the address.
         if (list.cursor + kPrefetchAhead < list.end) {
-            const char* ahead = reinterpret_cast<const char*>(list.items[list.cursor + kPrefetchAhead].mb);
+            const char* ahead = reinterpret_cast<const char*>(list.mbs[list.cursor + kPrefetchAhead]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + sizeof(MonoBehaviour));
         }
-        MonoBehaviour* mb = list.items[list.cursor].mb;
+        MonoBehaviour* mb = list.mbs[list.cursor];
         if (!mb) continue;
         try {
             call(mb);
         } catch (...) {
             // Destroyed by its own hook before it threw: the list no longer holds it.
-            const bool alive = list.cursor < list.items.size() && list.items[list.cursor].mb == mb;
+            const bool alive = list.cursor < list.mbs.size() && list.mbs[list.cursor] == mb;
             LogHookException(alive ? mb : nullptr, hook, std::current_exception());
         }
     }
@@ -234,22 +245,23 @@ void Engine::AddToHook(int hook, MonoBehaviour* mb) {
     if (mb->hooksListed_ & bit) return;
     mb->hooksListed_ |= bit;
     HookList& list = hooks_[hook];
-    auto& items = list.items;
+    auto& seqs = list.seqs;
     const std::uint64_t seq = mb->registration_;
-    if (items.empty() || items.back().seq < seq) {
-        items.push_back({seq, mb});
+    if (seqs.empty() || seqs.back() < seq) {
+        seqs.push_back(seq);
+        list.mbs.push_back(mb);
         if (list.iterating && seq < list.limit) ++list.end;
         return;
     }
-    auto it = std::lower_bound(items.begin(), items.end(), seq,
-                               [](const HookList::Item& a, std::uint64_t s) { return a.seq < s; });
-    if (it != items.end() && it->seq == seq) {  // its own removed entry, still in place
-        it->mb = mb;
+    auto it = std::lower_bound(seqs.begin(), seqs.end(), seq);
+    const std::size_t pos = static_cast<std::size_t>(it - seqs.begin());
+    if (it != seqs.end() && *it == seq) {  // its own removed entry, still in place
+        list.mbs[pos] = mb;
         --list.removed;
         return;
     }
-    const std::size_t pos = static_cast<std::size_t>(it - items.begin());
-    items.insert(it, {seq, mb});
+    seqs.insert(it, seq);
+    list.mbs.insert(list.mbs.begin() + static_cast<std::ptrdiff_t>(pos), mb);
     if (!list.iterating) return;
     if (pos <= list.cursor) {
         ++list.cursor;
@@ -264,10 +276,10 @@ void Engine::RemoveFromHook(int hook, MonoBehaviour* mb) {
     if (!(mb->hooksListed_ & bit)) return;
     mb->hooksListed_ &= static_cast<std::uint8_t>(~bit);
     HookList& list = hooks_[hook];
-    auto it = std::lower_bound(list.items.begin(), list.items.end(), mb->registration_,
-                               [](const HookList::Item& a, std::uint64_t s) { return a.seq < s; });
-    if (it != list.items.end() && it->mb == mb) {
-        it->mb = nullptr;
+    auto it = std::lower_bound(list.seqs.begin(), list.seqs.end(), mb->registration_);
+    const std::size_t pos = static_cast<std::size_t>(it - list.seqs.begin());
+    if (it != list.seqs.end() && list.mbs[pos] == mb) {
+        list.mbs[pos] = nullptr;
         ++list.removed;
     }
 }
@@ -280,12 +292,20 @@ void Engine::DropHook(MonoBehaviour* mb, int hook) {
 
 void Engine::EndOfFrame() {
     scheduler_.RunEndOfFrame();
-    for (std::size_t i = 0; i < timedDestroys_.size(); ++i)
-        if (timedDestroys_[i].at <= time_) {
-            if (Object* o = timedDestroys_[i].target.get()) Destroy(o, 0);
-            timedDestroys_[i].target.reset();
+    // A time-ordered heap: a frame looks only at the ones that came due, however many wait.
+    // Those due together go in the order they were asked for.
+    if (!timedDestroys_.empty() && timedDestroys_.front().at <= time_) {
+        while (!timedDestroys_.empty() && timedDestroys_.front().at <= time_) {
+            std::pop_heap(timedDestroys_.begin(), timedDestroys_.end(), TimedDestroy::DueLater);
+            dueDestroys_.push_back(std::move(timedDestroys_.back()));
+            timedDestroys_.pop_back();
         }
-    std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return !t.target; });
+        std::sort(dueDestroys_.begin(), dueDestroys_.end(),
+                  [](const TimedDestroy& a, const TimedDestroy& b) { return a.order < b.order; });
+        for (TimedDestroy& t : dueDestroys_)
+            if (Object* o = t.target.get()) Destroy(o, 0);
+        dueDestroys_.clear();
+    }
     ProcessDestroys();
     // Synchronous loads asked for during the frame.
     loader_.RunQueuedLoads();
@@ -486,7 +506,8 @@ void Engine::Destroy(Object* o, float delaySeconds) {
         delaySeconds = 0;
     }
     if (delaySeconds > 0) {
-        timedDestroys_.push_back({Ref<Object>(o), time_ + delaySeconds});
+        timedDestroys_.push_back({Ref<Object>(o), time_ + delaySeconds, nextTimedDestroy_++});
+        std::push_heap(timedDestroys_.begin(), timedDestroys_.end(), TimedDestroy::DueLater);
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(o)) {

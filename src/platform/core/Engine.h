@@ -74,7 +74,7 @@ public:
 };
 
 struct EngineSettings {
-    std::filesystem::path dataDir;    // preference store folder; empty keeps preferences in memory
+    std::filesystem::path dataDir;  // preference store folder; empty keeps preferences in memory
     // Marks the preference store's file as the application's own (required with a dataDir; the
     // application gives it, so the engine carries no product name).
     std::string prefsApplicationId;
@@ -230,12 +230,11 @@ private:
     }
     // Components stepped by one per-frame hook, in the order they were added (seq); null entries
     // are removed ones, swept before the next pass.
+    // Two parallel arrays, so the per-frame pass reads only the dense pointer array: eight
+    // bytes a component, eight to a cache line.
     struct HookList {
-        struct Item {
-            std::uint64_t seq;
-            MonoBehaviour* mb;
-        };
-        std::vector<Item> items;
+        std::vector<MonoBehaviour*> mbs;  // nullptr: removed during a pass, erased before the next
+        std::vector<std::uint64_t> seqs;  // registration order of mbs[i], ascending
         std::size_t removed = 0;
         bool iterating = false;
         std::size_t cursor = 0;  // the item being called, while iterating
@@ -296,7 +295,9 @@ private:
     int constructionDepth_ = 0;
 
     std::vector<Ref<Object>> destroyQueue_;
-    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<TimedDestroy> timedDestroys_;  // heap, the earliest due on top
+    std::vector<TimedDestroy> dueDestroys_;    // scratch of EndOfFrame, kept for its capacity
+    std::uint64_t nextTimedDestroy_ = 0;
     bool needsCompact_ = false;
 
     double startReal_ = 0;
@@ -321,15 +322,9 @@ private:
 };
 
 // Object-model free functions, on the running engine.
-inline void Destroy(Object* o, float delaySeconds = 0) {
-    Engine::Current().Destroy(o, delaySeconds);
-}
-inline void DestroyImmediate(Object* o) {
-    Engine::Current().DestroyImmediate(o);
-}
-inline void DontDestroyOnLoad(GameObject* go) {
-    Engine::Current().DontDestroyOnLoad(go);
-}
+inline void Destroy(Object* o, float delaySeconds = 0) { Engine::Current().Destroy(o, delaySeconds); }
+inline void DestroyImmediate(Object* o) { Engine::Current().DestroyImmediate(o); }
+inline void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {

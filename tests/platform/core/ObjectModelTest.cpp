@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/StaticHandle.h"
@@ -170,6 +172,36 @@ TEST_F(ObjectModelTest, DelayedDestroyRunsOnGameTime) {
     EXPECT_FALSE(go);
 }
 
+// Many waiting, asked for out of time order: each goes at its own time, those due in the same
+// frame in the order they were asked for, and one already gone by other means is skipped.
+TEST_F(ObjectModelTest, DelayedDestroysGoInTimeOrder) {
+    std::vector<std::string> order;
+    struct Recorder : MonoBehaviour {
+        std::vector<std::string>* order = nullptr;
+        void OnDestroy() override { order->push_back(gameObject().name()); }
+    };
+    auto make = [&](const char* name, float delay) {
+        GameObject* go = GameObject::Create(name);
+        go->AddComponent<Recorder>()->order = &order;
+        Destroy(go, delay);
+        return go;
+    };
+    make("late", 0.55f);
+    make("first", 0.15f);
+    make("sameFrameA", 0.35f);
+    GameObject* gone = make("gone", 0.25f);
+    make("sameFrameB", 0.32f);
+    Destroy(gone);
+    Step(0.1);
+    ASSERT_EQ(order, (std::vector<std::string>{"gone"}));
+    Step(0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"gone", "first"}));
+    Advance(0.2, 0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"gone", "first", "sameFrameA", "sameFrameB"}));
+    Advance(0.3, 0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"gone", "first", "sameFrameA", "sameFrameB", "late"}));
+}
+
 TEST_F(ObjectModelTest, InstantiateBuildsTemplateAndPlacesIt) {
     ExpectLog(LogType::Error, "template is empty");
     Prefab box = [] {
@@ -215,32 +247,40 @@ TEST_F(ObjectModelTest, EnableAndDisableNoticesAlternateWhateverHandlersToggle) 
     // Handlers that subscribe in OnEnable and unsubscribe in OnDisable rely on the two alternating.
     struct Case {
         const char* name;
-        bool startInactive;                   // the components wake during the action
+        bool startInactive;                          // the components wake during the action
         void (*arrange)(GameObject* go, Hooked* a);  // events before the action are not kept
         void (*act)(GameObject* go);
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"object reactivated from a disable handler", false,
+        {"object reactivated from a disable handler",
+         false,
          [](GameObject*, Hooked* a) { a->onDisable = [](Hooked& h) { h.gameObject().SetActive(true); }; },
-         [](GameObject* go) { go->SetActive(false); }, {"a.OnDisable", "a.OnEnable"}},
-        {"object deactivated from an enable handler", false,
+         [](GameObject* go) { go->SetActive(false); },
+         {"a.OnDisable", "a.OnEnable"}},
+        {"object deactivated from an enable handler",
+         false,
          [](GameObject* go, Hooked* a) {
              go->SetActive(false);
              a->onEnable = [](Hooked& h) { h.gameObject().SetActive(false); };
          },
-         [](GameObject* go) { go->SetActive(true); }, {"a.OnEnable", "a.OnDisable"}},
-        {"behaviour disabled in its own wake", true,
+         [](GameObject* go) { go->SetActive(true); },
+         {"a.OnEnable", "a.OnDisable"}},
+        {"behaviour disabled in its own wake",
+         true,
          [](GameObject*, Hooked* a) { a->onAwake = [](Hooked& h) { h.SetEnabled(false); }; },
-         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "b.Awake", "b.OnEnable"}},
-        {"behaviour disabled and enabled again in its own wake", true,
+         [](GameObject* go) { go->SetActive(true); },
+         {"a.Awake", "b.Awake", "b.OnEnable"}},
+        {"behaviour disabled and enabled again in its own wake",
+         true,
          [](GameObject*, Hooked* a) {
              a->onAwake = [](Hooked& h) {
                  h.SetEnabled(false);
                  h.SetEnabled(true);
              };
          },
-         [](GameObject* go) { go->SetActive(true); }, {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+         [](GameObject* go) { go->SetActive(true); },
+         {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,8 +321,8 @@ TEST_F(ObjectModelTest, DestroyImmediateFromDestroyHandlerNeverFreesTheRunningCo
     const Case cases[] = {
         {"own object while it is destroyed", false, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
          "multiple times"},
-        {"own object while only the component is destroyed", true,
-         [](Hooked& h) { DestroyImmediate(&h.gameObject()); }, "at the end of the frame"},
+        {"own object while only the component is destroyed", true, [](Hooked& h) { DestroyImmediate(&h.gameObject()); },
+         "at the end of the frame"},
         {"parent while only the child's component is destroyed", true,
          [](Hooked& h) { DestroyImmediate(&h.transform().parent()->gameObject()); }, "at the end of the frame"},
     };

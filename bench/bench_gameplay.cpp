@@ -34,9 +34,7 @@ using namespace engine;
 namespace {
 
 // Column and row of entry i in a grid `columns` wide.
-float Column(int i, int columns) {
-    return static_cast<float>(i % columns);
-}
+float Column(int i, int columns) { return static_cast<float>(i % columns); }
 float Row(int i, int columns) {
     return static_cast<float>(i / columns);  // NOLINT(bugprone-integer-division): whole rows
 }
@@ -66,9 +64,7 @@ void AddReassembling(int count, float z0) {
 }
 
 // No "...112233" line per reassembling object.
-void Quiet() {
-    GetLogger().SetFilterLogType(LogType::Warning);
-}
+void Quiet() { GetLogger().SetFilterLogType(LogType::Warning); }
 
 void Report(benchmark::State& state, long allocs) {
     state.counters["ns_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
@@ -192,12 +188,8 @@ void LoadAndLeave(benchmark::State& state, bool timeLoad) {
     }
     GetLogger().ResetSettings();
 }
-void BM_PlaySceneLoad(benchmark::State& state) {
-    LoadAndLeave(state, true);
-}
-void BM_PlaySceneTeardown(benchmark::State& state) {
-    LoadAndLeave(state, false);
-}
+void BM_PlaySceneLoad(benchmark::State& state) { LoadAndLeave(state, true); }
+void BM_PlaySceneTeardown(benchmark::State& state) { LoadAndLeave(state, false); }
 BENCHMARK(BM_PlaySceneLoad)
     ->ArgName("pickables")
     ->Arg(100)

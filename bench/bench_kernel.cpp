@@ -38,9 +38,7 @@ struct Waiter : MonoBehaviour {
     }
 };
 
-double PerItem(benchmark::State& state, double items) {
-    return static_cast<double>(state.iterations()) * items;
-}
+double PerItem(benchmark::State& state, double items) { return static_cast<double>(state.iterations()) * items; }
 
 void BM_ComponentsStep(benchmark::State& state) {
     Engine e;

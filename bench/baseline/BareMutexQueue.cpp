@@ -10,13 +10,9 @@ struct BareMutexQueue {
     std::deque<std::function<void()>> q;
 };
 
-BareMutexQueue* NewBareMutexQueue() {
-    return new BareMutexQueue;
-}
+BareMutexQueue* NewBareMutexQueue() { return new BareMutexQueue; }
 
-void DeleteBareMutexQueue(BareMutexQueue* q) {
-    delete q;
-}
+void DeleteBareMutexQueue(BareMutexQueue* q) { delete q; }
 
 void BarePush(BareMutexQueue* q, std::function<void()> action) {
     std::lock_guard<std::mutex> lock(q->m);

@@ -38,9 +38,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PlainStep> MakePlainStep() {
-    return std::make_unique<CountingStep>();
-}
+std::unique_ptr<PlainStep> MakePlainStep() { return std::make_unique<CountingStep>(); }
 
 struct PlainTimers::Impl {
     struct Entry {

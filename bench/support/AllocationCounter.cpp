@@ -30,15 +30,9 @@ void Count() {
 }  // namespace
 
 namespace alloc_counter {
-bool Reliable() {
-    return true;
-}
-long Total() {
-    return g_total.load(std::memory_order_relaxed);
-}
-long ThisThread() {
-    return t_thread;
-}
+bool Reliable() { return true; }
+long Total() { return g_total.load(std::memory_order_relaxed); }
+long ThisThread() { return t_thread; }
 }  // namespace alloc_counter
 
 extern "C" {
@@ -59,9 +53,7 @@ void* realloc(void* p, std::size_t n) {
     return __libc_realloc(p, n);
 }
 
-void free(void* p) {
-    __libc_free(p);
-}
+void free(void* p) { __libc_free(p); }
 
 void* memalign(std::size_t alignment, std::size_t n) {
     Count();

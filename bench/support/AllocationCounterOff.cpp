@@ -3,13 +3,7 @@
 #include "AllocationCounter.h"
 
 namespace alloc_counter {
-bool Reliable() {
-    return false;
-}
-long Total() {
-    return 0;
-}
-long ThisThread() {
-    return 0;
-}
+bool Reliable() { return false; }
+long Total() { return 0; }
+long ThisThread() { return 0; }
 }  // namespace alloc_counter

@@ -35,13 +35,9 @@ struct FacadeRunState {
     ServiceEvent<> callAppOpenAfterInter;
 };
 
-FacadeRunState& RunState() {
-    return PerRun<FacadeRunState>();
-}
+FacadeRunState& RunState() { return PerRun<FacadeRunState>(); }
 
-bool DebugOn() {
-    return EnableDisableDebugsLogs::EnableDebugLogs();
-}
+bool DebugOn() { return EnableDisableDebugsLogs::EnableDebugLogs(); }
 
 }  // namespace
 
@@ -52,21 +48,11 @@ AdCallController* AdCallController::Instance() {
     return c;
 }
 
-bool AdCallController::IsOnlyAdmob() {
-    return Instance()->isOnlyAdmob;
-}
-bool& AdCallController::FirebaseInitialized() {
-    return AnalyticsReadiness::FirebaseInitialized();
-}
-ServiceEvent<>& AdCallController::CallAppOpenAfterInter() {
-    return RunState().callAppOpenAfterInter;
-}
-std::string AdCallController::RemoteConfigOffset() {
-    return "_" + std::to_string(Instance()->versionCode);
-}
-bool AdCallController::HasPendingReward() {
-    return static_cast<bool>(RunState().customActionVideo);
-}
+bool AdCallController::IsOnlyAdmob() { return Instance()->isOnlyAdmob; }
+bool& AdCallController::FirebaseInitialized() { return AnalyticsReadiness::FirebaseInitialized(); }
+ServiceEvent<>& AdCallController::CallAppOpenAfterInter() { return RunState().callAppOpenAfterInter; }
+std::string AdCallController::RemoteConfigOffset() { return "_" + std::to_string(Instance()->versionCode); }
+bool AdCallController::HasPendingReward() { return static_cast<bool>(RunState().customActionVideo); }
 
 void AdCallController::Awake() {
     _instance.RegisterNewestWins(this);
@@ -80,13 +66,9 @@ void AdCallController::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void AdCallController::OnDestroy() {
-    _instance.Unregister(this);
-}
+void AdCallController::OnDestroy() { _instance.Unregister(this); }
 
-void AdCallController::Start() {
-    StartCoroutine(StartRoutine());
-}
+void AdCallController::Start() { StartCoroutine(StartRoutine()); }
 
 Routine AdCallController::StartRoutine() {
     try {
@@ -179,9 +161,7 @@ void AdCallController::DebugLogs(const std::string& logs) {
     if (DebugOn()) Debug::Log(" <color=yellow> <Debug-Logs> => </color> " + logs);
 }
 
-void AdCallController::EnableCallingVideoAd() {
-    _isCalledAd = false;
-}
+void AdCallController::EnableCallingVideoAd() { _isCalledAd = false; }
 
 // The re-entry latch: set for 2 s after an accepted request. Real time, so that a request made
 // while the game is frozen (shop, pause, a mission panel) does not hold it until time runs again

@@ -20,9 +20,7 @@ using namespace sdk;
 
 namespace {
 
-bool DebugOn() {
-    return EnableDisableDebugsLogs::EnableDebugLogs();
-}
+bool DebugOn() { return EnableDisableDebugsLogs::EnableDebugLogs(); }
 
 std::string FloatText(float v) {
     char buf[32];
@@ -30,9 +28,7 @@ std::string FloatText(float v) {
     return std::string(buf, r.ptr);
 }
 
-const char* BoolText(bool b) {
-    return b ? "True" : "False";
-}
+const char* BoolText(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
 

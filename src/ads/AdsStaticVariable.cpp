@@ -39,84 +39,32 @@ float AdsStaticVariable::InterBreakTimeDelay() {
     return static_cast<float>(ServiceHub::Get().remoteConfig().GetValue(s.key).DoubleValue());
 }
 
-bool AdsStaticVariable::IsAllInterAllow() {
-    return Switch(Id::IsAllInterAllow);
-}
-bool AdsStaticVariable::IsAdmobInterAllow() {
-    return Switch(Id::IsAdmobInterAllow);
-}
-bool AdsStaticVariable::IsMaxInterAllow() {
-    return Switch(Id::IsMaxInterAllow);
-}
-bool AdsStaticVariable::IsAdsEnabled() {
-    return Switch(Id::IsAdsEnabled);
-}
-bool AdsStaticVariable::IsAdBreakEnable() {
-    return Switch(Id::IsAdBreakEnable);
-}
-bool AdsStaticVariable::InternetCheckPopup() {
-    return Switch(Id::InternetCheckPopup);
-}
-bool AdsStaticVariable::EnablePubScale() {
-    return Switch(Id::EnablePubScale);
-}
-bool AdsStaticVariable::IsEnableRewardBtn() {
-    return Switch(Id::IsEnableRewardBtn);
-}
-bool AdsStaticVariable::IsRewardOnInter() {
-    return Switch(Id::IsRewardOnInter);
-}
-bool AdsStaticVariable::IsAdmobPaidEventAllow() {
-    return Switch(Id::IsAdmobPaidEventAllow);
-}
-bool AdsStaticVariable::IsBannerPaidEventAllow() {
-    return Switch(Id::IsBannerPaidEventAllow);
-}
-bool AdsStaticVariable::IsBigBannerPaidEventAllow() {
-    return Switch(Id::IsBigBannerPaidEventAllow);
-}
-bool AdsStaticVariable::IsMenuInter1Show() {
-    return Switch(Id::IsMenuInter1Show);
-}
-bool AdsStaticVariable::IsMenuInter2Show() {
-    return Switch(Id::IsMenuInter2Show);
-}
-bool AdsStaticVariable::IsMenuInter3Show() {
-    return Switch(Id::IsMenuInter3Show);
-}
-bool AdsStaticVariable::IsShufflingInter() {
-    return Switch(Id::IsShufflingInter);
-}
-bool AdsStaticVariable::IsShufflingRewardedVideoInter() {
-    return Switch(Id::IsShufflingRewardedVideoInter);
-}
-bool AdsStaticVariable::IsAppOpenAllow() {
-    return Switch(Id::IsAppOpenAllow);
-}
-bool AdsStaticVariable::IsAppOpenAfterInter() {
-    return Switch(Id::IsAppOpenAfterInter);
-}
-bool AdsStaticVariable::IsBigBannerAllow() {
-    return Switch(Id::IsBigBannerAllow);
-}
-bool AdsStaticVariable::IsBannerAllow() {
-    return Switch(Id::IsBannerAllow);
-}
-bool AdsStaticVariable::IsAdmobBannerAllow() {
-    return Switch(Id::IsAdmobBannerAllow);
-}
-bool AdsStaticVariable::IsMaxBannerAllow() {
-    return Switch(Id::IsMaxBannerAllow);
-}
-bool AdsStaticVariable::IsMaxRewardedAllow() {
-    return Switch(Id::IsMaxRewardedAllow);
-}
-bool AdsStaticVariable::IsAdmobRewardedAllow() {
-    return Switch(Id::IsAdmobRewardedAllow);
-}
-bool AdsStaticVariable::IsAdmobRewardedInterAllow() {
-    return Switch(Id::IsAdmobRewardedInterAllow);
-}
+bool AdsStaticVariable::IsAllInterAllow() { return Switch(Id::IsAllInterAllow); }
+bool AdsStaticVariable::IsAdmobInterAllow() { return Switch(Id::IsAdmobInterAllow); }
+bool AdsStaticVariable::IsMaxInterAllow() { return Switch(Id::IsMaxInterAllow); }
+bool AdsStaticVariable::IsAdsEnabled() { return Switch(Id::IsAdsEnabled); }
+bool AdsStaticVariable::IsAdBreakEnable() { return Switch(Id::IsAdBreakEnable); }
+bool AdsStaticVariable::InternetCheckPopup() { return Switch(Id::InternetCheckPopup); }
+bool AdsStaticVariable::EnablePubScale() { return Switch(Id::EnablePubScale); }
+bool AdsStaticVariable::IsEnableRewardBtn() { return Switch(Id::IsEnableRewardBtn); }
+bool AdsStaticVariable::IsRewardOnInter() { return Switch(Id::IsRewardOnInter); }
+bool AdsStaticVariable::IsAdmobPaidEventAllow() { return Switch(Id::IsAdmobPaidEventAllow); }
+bool AdsStaticVariable::IsBannerPaidEventAllow() { return Switch(Id::IsBannerPaidEventAllow); }
+bool AdsStaticVariable::IsBigBannerPaidEventAllow() { return Switch(Id::IsBigBannerPaidEventAllow); }
+bool AdsStaticVariable::IsMenuInter1Show() { return Switch(Id::IsMenuInter1Show); }
+bool AdsStaticVariable::IsMenuInter2Show() { return Switch(Id::IsMenuInter2Show); }
+bool AdsStaticVariable::IsMenuInter3Show() { return Switch(Id::IsMenuInter3Show); }
+bool AdsStaticVariable::IsShufflingInter() { return Switch(Id::IsShufflingInter); }
+bool AdsStaticVariable::IsShufflingRewardedVideoInter() { return Switch(Id::IsShufflingRewardedVideoInter); }
+bool AdsStaticVariable::IsAppOpenAllow() { return Switch(Id::IsAppOpenAllow); }
+bool AdsStaticVariable::IsAppOpenAfterInter() { return Switch(Id::IsAppOpenAfterInter); }
+bool AdsStaticVariable::IsBigBannerAllow() { return Switch(Id::IsBigBannerAllow); }
+bool AdsStaticVariable::IsBannerAllow() { return Switch(Id::IsBannerAllow); }
+bool AdsStaticVariable::IsAdmobBannerAllow() { return Switch(Id::IsAdmobBannerAllow); }
+bool AdsStaticVariable::IsMaxBannerAllow() { return Switch(Id::IsMaxBannerAllow); }
+bool AdsStaticVariable::IsMaxRewardedAllow() { return Switch(Id::IsMaxRewardedAllow); }
+bool AdsStaticVariable::IsAdmobRewardedAllow() { return Switch(Id::IsAdmobRewardedAllow); }
+bool AdsStaticVariable::IsAdmobRewardedInterAllow() { return Switch(Id::IsAdmobRewardedInterAllow); }
 
 bool AdsStaticVariable::IsInterAllow() {
     if (!Network::IsReachable()) return false;
@@ -125,9 +73,7 @@ bool AdsStaticVariable::IsInterAllow() {
     return IsAdsEnabled();
 }
 
-bool AdsStaticVariable::IsAllAdsRemoved() {
-    return PlayerPrefs::GetInt("RemoveAllAdsPurchased", 0) == 1;
-}
+bool AdsStaticVariable::IsAllAdsRemoved() { return PlayerPrefs::GetInt("RemoveAllAdsPurchased", 0) == 1; }
 
 bool AdsStaticVariable::IsFullScreenAdsRemoved() {
     return AdCallController::Instance()->isAdsBlock || PlayerPrefs::GetInt("RemoveAdsPurchased", 0) == 1;
@@ -142,8 +88,6 @@ void AdsStaticVariable::PurchaseRemoveAdsSuccessful() {
     AdmobManager::HideBanner();
 }
 
-ServiceEvent<>& AdsStaticVariable::OnFullScreenAdClose() {
-    return PerRun<FullScreenAdClose>().hook;
-}
+ServiceEvent<>& AdsStaticVariable::OnFullScreenAdClose() { return PerRun<FullScreenAdClose>().hook; }
 
 }  // namespace BrimCode::AdsManager

@@ -1,7 +1,7 @@
 #include "ads/AppOpenAfterInter.h"
 
-#include "sdk/ServiceHub.h"
 #include "platform/core/PerRun.h"
+#include "sdk/ServiceHub.h"
 
 namespace BrimCode::AdsManager {
 
@@ -11,8 +11,6 @@ struct AfterInterShared {
 };
 }  // namespace
 
-bool& AppOpenAfterInter::IsAppOpenCalled() {
-    return engine::PerRun<AfterInterShared>().isAppOpenCalled;
-}
+bool& AppOpenAfterInter::IsAppOpenCalled() { return engine::PerRun<AfterInterShared>().isAppOpenCalled; }
 
 }  // namespace BrimCode::AdsManager

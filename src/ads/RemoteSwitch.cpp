@@ -64,13 +64,9 @@ std::string Text(const RemoteSwitch& s, double v) {
 
 }  // namespace
 
-std::span<const RemoteSwitch> RemoteSwitch::All() {
-    return kRows;
-}
+std::span<const RemoteSwitch> RemoteSwitch::All() { return kRows; }
 
-const RemoteSwitch& RemoteSwitch::Get(RemoteSwitchId id) {
-    return kRows[static_cast<std::size_t>(id)];
-}
+const RemoteSwitch& RemoteSwitch::Get(RemoteSwitchId id) { return kRows[static_cast<std::size_t>(id)]; }
 
 std::map<std::string, sdk::RemoteDefault> RemoteSwitch::InAppDefaults() {
     std::map<std::string, sdk::RemoteDefault> out;

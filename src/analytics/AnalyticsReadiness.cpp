@@ -1,8 +1,8 @@
 #include "analytics/AnalyticsReadiness.h"
 
 #include "platform/core/Object.h"
-#include "sdk/ServiceHub.h"
 #include "platform/core/PerRun.h"
+#include "sdk/ServiceHub.h"
 
 namespace BrimCode::Analytics {
 
@@ -13,14 +13,8 @@ struct Readiness {
 };
 }  // namespace
 
-bool& AnalyticsReadiness::FirebaseInitialized() {
-    return engine::PerRun<Readiness>().firebaseInitialized;
-}
-void AnalyticsReadiness::SetFacade(engine::MonoBehaviour* facade) {
-    engine::PerRun<Readiness>().facade = facade;
-}
-bool AnalyticsReadiness::FacadeExists() {
-    return static_cast<bool>(engine::PerRun<Readiness>().facade);
-}
+bool& AnalyticsReadiness::FirebaseInitialized() { return engine::PerRun<Readiness>().firebaseInitialized; }
+void AnalyticsReadiness::SetFacade(engine::MonoBehaviour* facade) { engine::PerRun<Readiness>().facade = facade; }
+bool AnalyticsReadiness::FacadeExists() { return static_cast<bool>(engine::PerRun<Readiness>().facade); }
 
 }  // namespace BrimCode::Analytics

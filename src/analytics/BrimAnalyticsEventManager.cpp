@@ -25,9 +25,7 @@ void BrimAnalyticsEventManager::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void BrimAnalyticsEventManager::OnDestroy() {
-    _instance.Unregister(this);
-}
+void BrimAnalyticsEventManager::OnDestroy() { _instance.Unregister(this); }
 
 std::string BrimAnalyticsEventManager::ProgressionName(int id) {
     static const char* const names[] = {"GD_LVL_Start", "GD_LVL_Complete", "GD_LVL_Fail", "GD_LVL_Tie", "GD_LVL_Retry"};
@@ -60,17 +58,9 @@ void BrimAnalyticsEventManager::Both(const std::string& prefix, const std::strin
     if (_isShowDebugs) Debug::Log("GA_" + name);
 }
 
-void BrimAnalyticsEventManager::VideoEvent(const std::string& placement) {
-    Both("ADS_REWARDED_", placement);
-}
-void BrimAnalyticsEventManager::InterstitialEvent(const std::string& placement) {
-    Both("ADS_INTER_", placement);
-}
-void BrimAnalyticsEventManager::CustomScreenEvent(const std::string& placement) {
-    Both("GD_SCREEN_", placement);
-}
-void BrimAnalyticsEventManager::CustomBtnEvent(const std::string& placement) {
-    Both("GD_BTN_", placement);
-}
+void BrimAnalyticsEventManager::VideoEvent(const std::string& placement) { Both("ADS_REWARDED_", placement); }
+void BrimAnalyticsEventManager::InterstitialEvent(const std::string& placement) { Both("ADS_INTER_", placement); }
+void BrimAnalyticsEventManager::CustomScreenEvent(const std::string& placement) { Both("GD_SCREEN_", placement); }
+void BrimAnalyticsEventManager::CustomBtnEvent(const std::string& placement) { Both("GD_BTN_", placement); }
 
 }  // namespace BrimCode::Analytics

@@ -13,9 +13,7 @@ namespace {
 const char* const kMission = "Mission";
 }
 
-GameAnalyticsEvents* GameAnalyticsEvents::Instance() {
-    return _instance.GetOrCreate("GameAnalyticsEvents");
-}
+GameAnalyticsEvents* GameAnalyticsEvents::Instance() { return _instance.GetOrCreate("GameAnalyticsEvents"); }
 
 void GameAnalyticsEvents::Awake() {
     _instance.RegisterNewestWins(this);
@@ -23,33 +21,25 @@ void GameAnalyticsEvents::Awake() {
     GetLevelNumber();
 }
 
-void GameAnalyticsEvents::OnDestroy() {
-    _instance.Unregister(this);
-}
+void GameAnalyticsEvents::OnDestroy() { _instance.Unregister(this); }
 
 void GameAnalyticsEvents::GetLevelNumber() {
     if (PlayerPrefs::GetInt(kMission, 0) == 0) UpgradeLevelNumber();
     _gameLevel = PlayerPrefs::GetInt(kMission, 0);
 }
 
-void GameAnalyticsEvents::UpgradeLevelNumber() {
-    PlayerPrefs::SetInt(kMission, PlayerPrefs::GetInt(kMission, 0) + 1);
-}
+void GameAnalyticsEvents::UpgradeLevelNumber() { PlayerPrefs::SetInt(kMission, PlayerPrefs::GetInt(kMission, 0) + 1); }
 
 void GameAnalyticsEvents::Progression(int status, const char* text) {
     ServiceHub::Get().gameAnalytics().NewProgressionEvent(static_cast<GAProgressionStatus>(status), text, _gameLevel);
 }
 
-void GameAnalyticsEvents::OnLevelStarted() {
-    Progression(1, "lvl Start");
-}
+void GameAnalyticsEvents::OnLevelStarted() { Progression(1, "lvl Start"); }
 void GameAnalyticsEvents::OnLevelComplete() {
     Progression(2, "lvl Completed");
     UpgradeLevelNumber();
 }
-void GameAnalyticsEvents::OnLevelFail() {
-    Progression(3, "lvl Fail");
-}
+void GameAnalyticsEvents::OnLevelFail() { Progression(3, "lvl Fail"); }
 void GameAnalyticsEvents::OnLevelRestart() {
     // The service refuses a progression with status Undefined: the restart goes out as a design
     // event of the same name, with the level as its value.

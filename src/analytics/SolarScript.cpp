@@ -5,10 +5,10 @@
 #include <exception>
 
 #include "platform/core/Debug.h"
+#include "platform/core/PerRun.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
-#include "platform/core/PerRun.h"
 
 namespace BrimCode::SolarEnginAnalytic {
 
@@ -31,9 +31,7 @@ std::string Format1(std::string text, const std::string& value) {
 
 }  // namespace
 
-void SolarScript::Start() {
-    StartCoroutine(Wait());
-}
+void SolarScript::Start() { StartCoroutine(Wait()); }
 
 Routine SolarScript::Wait() {
     co_await NextFrame{};

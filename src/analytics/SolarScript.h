@@ -29,8 +29,7 @@ public:
     static void AttributionCallback(int code, const std::optional<sdk::SEAttribution>& attribution);
     static void ReportImpression(const sdk::ImpressionAttributes& impressionAttributes);
     static void ReportImpression(const std::string& adId, double paidValue);
-    static void ReportCustomEventWithData(const std::string& eventName,
-                                          const sdk::AnalyticsParameters& customEvents);
+    static void ReportCustomEventWithData(const std::string& eventName, const sdk::AnalyticsParameters& customEvents);
     static void ReportCustomEvent(const std::string& eventName);
 
     // The classification of a channel name: "mintegral", "organic" or the name in lower case.

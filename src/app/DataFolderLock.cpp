@@ -42,8 +42,6 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& fold
     return Result::Acquired;
 }
 
-DataFolderLock::~DataFolderLock() {
-    ::close(fd_);
-}
+DataFolderLock::~DataFolderLock() { ::close(fd_); }
 
 }  // namespace app

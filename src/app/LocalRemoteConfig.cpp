@@ -63,9 +63,7 @@ LocalRemoteConfig::~LocalRemoteConfig() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-const std::string& LocalRemoteConfig::endpoint() const {
-    return impl_->endpoint;
-}
+const std::string& LocalRemoteConfig::endpoint() const { return impl_->endpoint; }
 
 void LocalRemoteConfig::UseIn(sdk::ServiceHub& hub) const {
     if (hub.build().web.remoteConfigEndpoint == impl_->endpoint) return;

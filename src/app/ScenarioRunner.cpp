@@ -353,8 +353,7 @@ struct ScenarioRunner::Impl {
                 if (!v.is_object() || v.empty()) return "'" + key + "' takes an object of ad formats";
                 for (auto f = v.begin(); f != v.end(); ++f) {
                     if (key == "admob" && AdmobScriptKeys().count(f.key())) {
-                        if (auto err = CheckAdmobScript(f.key(), f.value(), hub, admobFaults); !err.empty())
-                            return err;
+                        if (auto err = CheckAdmobScript(f.key(), f.value(), hub, admobFaults); !err.empty()) return err;
                         admobScript.emplace_back(f.key(), f.value().dump());
                         continue;
                     }
@@ -408,7 +407,7 @@ struct ScenarioRunner::Impl {
     // The first network's faults (see sdk::AdmobFaults) and the ad on screen: checked on a copy
     // of the faults so that a bad key fails the step before anything is applied.
     static const std::set<std::string>& AdmobScriptKeys() {
-        static const std::set<std::string> keys{"closeNow",   "watchToEnd", "faults",
+        static const std::set<std::string> keys{"closeNow",   "watchToEnd",  "faults",
                                                 "noFill",     "loadLatency", "failToShow",
                                                 "closeEarly", "reward",      "callbacksOffMainThread"};
         return keys;
@@ -497,17 +496,11 @@ ScenarioRunner::ScenarioRunner() : impl_(std::make_unique<Impl>()) {
 }
 ScenarioRunner::~ScenarioRunner() = default;
 
-void ScenarioRunner::RegisterStep(const std::string& key, StepHandler h) {
-    impl_->handlers[key] = std::move(h);
-}
+void ScenarioRunner::RegisterStep(const std::string& key, StepHandler h) { impl_->handlers[key] = std::move(h); }
 
-void ScenarioRunner::SetFrameHook(std::function<void(engine::Engine&)> hook) {
-    impl_->frameHook = std::move(hook);
-}
+void ScenarioRunner::SetFrameHook(std::function<void(engine::Engine&)> hook) { impl_->frameHook = std::move(hook); }
 
-void ScenarioRunner::SetStopCheck(std::function<bool()> stop) {
-    impl_->stopCheck = std::move(stop);
-}
+void ScenarioRunner::SetStopCheck(std::function<bool()> stop) { impl_->stopCheck = std::move(stop); }
 
 ScenarioResult ScenarioRunner::RunFile(const std::filesystem::path& file, engine::Engine& e) {
     std::error_code ec;

@@ -9,9 +9,7 @@ namespace {
 volatile std::sig_atomic_t g_received = 0;
 
 // Async-signal-safe: one store to a sig_atomic_t.
-extern "C" void OnStopSignal(int signal) {
-    g_received = signal;
-}
+extern "C" void OnStopSignal(int signal) { g_received = signal; }
 }  // namespace
 
 void Install() {
@@ -24,9 +22,7 @@ void Install() {
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
 }
 
-int Received() {
-    return g_received;
-}
+int Received() { return g_received; }
 
 const char* Name(int signal) {
     switch (signal) {

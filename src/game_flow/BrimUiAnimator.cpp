@@ -72,7 +72,8 @@ Routine BrimUiAnimator::GetDelay(float seconds) {
 }
 
 template <class Apply>
-Routine BrimUiAnimator::Interpolate(const char* effect, float duration, engine::AnimationCurve curve, bool loop, Apply apply) {
+Routine BrimUiAnimator::Interpolate(const char* effect, float duration, engine::AnimationCurve curve, bool loop,
+                                    Apply apply) {
     bool forward = true;
     bool warned = false;
     // Frame times are floats whose rounding, summed in float, leaves t just short of the
@@ -113,7 +114,8 @@ Routine BrimUiAnimator::Fade(float from, float to, float duration, engine::Anima
         engine::Debug::LogError("[" + gameObject().name() + "] Fade Error: No CanvasGroup or Image found.");
         co_return;
     }
-    co_await Interpolate("Fade", duration, std::move(curve), loop, [this, from, to](float p) { SetAlpha(from + (to - from) * p); });
+    co_await Interpolate("Fade", duration, std::move(curve), loop,
+                         [this, from, to](float p) { SetAlpha(from + (to - from) * p); });
 }
 
 Routine BrimUiAnimator::Scale(Vector3 from, Vector3 to, float duration, engine::AnimationCurve curve, bool loop) {

@@ -26,8 +26,8 @@ public:
     AnimationType animationType = AnimationType::None;  // Move: the position is restored on disable
     bool playOnEnable = false;
     bool playOnClick = false;
-    bool ignoreTimeScale = false;  // real time for every wait and step
-    float startDelay = 0.0f;       // seconds before each effect begins
+    bool ignoreTimeScale = false;           // real time for every wait and step
+    float startDelay = 0.0f;                // seconds before each effect begins
     engine::UiEvent<> onAnimationComplete;  // a non-looping effect ended
 
     bool fadeIn = false, fadeOut = false;
@@ -64,9 +64,12 @@ public:
     void OnPointerClick(engine::PointerEventData& eventData) override;
 
     engine::Routine Fade(float from, float to, float duration, engine::AnimationCurve curve, bool loop);
-    engine::Routine Scale(engine::Vector3 from, engine::Vector3 to, float duration, engine::AnimationCurve curve, bool loop);
-    engine::Routine Move(engine::Vector3 from, engine::Vector3 to, float duration, engine::AnimationCurve curve, bool loop);
-    engine::Routine Rotate(engine::Vector3 from, engine::Vector3 to, float duration, engine::AnimationCurve curve, bool loop);
+    engine::Routine Scale(engine::Vector3 from, engine::Vector3 to, float duration, engine::AnimationCurve curve,
+                          bool loop);
+    engine::Routine Move(engine::Vector3 from, engine::Vector3 to, float duration, engine::AnimationCurve curve,
+                         bool loop);
+    engine::Routine Rotate(engine::Vector3 from, engine::Vector3 to, float duration, engine::AnimationCurve curve,
+                           bool loop);
     engine::Routine TypeText(std::string from, std::string to, float speed, bool loop);
 
     // On the canvas group if there is one, else on the image's colour, else nowhere.
@@ -95,7 +98,8 @@ protected:
 private:
     // Runs from -> to (p = 0 -> 1 through the curve), ping-ponging when looping.
     template <class Apply>
-    engine::Routine Interpolate(const char* effect, float duration, engine::AnimationCurve curve, bool loop, Apply apply);
+    engine::Routine Interpolate(const char* effect, float duration, engine::AnimationCurve curve, bool loop,
+                                Apply apply);
     float FrameTime() const;
     void ShowText(const std::string& s);
 

@@ -63,7 +63,8 @@ void LoadingPanel::StartBar() {
 void LoadingPanel::StartPreload() {
     if (_preloadOp && !_preloadOp->isDone()) return;  // the same scene is already on its way
     // An unknown scene is refused (and logged) by the scene manager; the bar still runs.
-    _preloadOp = engine::SceneManager::LoadSceneAsync(SceneToLoadName(sceneToLoadInternal), engine::LoadSceneMode::Single);
+    _preloadOp =
+        engine::SceneManager::LoadSceneAsync(SceneToLoadName(sceneToLoadInternal), engine::LoadSceneMode::Single);
     if (_preloadOp) _preloadOp->SetAllowSceneActivation(false);
 }
 

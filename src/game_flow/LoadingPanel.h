@@ -22,9 +22,9 @@ public:
 
     bool isSplashScene = false;
     engine::Ref<engine::GameObject> panel;
-    engine::Ref<engine::Image> fillImage;      // fill 0..1 is the bar
-    engine::Ref<engine::Text> percentageTxt;   // may be absent
-    float loadingTime = 1.0f;                  // seconds of real time for the bar
+    engine::Ref<engine::Image> fillImage;     // fill 0..1 is the bar
+    engine::Ref<engine::Text> percentageTxt;  // may be absent
+    float loadingTime = 1.0f;                 // seconds of real time for the bar
     SceneToLoad sceneToLoadInternal = SceneToLoad::_main_menu;
 
     void Loading(SceneToLoad scene);

@@ -53,7 +53,8 @@ void LoadingScript::LoadScene(const std::string& sceneName, bool loadAdditive) {
     engine::SceneManager::LoadScene(sceneName, engine::LoadSceneMode::Single);
 }
 
-void LoadingScript::LoadScene(const std::string& sceneName, bool loadAdditive, std::function<void()> loadCompleteAction) {
+void LoadingScript::LoadScene(const std::string& sceneName, bool loadAdditive,
+                              std::function<void()> loadCompleteAction) {
     BeginBar();
     _isLoadAdditive = loadAdditive;
     _loadingSceneName = sceneName;
@@ -79,8 +80,8 @@ engine::Routine LoadingScript::LoadSceneAsync() {
 
 engine::Routine LoadingScript::LoadSceneAsync(std::string sceneName) {
     const bool additive = _isLoadAdditive;
-    auto op = engine::SceneManager::LoadSceneAsync(sceneName, additive ? engine::LoadSceneMode::Additive
-                                                                      : engine::LoadSceneMode::Single);
+    auto op = engine::SceneManager::LoadSceneAsync(
+        sceneName, additive ? engine::LoadSceneMode::Additive : engine::LoadSceneMode::Single);
     if (!op) {
         engine::Debug::LogError("Failed to load scene: " + sceneName);
         co_return;

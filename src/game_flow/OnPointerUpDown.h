@@ -8,7 +8,9 @@
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiEvent.h"
 
-class OnPointerUpDown : public engine::MonoBehaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+class OnPointerUpDown : public engine::MonoBehaviour,
+                        public engine::IPointerDownHandler,
+                        public engine::IPointerUpHandler {
 public:
     engine::UiEvent<> onPointerDown;
     engine::UiEvent<> onPointerUp;

@@ -122,8 +122,12 @@ int PlayerPrefsHolder::UnlockedVehicle() { return GetInt(PrefKeys::UnlockedVehic
 void PlayerPrefsHolder::SetUnlockedVehicle(int v) { SetInt(PrefKeys::UnlockedVehicle, v); }
 int PlayerPrefsHolder::UnlockedCharacter() { return UnlockedVehicle(); }
 void PlayerPrefsHolder::SetUnlockedCharacter(int v) { SetUnlockedVehicle(v); }
-bool PlayerPrefsHolder::IsvehicleUnLocked(int lvlIndex) { return IsFlag(PrefKeys::UnlockedVehicle + std::to_string(lvlIndex)); }
-void PlayerPrefsHolder::SetVehicleUnLocked(int lvlIndex) { SetFlag(PrefKeys::UnlockedVehicle + std::to_string(lvlIndex)); }
+bool PlayerPrefsHolder::IsvehicleUnLocked(int lvlIndex) {
+    return IsFlag(PrefKeys::UnlockedVehicle + std::to_string(lvlIndex));
+}
+void PlayerPrefsHolder::SetVehicleUnLocked(int lvlIndex) {
+    SetFlag(PrefKeys::UnlockedVehicle + std::to_string(lvlIndex));
+}
 bool PlayerPrefsHolder::IsCharacterUnLocked(int index) { return IsvehicleUnLocked(index); }
 void PlayerPrefsHolder::SetCharacterUnLocked(int index) { SetVehicleUnLocked(index); }
 int PlayerPrefsHolder::PlayerRank() { return GetInt(std::to_string(SelectedCharacter()) + PrefKeys::RankSuffix, 0); }
@@ -131,7 +135,9 @@ void PlayerPrefsHolder::SetPlayerRank(int v) { SetInt(std::to_string(SelectedCha
 
 // ---------------------------------------------------------------- counters
 
-int PlayerPrefsHolder::GetAdCounter(const std::string& itemName) { return GetInt(PrefKeys::AdCountPrefix + itemName, 0); }
+int PlayerPrefsHolder::GetAdCounter(const std::string& itemName) {
+    return GetInt(PrefKeys::AdCountPrefix + itemName, 0);
+}
 void PlayerPrefsHolder::SetAdCounter(const std::string& itemName, int countValue) {
     SetInt(PrefKeys::AdCountPrefix + itemName, countValue);
 }

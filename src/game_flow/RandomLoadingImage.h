@@ -17,9 +17,9 @@ public:
     engine::Ref<engine::Image> loadingImage;
     engine::Ref<engine::CanvasGroup> canvasGroup;
     std::vector<std::string> loadingSprites;  // sprite names
-    float fadeDuration = 1.0f;  // seconds of game time per fade
-    float displayTime = 2.0f;   // seconds of game time a picture stays
-    std::uint32_t seed = 1;     // the draw is repeatable per run
+    float fadeDuration = 1.0f;                // seconds of game time per fade
+    float displayTime = 2.0f;                 // seconds of game time a picture stays
+    std::uint32_t seed = 1;                   // the draw is repeatable per run
 
 protected:
     void Start() override;

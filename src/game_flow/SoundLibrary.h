@@ -8,6 +8,7 @@ enum class GameSound { Click, Pickup, Drop, Throw, Punch, Jump, Death, Glass, Me
 
 struct SoundLibrary {
     static engine::AudioClipPtr Make(GameSound sound);
-    // "click", "pickup", "drop", "throw", "punch", "jump", "death", "glass", "meow", "alert", and "music" (an 8-s loop for the background).
+    // "click", "pickup", "drop", "throw", "punch", "jump", "death", "glass", "meow", "alert", and "music" (an 8-s loop
+    // for the background).
     static const char* Name(GameSound sound);
 };

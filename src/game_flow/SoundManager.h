@@ -16,7 +16,7 @@ public:
     engine::Ref<engine::AudioSource> gameBgMusic;             // music
     engine::Ref<engine::AudioSource> playerAlertSprintSound;  // looping alert, switched on and off
     engine::AudioClipPtr gameBgClip;
-    engine::Ref<engine::AudioSource> sfxSoundSource;          // effects
+    engine::Ref<engine::AudioSource> sfxSoundSource;  // effects
     engine::AudioClipPtr clickAudioClip;
 
     // The click, once, on the effects source (over whatever plays there); only with sound on.

@@ -1,5 +1,3 @@
 #include "gameplay/CatAI.h"
 
-void CatAI::Awake() {
-    Instance.Register(this);
-}
+void CatAI::Awake() { Instance.Register(this); }

@@ -31,18 +31,14 @@ void ReportLevel(int progressionId) {
 
 }  // namespace
 
-void MissionHandler::Awake() {
-    _random.seed(randomSeed);
-}
+void MissionHandler::Awake() { _random.seed(randomSeed); }
 
 void MissionHandler::OnDestroy() {
     // Leaving the scene from a frozen panel (home from the complete panel) ends its pause.
     engine::Time::ReleaseFreeze(this);
 }
 
-void MissionHandler::Start() {
-    StartCoroutine(CallMissionAfterDelay(missionCallDelay));
-}
+void MissionHandler::Start() { StartCoroutine(CallMissionAfterDelay(missionCallDelay)); }
 
 engine::Routine MissionHandler::CallMissionAfterDelay(float time) {
     co_await engine::WaitForSeconds(time);
@@ -140,6 +136,4 @@ void MissionHandler::RestartMission() {
     StartCoroutine(RestartMissionAfterDelay(missionCallDelay));
 }
 
-void MissionHandler::timeScale(float time) {
-    engine::Time::SetTimeScale(time);
-}
+void MissionHandler::timeScale(float time) { engine::Time::SetTimeScale(time); }

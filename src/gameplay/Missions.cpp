@@ -123,9 +123,7 @@ void Missions::OnTriggerStay(engine::Collider& other) {
     if (!IsInvoking("DeliverObject")) Invoke("DeliverObject", 1.0f);
 }
 
-void Missions::DeliverObject() {
-    delivered = true;
-}
+void Missions::DeliverObject() { delivered = true; }
 
 void Missions::RegisterBreak() {
     if (missionType != MissionType::BreakMissions) return;

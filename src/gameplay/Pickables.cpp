@@ -52,9 +52,7 @@ void Pickables::OnDrop() {
     Switch(meshInHand, false);
 }
 
-void Pickables::MarkAsThrown() {
-    isThrown = true;
-}
+void Pickables::MarkAsThrown() { isThrown = true; }
 
 bool Pickables::WasThrownInThisImpact() const {
     return isThrown || (_impactStep >= 0 && _impactStep == engine::Time::fixedTime());

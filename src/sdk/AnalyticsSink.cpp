@@ -29,9 +29,7 @@ AnalyticsSink::~AnalyticsSink() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void AnalyticsSink::SetLineWriterForTests(LineWriter writer) {
-    writer_ = std::move(writer);
-}
+void AnalyticsSink::SetLineWriterForTests(LineWriter writer) { writer_ = std::move(writer); }
 
 std::size_t AnalyticsSink::droppedEvents() const {
     std::lock_guard<std::mutex> lock(m_);

@@ -49,12 +49,8 @@ std::optional<double> ConfigValue::ToDouble(const std::string& text) {
     return d;
 }
 
-bool ConfigValue::BooleanValue() const {
-    return ToBool(text_).value_or(false);
-}
-double ConfigValue::DoubleValue() const {
-    return ToDouble(text_).value_or(0.0);
-}
+bool ConfigValue::BooleanValue() const { return ToBool(text_).value_or(false); }
+double ConfigValue::DoubleValue() const { return ToDouble(text_).value_or(0.0); }
 std::int64_t ConfigValue::LongValue() const {
     double d = DoubleValue();
     if (d >= 9.2e18 || d <= -9.2e18) return 0;

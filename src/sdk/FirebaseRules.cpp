@@ -14,12 +14,8 @@ std::size_t Utf8Length(std::string_view text) {
 
 namespace {
 
-bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsNameChar(char c) {
-    return IsLetter(c) || (c >= '0' && c <= '9') || c == '_';
-}
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 // Prefixes reserved for the service's own events, parameters and user properties.
 // Source: Firebase documentation, "Log events" (Google Analytics for Firebase), and the

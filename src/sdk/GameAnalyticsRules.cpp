@@ -18,9 +18,7 @@ bool GameAnalyticsRules::IsAcceptedStatus(GAProgressionStatus status) {
 
 namespace {
 
-bool AllAllowed(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), GameAnalyticsRules::IsAllowedChar);
-}
+bool AllAllowed(std::string_view s) { return std::all_of(s.begin(), s.end(), GameAnalyticsRules::IsAllowedChar); }
 
 using Rule = std::string (*)(std::string_view text);
 

@@ -63,9 +63,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (t->stop && t->stop->load()) ? 1 : 0;
 }
 
-bool SchemeAllowed(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool SchemeAllowed(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 class CurlHttpClient final : public HttpClient {
 public:
@@ -150,9 +148,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpClient> MakeCurlHttpClient() {
-    return std::make_unique<CurlHttpClient>();
-}
+std::unique_ptr<HttpClient> MakeCurlHttpClient() { return std::make_unique<CurlHttpClient>(); }
 
 struct HttpRequest::Shared {
     mutable std::mutex m;

@@ -49,13 +49,9 @@ ServiceHub& ServiceHub::Get() {
     return *h;
 }
 
-std::uint64_t ServiceHub::Generation() {
-    return GenerationCounter().load();
-}
+std::uint64_t ServiceHub::Generation() { return GenerationCounter().load(); }
 
-bool ServiceHub::IsMainThread() {
-    return std::this_thread::get_id() == MainThreadId().load();
-}
+bool ServiceHub::IsMainThread() { return std::this_thread::get_id() == MainThreadId().load(); }
 
 void ServiceHub::Configure(BuildSettings build, SimulationSettings sim) {
     StopAll();
@@ -84,9 +80,7 @@ void ServiceHub::BuildServices() {
     max_ = std::make_unique<SimulatedMax>(*this, sim_.max, sim_.seed);
 }
 
-FirebaseApp& ServiceHub::firebaseApp() {
-    return bindings_.firebaseApp ? *bindings_.firebaseApp : *firebase_;
-}
+FirebaseApp& ServiceHub::firebaseApp() { return bindings_.firebaseApp ? *bindings_.firebaseApp : *firebase_; }
 FirebaseAnalytics& ServiceHub::firebaseAnalytics() {
     return bindings_.firebaseAnalytics ? *bindings_.firebaseAnalytics : *firebase_;
 }
@@ -96,21 +90,11 @@ FirebaseRemoteConfig& ServiceHub::remoteConfig() {
 GameAnalyticsSdk& ServiceHub::gameAnalytics() {
     return bindings_.gameAnalytics ? *bindings_.gameAnalytics : *gameAnalytics_;
 }
-SolarEngineSdk& ServiceHub::solarEngine() {
-    return bindings_.solarEngine ? *bindings_.solarEngine : *solar_;
-}
-AdmobSdk& ServiceHub::admob() {
-    return bindings_.admob ? *bindings_.admob : *admob_;
-}
-MaxSdk& ServiceHub::max() {
-    return bindings_.max ? *bindings_.max : *max_;
-}
-HttpClient& ServiceHub::http() {
-    return *http_;
-}
-AnalyticsSink& ServiceHub::analytics() {
-    return *analytics_;
-}
+SolarEngineSdk& ServiceHub::solarEngine() { return bindings_.solarEngine ? *bindings_.solarEngine : *solar_; }
+AdmobSdk& ServiceHub::admob() { return bindings_.admob ? *bindings_.admob : *admob_; }
+MaxSdk& ServiceHub::max() { return bindings_.max ? *bindings_.max : *max_; }
+HttpClient& ServiceHub::http() { return *http_; }
+AnalyticsSink& ServiceHub::analytics() { return *analytics_; }
 
 std::shared_ptr<HttpClient> ServiceHub::httpShared() const {
     std::lock_guard<std::mutex> lock(httpMutex_);

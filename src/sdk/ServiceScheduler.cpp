@@ -18,9 +18,7 @@ constexpr auto kWorkerReport = std::chrono::seconds(5);
 
 ServiceScheduler::ServiceScheduler() = default;
 
-ServiceScheduler::~ServiceScheduler() {
-    Stop();
-}
+ServiceScheduler::~ServiceScheduler() { Stop(); }
 
 void ServiceScheduler::Start() {
     {

@@ -1,18 +1,17 @@
 #include "sdk/ServiceSettings.h"
 
-#include "platform/core/Engine.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
-#include <type_traits>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Engine.h"
 
 namespace sdk {
 
@@ -22,9 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-void Note(std::string& problems, const std::string& what) {
-    problems += (problems.empty() ? "" : "; ") + what;
-}
+void Note(std::string& problems, const std::string& what) { problems += (problems.empty() ? "" : "; ") + what; }
 
 // Reads j[key] into out when present. A value of the wrong type is refused on its own, naming
 // the key: it keeps its default and the rest of the file still counts.
@@ -45,11 +42,13 @@ void Read(const json& j, const char* key, T& out, std::string& problems) {
             if (it->is_number_unsigned())
                 fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
             else if (it->is_number_integer())
-                fits = std::is_signed_v<T> ? it->get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<T>::lowest()) &&
-                                                 it->get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max())
-                                           : it->get<std::int64_t>() >= 0;
+                fits = std::is_signed_v<T>
+                           ? it->get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<T>::lowest()) &&
+                                 it->get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max())
+                           : it->get<std::int64_t>() >= 0;
             else  // a JSON float: whole and well inside the type
-                fits = std::isfinite(v) && std::floor(v) == v && v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                fits = std::isfinite(v) && std::floor(v) == v &&
+                       v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
                        v < static_cast<double>(std::numeric_limits<T>::max());
             if (!fits) {
                 Note(problems, std::string(key) + " = " + it->dump() + " does not fit (keeps its default)");
@@ -83,8 +82,7 @@ void ReadInRange(const json& j, const char* key, T& out, double lo, bool loInclu
         const double v = it->get<double>();
         const bool above = loInclusive ? v >= lo : v > lo;
         if (!(above && v <= hi)) {
-            Note(problems,
-                 std::string(key) + " = " + it->dump() + " is outside " + range + " (keeps its default)");
+            Note(problems, std::string(key) + " = " + it->dump() + " is outside " + range + " (keeps its default)");
             return;
         }
     }
@@ -258,8 +256,7 @@ std::optional<SimulationSettings> ParseSimulationSettings(const std::string& tex
         Read(*f, "dependencyStatus", s.firebase.dependencyStatus, p);
         Read(*f, "checkLatency", s.firebase.checkLatency, p);
         Read(*f, "fetchOutcomes", s.firebase.fetchOutcomes, p);
-        ReadInRange(*f, "throttleSeconds", s.firebase.throttleSeconds, 0, true, kMaxThrottleSeconds,
-                    "[0, 86400]", p);
+        ReadInRange(*f, "throttleSeconds", s.firebase.throttleSeconds, 0, true, kMaxThrottleSeconds, "[0, 86400]", p);
         ReadInRange(*f, "clockEpoch", s.firebase.clockEpoch, 0, true, kMaxClockEpoch, "[0, 253402300799]", p);
     }
     if (auto se = j->find("solarEngine"); se != j->end() && se->is_object()) {

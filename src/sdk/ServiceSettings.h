@@ -48,8 +48,8 @@ struct WebAddresses {
 // Bounds of the request settings below; a file outside them is refused like one of wrong type.
 inline constexpr double kMaxRequestSeconds = 300;                 // real time
 inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;  // remote-values answer
-inline constexpr double kMaxThrottleSeconds = 86400;             // a day; also caps Retry-After
-inline constexpr double kMaxClockEpoch = 253402300799;           // 9999-12-31 23:59:59 UTC
+inline constexpr double kMaxThrottleSeconds = 86400;              // a day; also caps Retry-After
+inline constexpr double kMaxClockEpoch = 253402300799;            // 9999-12-31 23:59:59 UTC
 
 struct BuildSettings {
     AdmobBuildSettings admob;

@@ -43,9 +43,7 @@ SimulatedFirebase::SimulatedFirebase(ServiceHub& hub, const BuildSettings& build
     status_ = s.value_or(DependencyStatus::UnavailableOther);
 }
 
-double SimulatedFirebase::Now() const {
-    return sim_.clockEpoch + Time::realtimeSinceStartup();
-}
+double SimulatedFirebase::Now() const { return sim_.clockEpoch + Time::realtimeSinceStartup(); }
 
 Task<DependencyStatus> SimulatedFirebase::CheckAndFixDependenciesAsync() {
     TaskCompletionSource<DependencyStatus> tcs(hub_.poster());
@@ -86,9 +84,7 @@ void SimulatedFirebase::SetUserProperty(const std::string& name, const std::stri
     hub_.RecordAnalytics("firebase", "user_property", name, {{"value", value}});
 }
 
-void SimulatedFirebase::LogEvent(const std::string& name) {
-    LogEvent(name, {});
-}
+void SimulatedFirebase::LogEvent(const std::string& name) { LogEvent(name, {}); }
 
 void SimulatedFirebase::LogEvent(const std::string& name, const AnalyticsParameters& parameters) {
     {

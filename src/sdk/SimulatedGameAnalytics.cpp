@@ -24,9 +24,7 @@ void SimulatedGameAnalytics::Design(const std::string& eventId, AnalyticsParamet
     hub_.RecordAnalytics("gameanalytics", "design", eventId, std::move(params));
 }
 
-void SimulatedGameAnalytics::NewDesignEvent(const std::string& eventName) {
-    Design(eventName, {});
-}
+void SimulatedGameAnalytics::NewDesignEvent(const std::string& eventName) { Design(eventName, {}); }
 
 void SimulatedGameAnalytics::NewDesignEvent(const std::string& eventName, float eventValue) {
     Design(eventName, {{"value", static_cast<double>(eventValue)}});

@@ -6,7 +6,9 @@ using namespace engine;
 
 StaticHandle<EnableDisableDebugsLogs> EnableDisableDebugsLogs::_instance;
 
-EnableDisableDebugsLogs* EnableDisableDebugsLogs::Instance() { return _instance.GetOrCreate("EnableDisableDebugsLogs"); }
+EnableDisableDebugsLogs* EnableDisableDebugsLogs::Instance() {
+    return _instance.GetOrCreate("EnableDisableDebugsLogs");
+}
 
 void EnableDisableDebugsLogs::Awake() {
     _instance.Register(this);

@@ -134,9 +134,9 @@ TEST_F(SceneLoadingTest, SplashPanelRunsOnRealTimeAndSwitchesAtTheLaterOfBarAndL
             ++frames;
         }
         EXPECT_EQ(LoadCount("_main_menu"), 1);
-        EXPECT_FALSE(panelObj);  // gone with the splash
-        EXPECT_GE(real, 1.0 - 1e-6);   // the bar ran its full second of real time
-        EXPECT_GE(frames, 4);          // and the load had its frames
+        EXPECT_FALSE(panelObj);       // gone with the splash
+        EXPECT_GE(real, 1.0 - 1e-6);  // the bar ran its full second of real time
+        EXPECT_GE(frames, 4);         // and the load had its frames
         EXPECT_LT(real, 1.0 + 2 * c.dt + 4 * c.dt);
         EXPECT_FLOAT_EQ(lastFill, 1);
         EXPECT_EQ(lastText, "100%");
@@ -165,9 +165,9 @@ TEST_F(SceneLoadingTest, PanelRaisedByTheNoticeShowsAndLoadsTheScene) {
 }
 
 TEST_F(SceneLoadingTest, SecondRequestWhileLoadingNeitherStacksLoadsNorHangs) {
-    E().SetBuildList({{"Menu",
-                       [&](Scene&) { GameObject::Create("Loading")->AddComponent<LoadingPanel>(); }},
-                      Empty("BarEnvironment"), Empty("_GamePlayBird")});
+    E().SetBuildList({{"Menu", [&](Scene&) { GameObject::Create("Loading")->AddComponent<LoadingPanel>(); }},
+                      Empty("BarEnvironment"),
+                      Empty("_GamePlayBird")});
     SceneManager::LoadScene(0);
     Step();
     LoadingPanel::OnLoading.Invoke(SceneToLoad::BarEnvironment);
@@ -194,7 +194,9 @@ protected:
                                l->loadingSlider = slider;
                                l->percentageTxt = text;
                            }},
-                          Empty("A"), Empty("B"), Empty("GamePlay")});
+                          Empty("A"),
+                          Empty("B"),
+                          Empty("GamePlay")});
         SceneManager::LoadScene(0);
         Step();
         loader = LoadingScript::Instance();

@@ -230,8 +230,12 @@ protected:
         // The scene's bindings.
         Ref<GameSettingsHandler> self(h);
         Ref<Slider> s = soundSlider, m = musicSlider;
-        soundSlider->onValueChanged.AddListener([self, s](float) { if (self) self->SetGameSoundVolume(s.get()); });
-        musicSlider->onValueChanged.AddListener([self, m](float) { if (self) self->SetGameMusicVolume(m.get()); });
+        soundSlider->onValueChanged.AddListener([self, s](float) {
+            if (self) self->SetGameSoundVolume(s.get());
+        });
+        musicSlider->onValueChanged.AddListener([self, m](float) {
+            if (self) self->SetGameMusicVolume(m.get());
+        });
         return h;
     }
     Ref<GameObject> on, off, marks[3];
@@ -297,8 +301,8 @@ TEST_F(SettingsPanelTest, QualityTableWithTheSmallMemoryRule) {
         int level;
     };
     const Case cases[] = {
-        {"Low", 8192, 0, 1}, {"Med", 8192, 1, 2}, {"High", 8192, 2, 3},
-        {"Ultra", 8192, -1, 1}, {"High", 3072, 2, 0}, {"Low", 4095, 0, 0}, {"High", 4096, 2, 3},
+        {"Low", 8192, 0, 1},  {"Med", 8192, 1, 2}, {"High", 8192, 2, 3}, {"Ultra", 8192, -1, 1},
+        {"High", 3072, 2, 0}, {"Low", 4095, 0, 0}, {"High", 4096, 2, 3},
     };
     auto* h = MakePanel();
     Step();  // starts on the saved "Med"

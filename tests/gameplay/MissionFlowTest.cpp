@@ -226,8 +226,7 @@ TEST_F(MissionFlowTest, FailAndRestartOffersTheSameMissionWithTheFailedObjectsGo
 // the hand; the player must be able to aim and grab again afterwards.
 enum class MissionRemoval { FailThenRestart, AcceptAnother };
 
-class MissionRemovedWhileCarryingTest : public PlaySceneTest,
-                                        public testing::WithParamInterface<MissionRemoval> {};
+class MissionRemovedWhileCarryingTest : public PlaySceneTest, public testing::WithParamInterface<MissionRemoval> {};
 
 TEST_P(MissionRemovedWhileCarryingTest, EmptiesTheHand) {
     AcceptMission(0);
@@ -259,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(MissionFlow, MissionRemovedWhileCarryingTest,
                          testing::Values(MissionRemoval::FailThenRestart, MissionRemoval::AcceptAnother),
                          [](const testing::TestParamInfo<MissionRemoval>& param) {
                              return param.param == MissionRemoval::FailThenRestart ? "FailThenRestart"
-                                                                                  : "AcceptAnother";
+                                                                                   : "AcceptAnother";
                          });
 
 TEST_F(MissionFlowTest, OrderedPassTurnsRandomAfterTheLastCompletion) {

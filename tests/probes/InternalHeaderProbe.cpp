@@ -7,6 +7,4 @@
 
 #include "platform/physics/Physics.h"
 
-int InternalHeaderProbe() {
-    return engine::Physics::AllLayers;
-}
+int InternalHeaderProbe() { return engine::Physics::AllLayers; }

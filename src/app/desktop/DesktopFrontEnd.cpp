@@ -35,9 +35,7 @@ bool DesktopAvailable() {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 // Keys and controller buttons for the play screen's main buttons: a press clicks the first
 // shown, interactable button of these names.
@@ -173,18 +171,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopSettings& s) {
     return dw;
 }
 
-DevOverlay& DesktopWindow::overlay() {
-    return *impl_->overlay;
-}
-int DesktopWindow::width() const {
-    return impl_->w;
-}
-int DesktopWindow::height() const {
-    return impl_->h;
-}
-const FrameTimings& DesktopWindow::timings() const {
-    return impl_->timings;
-}
+DevOverlay& DesktopWindow::overlay() { return *impl_->overlay; }
+int DesktopWindow::width() const { return impl_->w; }
+int DesktopWindow::height() const { return impl_->h; }
+const FrameTimings& DesktopWindow::timings() const { return impl_->timings; }
 
 void DesktopWindow::SyncAudio() {
     if (impl_->audio) impl_->audio->Sync();

@@ -87,9 +87,7 @@ void LogTail::Write(const engine::LogEntry& e) {
     lines_->Add(e.type == engine::LogType::Log ? e.message : std::string(engine::ToString(e.type)) + ": " + e.message);
 }
 
-void TraceTail::Write(const engine::TraceRecord& r) {
-    lines_->Add(engine::ToJsonLine(r));
-}
+void TraceTail::Write(const engine::TraceRecord& r) { lines_->Add(engine::ToJsonLine(r)); }
 
 DevOverlay::DevOverlay() : log_(std::make_shared<Lines>()), trace_(std::make_shared<Lines>()) {
     auto logSink = std::make_shared<LogTail>(log_);
@@ -105,9 +103,7 @@ DevOverlay::~DevOverlay() {
     engine::Trace::RemoveSink(std::static_pointer_cast<engine::TraceSink>(traceSink_));
 }
 
-bool DevOverlay::TakeStep() {
-    return std::exchange(step_, false);
-}
+bool DevOverlay::TakeStep() { return std::exchange(step_, false); }
 
 void DevOverlay::Build(const FrameTimings& t) {
     if (!shown) return;

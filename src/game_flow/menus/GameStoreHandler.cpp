@@ -14,9 +14,7 @@ using BrimCode::AdsManager::AdsStaticVariable;
 namespace Debug = engine::Debug;
 
 namespace {
-std::string Counter(int count, int needed) {
-    return std::to_string(count) + "/" + std::to_string(needed);
-}
+std::string Counter(int count, int needed) { return std::to_string(count) + "/" + std::to_string(needed); }
 void ShowTag(const StorePack& p, bool shown) {
     if (p.adTagText) p.adTagText->SetActive(shown);
 }
@@ -42,9 +40,7 @@ void GameStoreHandler::Awake() {
     _notePopupAlertScriptRef = NotePopupAlert::Instance();
 }
 
-void GameStoreHandler::OnDisable() {
-    engine::Time::ReleaseFreeze(this);
-}
+void GameStoreHandler::OnDisable() { engine::Time::ReleaseFreeze(this); }
 
 void GameStoreHandler::OnDestroy() {
     engine::Time::ReleaseFreeze(this);
@@ -67,9 +63,7 @@ void GameStoreHandler::OpenStorePanel() {
     ShopDataUpdate();
 }
 
-void GameStoreHandler::CloseStorePanel() {
-    engine::Time::ReleaseFreeze(this);
-}
+void GameStoreHandler::CloseStorePanel() { engine::Time::ReleaseFreeze(this); }
 
 void GameStoreHandler::ClaimOfferpack(int indexOferPack) {
     if (!ValidIndex(indexOferPack)) {
@@ -110,9 +104,7 @@ void GameStoreHandler::BuyPack() {
     SoundManager::PlayBtnClick();
 }
 
-void GameStoreHandler::RewardGrantSuccessfully() {
-    GrantPack(_selectedPackIndex);
-}
+void GameStoreHandler::RewardGrantSuccessfully() { GrantPack(_selectedPackIndex); }
 
 void GameStoreHandler::GrantPack(int index) {
     if (!ValidIndex(index)) return;

@@ -21,13 +21,9 @@ void Show(const engine::Ref<engine::GameObject>& go, bool shown) {
 }
 }  // namespace
 
-GameVehicleSelection* GameVehicleSelection::Instance() {
-    return _instance.GetOrFind();
-}
+GameVehicleSelection* GameVehicleSelection::Instance() { return _instance.GetOrFind(); }
 
-void GameVehicleSelection::Awake() {
-    _instance.Register(this);
-}
+void GameVehicleSelection::Awake() { _instance.Register(this); }
 
 void GameVehicleSelection::Start() {
     _instance.Register(this);
@@ -36,9 +32,7 @@ void GameVehicleSelection::Start() {
     CheckLists();
 }
 
-void GameVehicleSelection::OnDestroy() {
-    _instance.Unregister(this);
-}
+void GameVehicleSelection::OnDestroy() { _instance.Unregister(this); }
 
 int GameVehicleSelection::VehicleCount() const {
     return static_cast<int>(std::min(vehicles.size(), vehiclePrices.size()));

@@ -10,22 +10,16 @@
 
 namespace Debug = engine::Debug;
 
-LvlselectionHandler* LvlselectionHandler::Instance() {
-    return _instance.GetOrFind();
-}
+LvlselectionHandler* LvlselectionHandler::Instance() { return _instance.GetOrFind(); }
 
-void LvlselectionHandler::Awake() {
-    _instance.Register(this);
-}
+void LvlselectionHandler::Awake() { _instance.Register(this); }
 
 void LvlselectionHandler::Start() {
     _instance.Register(this);
     UpdateLevelStatus();
 }
 
-void LvlselectionHandler::OnDestroy() {
-    _instance.Unregister(this);
-}
+void LvlselectionHandler::OnDestroy() { _instance.Unregister(this); }
 
 void LvlselectionHandler::UpdateLevelStatus() {
     if (lockIcons.size() != levelButtons.size() || selectedIndicators.size() != levelButtons.size())

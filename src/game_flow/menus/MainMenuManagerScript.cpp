@@ -21,18 +21,12 @@ namespace {
 void SetNumber(const engine::Ref<engine::Text>& t, int v) {
     if (t) t->SetText(std::to_string(v));
 }
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
+const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-MainMenuManagerScript* MainMenuManagerScript::Instance() {
-    return _instance.Get();
-}
+MainMenuManagerScript* MainMenuManagerScript::Instance() { return _instance.Get(); }
 
-void MainMenuManagerScript::Awake() {
-    RegisterMethod("LoadGameScene", &MainMenuManagerScript::LoadGameScene);
-}
+void MainMenuManagerScript::Awake() { RegisterMethod("LoadGameScene", &MainMenuManagerScript::LoadGameScene); }
 
 void MainMenuManagerScript::OnEnable() {
     _instance.Register(this);
@@ -56,9 +50,7 @@ void MainMenuManagerScript::Start() {
     if (AdCallController::Instance()) AdCallController::ShowBanner();
 }
 
-void MainMenuManagerScript::OnDestroy() {
-    _instance.Unregister(this);
-}
+void MainMenuManagerScript::OnDestroy() { _instance.Unregister(this); }
 
 void MainMenuManagerScript::SwitchUiPanel(PanelName panel) {
     MainMenuManagerScript* self = _instance.Get();
@@ -132,17 +124,13 @@ void MainMenuManagerScript::HideAllPanels() {
         if (p && p->uiCanvas) p->uiCanvas->gameObject().SetActive(false);
 }
 
-void MainMenuManagerScript::LoadGamePlay() {
-    SwitchUiPanel(PanelName::Loading);
-}
+void MainMenuManagerScript::LoadGamePlay() { SwitchUiPanel(PanelName::Loading); }
 
 void MainMenuManagerScript::LoadGameScene() {
     if (LoadingScript* loader = LoadingScript::Instance()) loader->LoadScene(GameConstants::GamePlayScene, false);
 }
 
-void MainMenuManagerScript::ShowInter() {
-    AdCallController::ShowInter();
-}
+void MainMenuManagerScript::ShowInter() { AdCallController::ShowInter(); }
 
 void MainMenuManagerScript::ShowInter1() {
     const bool on = AdsStaticVariable::IsMenuInter1Show();
@@ -168,9 +156,7 @@ void MainMenuManagerScript::ExitGameInterface() {
     if (AdCallController::Instance()) AdCallController::ShowInter();
 }
 
-void MainMenuManagerScript::ExitGameYes() {
-    engine::Application::Quit();
-}
+void MainMenuManagerScript::ExitGameYes() { engine::Application::Quit(); }
 
 void MainMenuManagerScript::ExitGameNo() {
     SwitchUiPanel(PanelName::MainMenu);
@@ -225,13 +211,9 @@ void MainMenuManagerScript::GetFreeCashOnVideo(int value) {
     SoundManager::PlayBtnClick();
 }
 
-void MainMenuManagerScript::MoreGames(const std::string& url) {
-    engine::Application::OpenURL(url);
-}
+void MainMenuManagerScript::MoreGames(const std::string& url) { engine::Application::OpenURL(url); }
 
-void MainMenuManagerScript::PrivacyPolicy(const std::string& url) {
-    engine::Application::OpenURL(url);
-}
+void MainMenuManagerScript::PrivacyPolicy(const std::string& url) { engine::Application::OpenURL(url); }
 
 void MainMenuManagerScript::RateUs() {
     if (storePageUrl.empty()) {
@@ -242,14 +224,8 @@ void MainMenuManagerScript::RateUs() {
     engine::Application::OpenURL(storePageUrl);
 }
 
-void MainMenuManagerScript::OnCashUpdate(int cash) {
-    SetNumber(cashDisplaytxt, cash);
-}
+void MainMenuManagerScript::OnCashUpdate(int cash) { SetNumber(cashDisplaytxt, cash); }
 
-void MainMenuManagerScript::OnGoldUpdate(int gold) {
-    SetNumber(goldDisplaytxt, gold);
-}
+void MainMenuManagerScript::OnGoldUpdate(int gold) { SetNumber(goldDisplaytxt, gold); }
 
-void MainMenuManagerScript::OnDiamondUpdate(int diamond) {
-    SetNumber(diamondDisplaytxt, diamond);
-}
+void MainMenuManagerScript::OnDiamondUpdate(int diamond) { SetNumber(diamondDisplaytxt, diamond); }

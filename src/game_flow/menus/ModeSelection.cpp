@@ -23,22 +23,16 @@ void ShowButton(const engine::Ref<engine::Button>& b, bool shown) {
 }
 }  // namespace
 
-ModeSelection* ModeSelection::Instance() {
-    return _instance.GetOrFind();
-}
+ModeSelection* ModeSelection::Instance() { return _instance.GetOrFind(); }
 
-void ModeSelection::Awake() {
-    _instance.Register(this);
-}
+void ModeSelection::Awake() { _instance.Register(this); }
 
 void ModeSelection::Start() {
     _instance.Register(this);
     _notePopupAlertScriptRef = NotePopupAlert::Instance();
 }
 
-void ModeSelection::OnDestroy() {
-    _instance.Unregister(this);
-}
+void ModeSelection::OnDestroy() { _instance.Unregister(this); }
 
 bool ModeSelection::IsUnlocked(int modeIndex) const {
     if (!Valid(modeIndex)) return false;
@@ -169,9 +163,7 @@ void ModeSelection::ModeUnlockByDigitalCurrency() {
     }
 }
 
-void ModeSelection::ModeUnlockedCallBack() {
-    ModeUnlocked(_modeIndexCache);
-}
+void ModeSelection::ModeUnlockedCallBack() { ModeUnlocked(_modeIndexCache); }
 
 void ModeSelection::ModeUnlocked(int modeIndex) {
     Debug::Log(std::to_string(modeIndex) + " => Mode Unlocked");

@@ -4,21 +4,13 @@
 
 using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
-NotePopupAlert* NotePopupAlert::Instance() {
-    return _instance.GetOrFind();
-}
+NotePopupAlert* NotePopupAlert::Instance() { return _instance.GetOrFind(); }
 
-void NotePopupAlert::Awake() {
-    _instance.Register(this);
-}
+void NotePopupAlert::Awake() { _instance.Register(this); }
 
-void NotePopupAlert::OnDestroy() {
-    _instance.Unregister(this);
-}
+void NotePopupAlert::OnDestroy() { _instance.Unregister(this); }
 
-void NotePopupAlert::Start() {
-    Close();
-}
+void NotePopupAlert::Start() { Close(); }
 
 void NotePopupAlert::AlertNote(const std::string& msg) {
     if (txtNoteDisplay) txtNoteDisplay->SetText(msg);

@@ -13,9 +13,7 @@ using BrimCode::AdsManager::AdCallController;
 namespace Debug = engine::Debug;
 
 namespace {
-std::string Counter(int count, int needed) {
-    return std::to_string(count) + "/" + std::to_string(needed);
-}
+std::string Counter(int count, int needed) { return std::to_string(count) + "/" + std::to_string(needed); }
 }  // namespace
 
 ShopHandler* ShopHandler::Instance() {
@@ -90,9 +88,7 @@ void ShopHandler::ClaimOfferpack(int indexOferPack) {
     SoundManager::PlayBtnClick();
 }
 
-void ShopHandler::RewardGrantSuccessfully() {
-    GrantPack(_selectedPackIndex);
-}
+void ShopHandler::RewardGrantSuccessfully() { GrantPack(_selectedPackIndex); }
 
 void ShopHandler::GrantPack(int index) {
     if (index < 0 || index >= static_cast<int>(shopPacks.size())) return;

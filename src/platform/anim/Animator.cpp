@@ -181,12 +181,18 @@ bool Animator::Holds(const Condition& c) const {
     const Param& p = params_[static_cast<std::size_t>(c.param)];
     const float v = p.type == AnimatorControllerParameterType::Int ? static_cast<float>(p.i) : p.f;
     switch (c.mode) {
-        case AnimatorConditionMode::If: return IsBoolLike(p.type) && p.b;
-        case AnimatorConditionMode::IfNot: return IsBoolLike(p.type) && !p.b;
-        case AnimatorConditionMode::Greater: return !IsBoolLike(p.type) && v > c.threshold;
-        case AnimatorConditionMode::Less: return !IsBoolLike(p.type) && v < c.threshold;
-        case AnimatorConditionMode::Equals: return !IsBoolLike(p.type) && v == c.threshold;
-        case AnimatorConditionMode::NotEqual: return !IsBoolLike(p.type) && v != c.threshold;
+        case AnimatorConditionMode::If:
+            return IsBoolLike(p.type) && p.b;
+        case AnimatorConditionMode::IfNot:
+            return IsBoolLike(p.type) && !p.b;
+        case AnimatorConditionMode::Greater:
+            return !IsBoolLike(p.type) && v > c.threshold;
+        case AnimatorConditionMode::Less:
+            return !IsBoolLike(p.type) && v < c.threshold;
+        case AnimatorConditionMode::Equals:
+            return !IsBoolLike(p.type) && v == c.threshold;
+        case AnimatorConditionMode::NotEqual:
+            return !IsBoolLike(p.type) && v != c.threshold;
     }
     return false;
 }
@@ -197,7 +203,8 @@ bool Animator::ExitReached(const Layer& l, const Transition& t, float before) co
     const AnimatorState& s = l.states[static_cast<std::size_t>(l.current)];
     // A looping state passes an exit time below 1 once per loop; otherwise once reached it stays reached.
     if (!s.loop || t.exitTime >= 1.0f) return now >= t.exitTime;
-    return (before <= t.exitTime && now >= t.exitTime) || std::floor(now - t.exitTime) > std::floor(before - t.exitTime);
+    return (before <= t.exitTime && now >= t.exitTime) ||
+           std::floor(now - t.exitTime) > std::floor(before - t.exitTime);
 }
 
 bool Animator::TryTransition(Layer& l, float before) {
@@ -210,7 +217,8 @@ bool Animator::TryTransition(Layer& l, float before) {
             for (const Condition& c : t.conditions) ok = ok && Holds(c);
             if (!ok) continue;
             for (const Condition& c : t.conditions)
-                if (Param& p = params_[static_cast<std::size_t>(c.param)]; p.type == AnimatorControllerParameterType::Trigger)
+                if (Param& p = params_[static_cast<std::size_t>(c.param)];
+                    p.type == AnimatorControllerParameterType::Trigger)
                     p.b = false;
             l.current = t.to;
             l.normalizedTime = 0;

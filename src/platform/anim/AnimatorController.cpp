@@ -6,10 +6,14 @@ namespace engine {
 
 const char* ToString(AnimatorControllerParameterType t) {
     switch (t) {
-        case AnimatorControllerParameterType::Float: return "Float";
-        case AnimatorControllerParameterType::Int: return "Int";
-        case AnimatorControllerParameterType::Bool: return "Bool";
-        case AnimatorControllerParameterType::Trigger: return "Trigger";
+        case AnimatorControllerParameterType::Float:
+            return "Float";
+        case AnimatorControllerParameterType::Int:
+            return "Int";
+        case AnimatorControllerParameterType::Bool:
+            return "Bool";
+        case AnimatorControllerParameterType::Trigger:
+            return "Trigger";
     }
     return "?";
 }
@@ -55,7 +59,8 @@ AnimatorController& Add(AnimatorController& c, std::string name, AnimatorControl
 }  // namespace
 
 AnimatorController& AnimatorController::AddFloat(std::string paramName, float defaultValue) {
-    Add(*this, std::move(paramName), AnimatorControllerParameterType::Float).parameters.back().defaultFloat = defaultValue;
+    Add(*this, std::move(paramName), AnimatorControllerParameterType::Float).parameters.back().defaultFloat =
+        defaultValue;
     return *this;
 }
 
@@ -65,7 +70,8 @@ AnimatorController& AnimatorController::AddInt(std::string paramName, int defaul
 }
 
 AnimatorController& AnimatorController::AddBool(std::string paramName, bool defaultValue) {
-    Add(*this, std::move(paramName), AnimatorControllerParameterType::Bool).parameters.back().defaultBool = defaultValue;
+    Add(*this, std::move(paramName), AnimatorControllerParameterType::Bool).parameters.back().defaultBool =
+        defaultValue;
     return *this;
 }
 

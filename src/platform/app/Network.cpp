@@ -11,12 +11,8 @@ struct DeviceNetwork {
 }  // namespace
 
 namespace Network {
-NetworkReachability internetReachability() {
-    return PerRun<DeviceNetwork>().reachability;
-}
-void SetInternetReachability(NetworkReachability r) {
-    PerRun<DeviceNetwork>().reachability = r;
-}
+NetworkReachability internetReachability() { return PerRun<DeviceNetwork>().reachability; }
+void SetInternetReachability(NetworkReachability r) { PerRun<DeviceNetwork>().reachability = r; }
 }  // namespace Network
 
 }  // namespace engine

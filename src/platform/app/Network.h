@@ -9,9 +9,7 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 namespace Network {
 NetworkReachability internetReachability();
 void SetInternetReachability(NetworkReachability r);
-inline bool IsReachable() {
-    return internetReachability() != NetworkReachability::NotReachable;
-}
+inline bool IsReachable() { return internetReachability() != NetworkReachability::NotReachable; }
 }  // namespace Network
 
 }  // namespace engine

@@ -16,9 +16,9 @@ class AudioSource : public Behaviour {
 public:
     struct PlayRecord {
         AudioClipPtr clip;
-        float volume = 1;      // source volume x one-shot scale, at the start
+        float volume = 1;  // source volume x one-shot scale, at the start
         bool oneShot = false;
-        double realTime = 0;   // seconds of real time since start of the run
+        double realTime = 0;  // seconds of real time since start of the run
     };
 
     AudioClipPtr clip;
@@ -48,9 +48,9 @@ private:
     bool CanPlay(const char* what) const;
     static double Now();
     float volume_ = 1.0f;
-    bool playing_ = false;       // main clip started and not stopped
-    double clipEnd_ = 0;         // real time the main clip ends (non-looping)
-    double oneShotEnd_ = 0;      // real time the last one-shot ends
+    bool playing_ = false;   // main clip started and not stopped
+    double clipEnd_ = 0;     // real time the main clip ends (non-looping)
+    double oneShotEnd_ = 0;  // real time the last one-shot ends
     std::vector<PlayRecord> plays_;
 };
 

@@ -24,9 +24,15 @@ AudioClipPtr AudioSynth::Make(std::string name, const std::vector<SynthVoice>& v
             phase -= std::floor(phase);
             float s = 0;
             switch (v.wave) {
-                case SynthVoice::Wave::Sine: s = std::sin(2.0f * Mathf::PI * static_cast<float>(phase)); break;
-                case SynthVoice::Wave::Square: s = phase < 0.5 ? 1.0f : -1.0f; break;
-                case SynthVoice::Wave::Triangle: s = 4.0f * std::fabs(static_cast<float>(phase) - 0.5f) - 1.0f; break;
+                case SynthVoice::Wave::Sine:
+                    s = std::sin(2.0f * Mathf::PI * static_cast<float>(phase));
+                    break;
+                case SynthVoice::Wave::Square:
+                    s = phase < 0.5 ? 1.0f : -1.0f;
+                    break;
+                case SynthVoice::Wave::Triangle:
+                    s = 4.0f * std::fabs(static_cast<float>(phase) - 0.5f) - 1.0f;
+                    break;
                 case SynthVoice::Wave::Noise:
                     rng ^= rng << 13;  // xorshift32
                     rng ^= rng >> 17;

@@ -13,13 +13,13 @@ namespace engine {
 struct SynthVoice {
     enum class Wave { Sine, Square, Triangle, Noise };
     Wave wave = Wave::Sine;
-    float startHz = 440.0f;   // pitch at the start of the voice
-    float endHz = 440.0f;     // pitch at its end (linear sweep)
-    float seconds = 0.2f;     // length of the voice
-    float delay = 0.0f;       // seconds of silence before it starts
-    float gain = 0.5f;        // peak amplitude, 0..1
-    float attack = 0.005f;    // seconds to reach the peak
-    float decay = 0.15f;      // seconds of exponential fall-off after the peak (time constant)
+    float startHz = 440.0f;  // pitch at the start of the voice
+    float endHz = 440.0f;    // pitch at its end (linear sweep)
+    float seconds = 0.2f;    // length of the voice
+    float delay = 0.0f;      // seconds of silence before it starts
+    float gain = 0.5f;       // peak amplitude, 0..1
+    float attack = 0.005f;   // seconds to reach the peak
+    float decay = 0.15f;     // seconds of exponential fall-off after the peak (time constant)
 };
 
 namespace AudioSynth {

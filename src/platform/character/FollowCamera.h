@@ -15,10 +15,10 @@ class GameObject;
 class FollowCamera final : public MonoBehaviour {
 public:
     Ref<GameObject> target;
-    Ref<CharacterInput> input;     // null: the target's own input component
-    float lookSensitivity = 120;   // degrees per second at full look deflection
-    float minPitch = -30;          // degrees, looking up
-    float maxPitch = 70;           // degrees, looking down
+    Ref<CharacterInput> input;    // null: the target's own input component
+    float lookSensitivity = 120;  // degrees per second at full look deflection
+    float minPitch = -30;         // degrees, looking up
+    float maxPitch = 70;          // degrees, looking down
 
     float distance() const { return distance_; }
     void SetDistance(float metres) { distance_ = std::max(0.0f, metres); }

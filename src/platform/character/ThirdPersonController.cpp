@@ -69,7 +69,8 @@ void ThirdPersonController::FixedUpdate() {
 
     if (move.sqrMagnitude() > 0.01f) {
         Quaternion target = Quaternion::LookRotation(moveDirection_);
-        transform().SetRotation(Quaternion::RotateTowards(transform().rotation(), target, turnSpeed * Time::fixedDeltaTime()));
+        transform().SetRotation(
+            Quaternion::RotateTowards(transform().rotation(), target, turnSpeed * Time::fixedDeltaTime()));
     }
 }
 

@@ -15,12 +15,12 @@ class Rigidbody;
 
 class ThirdPersonController final : public MonoBehaviour {
 public:
-    float walkSpeed = 2.5f;     // metres per second
-    float sprintSpeed = 5.0f;   // metres per second
-    float turnSpeed = 540.0f;   // degrees per second
-    float jumpSpeed = 4.5f;     // metres per second, upward
-    float groundProbe = 0.2f;   // metres below the feet that still count as standing
-    Ref<Camera> viewCamera;     // null: the main camera
+    float walkSpeed = 2.5f;    // metres per second
+    float sprintSpeed = 5.0f;  // metres per second
+    float turnSpeed = 540.0f;  // degrees per second
+    float jumpSpeed = 4.5f;    // metres per second, upward
+    float groundProbe = 0.2f;  // metres below the feet that still count as standing
+    Ref<Camera> viewCamera;    // null: the main camera
 
     bool movementLocked() const { return movementLocked_; }
     void SetMovementLocked(bool locked) { movementLocked_ = locked; }

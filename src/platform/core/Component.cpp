@@ -6,15 +6,9 @@
 
 namespace engine {
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-const std::string& Component::tag() const {
-    return gameObject_->tag();
-}
-bool Component::CompareTag(const std::string& t) const {
-    return gameObject_->CompareTag(t);
-}
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
 
 void Behaviour::SetEnabled(bool v) {
     if (enabled_ == v) return;

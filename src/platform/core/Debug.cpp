@@ -31,9 +31,7 @@ void ConsoleLogSink::Write(const LogEntry& e) {
     if (!e.stackTrace.empty()) std::fprintf(stderr, "%s", e.stackTrace.c_str());
 }
 
-Logger::Logger() {
-    ResetSettings();
-}
+Logger::Logger() { ResetSettings(); }
 
 void Logger::ResetSettings() {
     filter_ = LogType::Log;
@@ -108,9 +106,7 @@ void Logger::WriteNow(LogType t, std::string_view message) {
     writing_ = false;
 }
 
-void Logger::AddSink(std::shared_ptr<LogSink> s) {
-    sinks_.push_back(std::move(s));
-}
+void Logger::AddSink(std::shared_ptr<LogSink> s) { sinks_.push_back(std::move(s)); }
 
 void Logger::RemoveSink(const std::shared_ptr<LogSink>& s) {
     sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), s), sinks_.end());
@@ -122,18 +118,10 @@ Logger& GetLogger() {
 }
 
 namespace Debug {
-void Log(std::string_view m) {
-    GetLogger().Write(LogType::Log, m);
-}
-void LogWarning(std::string_view m) {
-    GetLogger().Write(LogType::Warning, m);
-}
-void LogError(std::string_view m) {
-    GetLogger().Write(LogType::Error, m);
-}
-void LogException(const std::exception& e) {
-    GetLogger().Write(LogType::Exception, e.what());
-}
+void Log(std::string_view m) { GetLogger().Write(LogType::Log, m); }
+void LogWarning(std::string_view m) { GetLogger().Write(LogType::Warning, m); }
+void LogError(std::string_view m) { GetLogger().Write(LogType::Error, m); }
+void LogException(const std::exception& e) { GetLogger().Write(LogType::Exception, e.what()); }
 void LogException(std::exception_ptr p) {
     try {
         if (p) std::rethrow_exception(p);

@@ -13,15 +13,9 @@ MonoBehaviour::~MonoBehaviour() {
     }
 }
 
-void MonoBehaviour::Update() {
-    ObjectModel::OnHookNotOverridden(Engine::Current(), this, 1);
-}
-void MonoBehaviour::FixedUpdate() {
-    ObjectModel::OnHookNotOverridden(Engine::Current(), this, 0);
-}
-void MonoBehaviour::LateUpdate() {
-    ObjectModel::OnHookNotOverridden(Engine::Current(), this, 2);
-}
+void MonoBehaviour::Update() { ObjectModel::OnHookNotOverridden(Engine::Current(), this, 1); }
+void MonoBehaviour::FixedUpdate() { ObjectModel::OnHookNotOverridden(Engine::Current(), this, 0); }
+void MonoBehaviour::LateUpdate() { ObjectModel::OnHookNotOverridden(Engine::Current(), this, 2); }
 
 Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
     Engine& e = Engine::Current();
@@ -31,9 +25,7 @@ Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
 void MonoBehaviour::StopCoroutine(const Coroutine& c) {
     if (c) Engine::Current().scheduler().StopRoutine(c);
 }
-void MonoBehaviour::StopAllCoroutines() {
-    Engine::Current().scheduler().StopAllRoutines(this);
-}
+void MonoBehaviour::StopAllCoroutines() { Engine::Current().scheduler().StopAllRoutines(this); }
 
 void MonoBehaviour::Invoke(std::string_view methodName, float delaySeconds) {
     Engine::Current().scheduler().AddInvoke(this, methodName, delaySeconds, -1);
@@ -44,15 +36,11 @@ void MonoBehaviour::InvokeRepeating(std::string_view methodName, float delaySeco
 void MonoBehaviour::CancelInvoke(std::string_view methodName) {
     Engine::Current().scheduler().CancelInvokes(this, methodName, false);
 }
-void MonoBehaviour::CancelInvoke() {
-    Engine::Current().scheduler().CancelInvokes(this, {}, true);
-}
+void MonoBehaviour::CancelInvoke() { Engine::Current().scheduler().CancelInvokes(this, {}, true); }
 bool MonoBehaviour::IsInvoking(std::string_view methodName) const {
     return Engine::Current().scheduler().IsInvoking(this, methodName, false);
 }
-bool MonoBehaviour::IsInvoking() const {
-    return Engine::Current().scheduler().IsInvoking(this, {}, true);
-}
+bool MonoBehaviour::IsInvoking() const { return Engine::Current().scheduler().IsInvoking(this, {}, true); }
 
 // Runs when a delayed call is asked for, never when it fires.
 const std::function<void()>* MonoBehaviour::FindMethod(std::string_view name) const {

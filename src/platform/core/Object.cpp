@@ -11,7 +11,8 @@ namespace {
 std::int64_t g_nextInstanceId = 1;
 }
 
-Object::Object(std::string name) : name_(std::move(name)), id_(g_nextInstanceId++), life_(std::make_shared<Lifetime>()) {}
+Object::Object(std::string name)
+    : name_(std::move(name)), id_(g_nextInstanceId++), life_(std::make_shared<Lifetime>()) {}
 
 Object::~Object() { life_->alive = false; }
 

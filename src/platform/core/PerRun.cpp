@@ -8,8 +8,6 @@ struct RunMarker {
 };
 }  // namespace
 
-std::weak_ptr<const void> CurrentRunToken() {
-    return PerRun<RunMarker>().marker;
-}
+std::weak_ptr<const void> CurrentRunToken() { return PerRun<RunMarker>().marker; }
 
 }  // namespace engine

@@ -49,7 +49,9 @@ void Routine::NestedAwaiter::await_resume() {
     if (err) std::rethrow_exception(err);
 }
 
-WaitAwaiter NextFrame::operator co_await() const { return {WaitState{WaitKind::NextFrame, CurrentFrame(), 0, nullptr, nullptr}}; }
+WaitAwaiter NextFrame::operator co_await() const {
+    return {WaitState{WaitKind::NextFrame, CurrentFrame(), 0, nullptr, nullptr}};
+}
 
 WaitAwaiter WaitForSeconds::operator co_await() const {
     double s = CheckedWaitSeconds(seconds, "WaitForSeconds");

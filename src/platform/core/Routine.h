@@ -20,8 +20,8 @@ enum class WaitKind : std::uint8_t { None, NextFrame, GameTime, RealTime, Until,
 // What a suspended routine waits for; filled by the awaiters below.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    long frame = 0;                           // frame in which the routine suspended
-    double until = 0;                         // game or real seconds, by kind
+    long frame = 0;    // frame in which the routine suspended
+    double until = 0;  // game or real seconds, by kind
     const std::function<bool()>* predicate = nullptr;
     const AsyncOperation* operation = nullptr;
 };

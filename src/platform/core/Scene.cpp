@@ -58,13 +58,9 @@ int IndexOf(const std::string& name) {
 }
 }  // namespace
 
-static SceneLoader& Loader() {
-    return Engine::Current().sceneLoader();
-}
+static SceneLoader& Loader() { return Engine::Current().sceneLoader(); }
 
-void LoadScene(int buildIndex, LoadSceneMode mode) {
-    Loader().LoadScene(buildIndex, mode);
-}
+void LoadScene(int buildIndex, LoadSceneMode mode) { Loader().LoadScene(buildIndex, mode); }
 void LoadScene(const std::string& name, LoadSceneMode mode) {
     int i = IndexOf(name);
     if (i >= 0) Loader().LoadScene(i, mode);
@@ -90,15 +86,9 @@ std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex) {
     Debug::LogError("UnloadSceneAsync: no loaded scene has build index " + std::to_string(buildIndex));
     return nullptr;
 }
-Scene* GetActiveScene() {
-    return Engine::Current().activeScene();
-}
-bool SetActiveScene(Scene* s) {
-    return Loader().SetActiveScene(s);
-}
-int sceneCount() {
-    return static_cast<int>(Engine::Current().scenes().size());
-}
+Scene* GetActiveScene() { return Engine::Current().activeScene(); }
+bool SetActiveScene(Scene* s) { return Loader().SetActiveScene(s); }
+int sceneCount() { return static_cast<int>(Engine::Current().scenes().size()); }
 Scene* GetSceneAt(int index) {
     auto v = Engine::Current().scenes();
     return index >= 0 && index < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(index)] : nullptr;
@@ -108,15 +98,9 @@ Scene* GetSceneByName(const std::string& name) {
         if (s->name() == name) return s;
     return nullptr;
 }
-int sceneCountInBuildSettings() {
-    return static_cast<int>(Engine::Current().buildList().size());
-}
-int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) {
-    return Loader().AddSceneLoaded(std::move(fn));
-}
-void RemoveSceneLoaded(int id) {
-    Loader().RemoveSceneLoaded(id);
-}
+int sceneCountInBuildSettings() { return static_cast<int>(Engine::Current().buildList().size()); }
+int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) { return Loader().AddSceneLoaded(std::move(fn)); }
+void RemoveSceneLoaded(int id) { Loader().RemoveSceneLoaded(id); }
 
 }  // namespace SceneManager
 

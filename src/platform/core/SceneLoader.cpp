@@ -27,9 +27,7 @@ int SceneLoader::FindBuildIndex(const std::string& name) const {
     return -1;
 }
 
-Scene* SceneLoader::targetScene() const {
-    return building_ ? building_ : active_ ? active_ : persistent_.get();
-}
+Scene* SceneLoader::targetScene() const { return building_ ? building_ : active_ ? active_ : persistent_.get(); }
 
 bool SceneLoader::CheckLoad(int index) const {
     if (index < 0 || index >= static_cast<int>(buildList_.size())) {

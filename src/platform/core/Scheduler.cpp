@@ -22,12 +22,8 @@ Routine::Handle Leaf(Routine::Handle h) {
     return h;
 }
 
-std::uint32_t SlotOf(std::uint64_t id) {
-    return static_cast<std::uint32_t>(id & 0xffffffffu) - 1;
-}
-std::uint32_t GenOf(std::uint64_t id) {
-    return static_cast<std::uint32_t>(id >> 32);
-}
+std::uint32_t SlotOf(std::uint64_t id) { return static_cast<std::uint32_t>(id & 0xffffffffu) - 1; }
+std::uint32_t GenOf(std::uint64_t id) { return static_cast<std::uint32_t>(id >> 32); }
 
 void EraseOne(std::vector<std::uint32_t>& v, std::uint32_t x) {
     auto it = std::find(v.begin(), v.end(), x);
@@ -39,9 +35,7 @@ void EraseOne(std::vector<std::uint32_t>& v, std::uint32_t x) {
 
 Scheduler::Scheduler(Engine& engine) : engine_(engine) {}
 
-Scheduler::~Scheduler() {
-    DestroyAll();
-}
+Scheduler::~Scheduler() { DestroyAll(); }
 
 void Scheduler::DestroyAll() {
     for (auto& r : routines_) {

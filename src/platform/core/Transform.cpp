@@ -29,13 +29,17 @@ Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(l
 
 void Transform::SetPosition(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
-Quaternion Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
 void Transform::Translate(const Vector3& d, bool worldSpace) {
     SetPosition(position() + (worldSpace ? d : rotation() * d));
@@ -58,7 +62,8 @@ void Transform::SetParent(Transform* np, bool stays) {
     if (np == parent_) return;
     for (Transform* t = np; t; t = t->parent_)
         if (t == this) {
-            Debug::LogError("Transform.SetParent: '" + owner_->name() + "' cannot become a child of its own descendant");
+            Debug::LogError("Transform.SetParent: '" + owner_->name() +
+                            "' cannot become a child of its own descendant");
             return;
         }
     Vector3 wp = position();
@@ -84,7 +89,8 @@ Transform& Transform::root() {
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
-        Debug::LogError("Transform.GetChild: index " + std::to_string(index) + " out of range on '" + owner_->name() + "'");
+        Debug::LogError("Transform.GetChild: index " + std::to_string(index) + " out of range on '" + owner_->name() +
+                        "'");
         return nullptr;
     }
     return children_[static_cast<std::size_t>(index)];

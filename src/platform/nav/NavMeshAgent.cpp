@@ -13,8 +13,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kLookAhead = 32;   // corners read ahead each step
-constexpr float kArrive = 0.01f; // metres short of the stopping point that count as arrived
+constexpr int kLookAhead = 32;    // corners read ahead each step
+constexpr float kArrive = 0.01f;  // metres short of the stopping point that count as arrived
 
 const float* V(const Vector3& v) { return &v.x; }
 Vector3 At(const float* p) { return {p[0], p[1], p[2]}; }
@@ -43,13 +43,16 @@ float Remaining(const Vector3& from, const Corners& c, const dtPathCorridor& cor
         p = c[i];
     }
     // Beyond the look-ahead the straight line to the end is a lower bound of the rest.
-    if (c.n == kLookAhead && !(c.flags[c.n - 1] & DT_STRAIGHTPATH_END)) sum += Vector3::Distance(p, At(corridor.getTarget()));
+    if (c.n == kLookAhead && !(c.flags[c.n - 1] & DT_STRAIGHTPATH_END))
+        sum += Vector3::Distance(p, At(corridor.getTarget()));
     return sum;
 }
 
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : core_(std::make_unique<NavAgentCore>()) { core_->corridor.init(NavWorld::kMaxPathPolys); }
+NavMeshAgent::NavMeshAgent() : core_(std::make_unique<NavAgentCore>()) {
+    core_->corridor.init(NavWorld::kMaxPathPolys);
+}
 
 NavMeshAgent::~NavMeshAgent() = default;
 
@@ -104,8 +107,9 @@ void NavMeshAgent::Refresh(NavWorld& world) {
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!isActiveAndEnabled() || !core_->placed) {
-        Debug::LogError("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh. (" +
-                        gameObject().name() + ")");
+        Debug::LogError(
+            "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh. (" +
+            gameObject().name() + ")");
         return false;
     }
     destination_ = target;

@@ -4,9 +4,12 @@ namespace engine {
 
 const char* ToString(NavMeshPathStatus s) {
     switch (s) {
-        case NavMeshPathStatus::PathComplete: return "PathComplete";
-        case NavMeshPathStatus::PathPartial: return "PathPartial";
-        case NavMeshPathStatus::PathInvalid: return "PathInvalid";
+        case NavMeshPathStatus::PathComplete:
+            return "PathComplete";
+        case NavMeshPathStatus::PathPartial:
+            return "PathPartial";
+        case NavMeshPathStatus::PathInvalid:
+            return "PathInvalid";
     }
     return "?";
 }

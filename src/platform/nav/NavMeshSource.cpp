@@ -23,15 +23,15 @@ void PushOriented(std::vector<Vector3>& out, const Vector3& a, const Vector3& b,
 void AppendBox(const Transform& t, const Vector3& center, const Vector3& size, std::vector<Vector3>& out) {
     const Vector3 h = size * 0.5f;
     auto corner = [&](int sx, int sy, int sz) {
-        return t.TransformPoint(center + Vector3{h.x * static_cast<float>(sx), h.y * static_cast<float>(sy),
-                                                 h.z * static_cast<float>(sz)});
+        return t.TransformPoint(
+            center + Vector3{h.x * static_cast<float>(sx), h.y * static_cast<float>(sy), h.z * static_cast<float>(sz)});
     };
     const Vector3 worldCenter = t.TransformPoint(center);
     // Each face: its four corners in ring order, outward = away from the box centre.
     const int faces[6][4][3] = {
-        {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},     {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},     {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
-        {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
+        {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}, {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}, {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+        {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
     };
     for (const auto& f : faces) {
         Vector3 q[4];

@@ -48,7 +48,8 @@ void NavMeshSystem::SetBuildSettings(const NavMeshBuildSettings& in) {
     atLeast(s.cellSize, 0.02f);
     atLeast(s.cellHeight, 0.01f);
     atLeast(s.minRegionArea, 0.0f);
-    if (!(s.agentSlope >= 0 && s.agentSlope <= 89)) s.agentSlope = Mathf::Clamp(s.agentSlope, 0.0f, 89.0f), clamped = true;
+    if (!(s.agentSlope >= 0 && s.agentSlope <= 89))
+        s.agentSlope = Mathf::Clamp(s.agentSlope, 0.0f, 89.0f), clamped = true;
     if (s.tileSize < 16 || s.tileSize > 1024) s.tileSize = Mathf::Clamp(s.tileSize, 16, 1024), clamped = true;
     if (clamped) Debug::LogWarning("NavMesh build settings: values out of range were clamped");
     world_->settings = s;
@@ -119,7 +120,8 @@ bool NavMeshSystem::ApplyObstacleChanges() {
         }
     }
     for (const NavCarve& c : world_->carves) {
-        const bool kept = std::any_of(next.begin(), next.end(), [&](const NavCarve& n) { return n.ownerId == c.ownerId; });
+        const bool kept =
+            std::any_of(next.begin(), next.end(), [&](const NavCarve& n) { return n.ownerId == c.ownerId; });
         if (!kept) dirty.push_back(Box(c));
     }
     world_->carves = std::move(next);

@@ -77,9 +77,7 @@ std::vector<std::pair<float, float>> Hull(std::vector<std::pair<float, float>> p
     return h;
 }
 
-const float* V(const Vector3& v) {
-    return &v.x;
-}
+const float* V(const Vector3& v) { return &v.x; }
 
 }  // namespace
 

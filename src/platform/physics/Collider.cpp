@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/core/GameObject.h"
-#include "platform/physics/internal/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/PhysicsWorld.h"
 
 namespace engine {
 
@@ -56,9 +56,12 @@ Bounds Collider::bounds() const {
         case ShapeKind::Capsule: {
             Vector3 half = Vector3::one() * s.radius;
             float axisHalf = std::max(s.radius, s.height * 0.5f);
-            if (s.direction == 0) half.x = axisHalf;
-            else if (s.direction == 1) half.y = axisHalf;
-            else half.z = axisHalf;
+            if (s.direction == 0)
+                half.x = axisHalf;
+            else if (s.direction == 1)
+                half.y = axisHalf;
+            else
+                half.z = axisHalf;
             lo = s.center - half;
             hi = s.center + half;
             break;

@@ -20,11 +20,11 @@ enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 // Plain description of a collider's shape in its object's local space, unscaled.
 struct ColliderShape {
     ShapeKind kind = ShapeKind::Box;
-    Vector3 center;                       // metres
-    Vector3 size = Vector3::one();        // box: full size, metres
-    float radius = 0.5f;                  // sphere and capsule, metres
-    float height = 2.0f;                  // capsule: end to end, metres
-    int direction = 1;                    // capsule axis: 0 = x, 1 = y, 2 = z
+    Vector3 center;                                  // metres
+    Vector3 size = Vector3::one();                   // box: full size, metres
+    float radius = 0.5f;                             // sphere and capsule, metres
+    float height = 2.0f;                             // capsule: end to end, metres
+    int direction = 1;                               // capsule axis: 0 = x, 1 = y, 2 = z
     const std::vector<Vector3>* vertices = nullptr;  // mesh: triangle list, three per triangle
 };
 

@@ -15,9 +15,9 @@ class GameObject;
 class Transform;
 
 struct ContactPoint {
-    Vector3 point;        // world space, metres
-    Vector3 normal;       // world space, unit; points from the other collider towards this one
-    float separation = 0; // metres; negative while the two overlap
+    Vector3 point;         // world space, metres
+    Vector3 normal;        // world space, unit; points from the other collider towards this one
+    float separation = 0;  // metres; negative while the two overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };

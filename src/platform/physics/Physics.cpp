@@ -58,24 +58,12 @@ bool GetIgnoreLayerCollision(int layerA, int layerB) {
     return PhysicsWorld::Get().GetIgnoreLayerCollision(layerA, layerB);
 }
 
-void IgnoreCollision(Collider* a, Collider* b, bool ignore) {
-    PhysicsWorld::Get().IgnoreCollision(a, b, ignore);
-}
+void IgnoreCollision(Collider* a, Collider* b, bool ignore) { PhysicsWorld::Get().IgnoreCollision(a, b, ignore); }
 
-Vector3 gravity() {
-    return PhysicsWorld::Get().gravity();
-}
-void SetGravity(const Vector3& g) {
-    PhysicsWorld::Get().SetGravity(g);
-}
-bool queriesHitTriggers() {
-    return PhysicsWorld::Get().queriesHitTriggers();
-}
-void SetQueriesHitTriggers(bool v) {
-    PhysicsWorld::Get().SetQueriesHitTriggers(v);
-}
-void SyncTransforms() {
-    PhysicsWorld::Get().SyncTransforms();
-}
+Vector3 gravity() { return PhysicsWorld::Get().gravity(); }
+void SetGravity(const Vector3& g) { PhysicsWorld::Get().SetGravity(g); }
+bool queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers(); }
+void SetQueriesHitTriggers(bool v) { PhysicsWorld::Get().SetQueriesHitTriggers(v); }
+void SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
 
 }  // namespace engine::Physics

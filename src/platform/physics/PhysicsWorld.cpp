@@ -44,9 +44,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
-    return *Engine::Current().GetOrAddSystem<PhysicsWorld>();
-}
+PhysicsWorld& PhysicsWorld::Get() { return *Engine::Current().GetOrAddSystem<PhysicsWorld>(); }
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& m = *impl_;
@@ -140,32 +138,20 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
         if (bp->body) impl_->ApplySettings(*bp);
 }
 
-int PhysicsWorld::bulletObjectCount() const {
-    return impl_->world.getNumCollisionObjects();
-}
-int PhysicsWorld::trackedPairCount() const {
-    return impl_->LivePairCount();
-}
+int PhysicsWorld::bulletObjectCount() const { return impl_->world.getNumCollisionObjects(); }
+int PhysicsWorld::trackedPairCount() const { return impl_->LivePairCount(); }
 
 // ---------------------------------------------------------------- component entry points
 
-void PhysicsWorld::Attach(Collider* c) {
-    impl_->AttachCollider(c);
-}
-void PhysicsWorld::Detach(Collider* c) {
-    impl_->DetachCollider(c);
-}
+void PhysicsWorld::Attach(Collider* c) { impl_->AttachCollider(c); }
+void PhysicsWorld::Detach(Collider* c) { impl_->DetachCollider(c); }
 
 void PhysicsWorld::ShapeChanged(Collider* c) {
     if (c->proxy_) impl_->MarkDirty(*c->proxy_);
 }
 
-void PhysicsWorld::Attach(Rigidbody* rb) {
-    impl_->AttachBody(rb);
-}
-void PhysicsWorld::Detach(Rigidbody* rb) {
-    impl_->DetachBody(rb);
-}
+void PhysicsWorld::Attach(Rigidbody* rb) { impl_->AttachBody(rb); }
+void PhysicsWorld::Detach(Rigidbody* rb) { impl_->DetachBody(rb); }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
     BodyProxy* bp = rb->proxy_;

@@ -13,17 +13,13 @@ namespace {
 // Contact points farther apart than this do not count as touching, metres.
 constexpr float kTouchSlop = 0.001f;
 
-bool Touching(const btManifoldPoint& pt) {
-    return pt.getDistance() <= kTouchSlop;
-}
+bool Touching(const btManifoldPoint& pt) { return pt.getDistance() <= kTouchSlop; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- look-ups
 
-bool PhysicsWorld::Impl::InWorld(const Collider* c) {
-    return c && c->proxy_ && c->isActiveAndEnabled();
-}
+bool PhysicsWorld::Impl::InWorld(const Collider* c) { return c && c->proxy_ && c->isActiveAndEnabled(); }
 
 Collider* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) {
     if (o->getUserIndex() == kStandaloneTag) return static_cast<ColliderProxy*>(o->getUserPointer())->collider;

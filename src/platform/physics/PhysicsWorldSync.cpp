@@ -10,12 +10,8 @@
 namespace engine {
 
 namespace {
-bool Near(const Vector3& a, const Vector3& b) {
-    return (a - b).sqrMagnitude() < 1e-10f;
-}
-bool Near(const Quaternion& a, const Quaternion& b) {
-    return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-7f;
-}
+bool Near(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() < 1e-10f; }
+bool Near(const Quaternion& a, const Quaternion& b) { return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-7f; }
 }  // namespace
 
 void PhysicsWorld::Impl::SyncTransforms() {

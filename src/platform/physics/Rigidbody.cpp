@@ -43,7 +43,8 @@ void Rigidbody::SetUseGravity(bool v) {
 
 void Rigidbody::SetIsKinematic(bool v) {
     if (isKinematic_ == v) return;
-    if (world_ && !isKinematic_) velocity_ = world_->BodyVelocity(this), angularVelocity_ = world_->BodyAngularVelocity(this);
+    if (world_ && !isKinematic_)
+        velocity_ = world_->BodyVelocity(this), angularVelocity_ = world_->BodyAngularVelocity(this);
     isKinematic_ = v;
     Changed();
 }
@@ -63,7 +64,9 @@ void Rigidbody::SetConstraints(int flags) {
     Changed();
 }
 
-void Rigidbody::SetFreezeRotation(bool v) { SetConstraints(v ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation)); }
+void Rigidbody::SetFreezeRotation(bool v) {
+    SetConstraints(v ? (constraints_ | FreezeRotation) : (constraints_ & ~FreezeRotation));
+}
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
     if (ccd_ == m) return;
@@ -90,21 +93,37 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     if (isKinematic_) return;  // the usual engine ignores forces on kinematic bodies
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += f; break;
-        case ForceMode::Acceleration: pendingAcceleration_ += f; break;
+        case ForceMode::Force:
+            pendingForce_ += f;
+            break;
+        case ForceMode::Acceleration:
+            pendingAcceleration_ += f;
+            break;
         // Impulses change the velocity at once, so a read right after sees the kick.
-        case ForceMode::Impulse: SetVelocity(velocity() + f / mass_); break;
-        case ForceMode::VelocityChange: SetVelocity(velocity() + f); break;
+        case ForceMode::Impulse:
+            SetVelocity(velocity() + f / mass_);
+            break;
+        case ForceMode::VelocityChange:
+            SetVelocity(velocity() + f);
+            break;
     }
 }
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: pendingTorque_ += t; break;
-        case ForceMode::Acceleration: pendingTorque_ += t * mass_; break;
-        case ForceMode::Impulse: SetAngularVelocity(angularVelocity() + t / mass_); break;
-        case ForceMode::VelocityChange: SetAngularVelocity(angularVelocity() + t); break;
+        case ForceMode::Force:
+            pendingTorque_ += t;
+            break;
+        case ForceMode::Acceleration:
+            pendingTorque_ += t * mass_;
+            break;
+        case ForceMode::Impulse:
+            SetAngularVelocity(angularVelocity() + t / mass_);
+            break;
+        case ForceMode::VelocityChange:
+            SetAngularVelocity(angularVelocity() + t);
+            break;
     }
 }
 

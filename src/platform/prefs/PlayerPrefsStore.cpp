@@ -33,9 +33,7 @@ bool Exec(sqlite3* db, const char* sql) {
 
 // Runs one statement with no result rows quietly: failures are reported by the caller, which
 // knows what they mean.
-int Run(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+int Run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 }  // namespace
 
 PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path dataDir, std::string applicationId)
@@ -268,18 +266,10 @@ void PlayerPrefsStore::Set(const std::string& key, Value v) {
     values_[key] = std::move(v);
     dirty_.insert(key);
 }
-void PlayerPrefsStore::SetInt(const std::string& key, int v) {
-    Set(key, v);
-}
-void PlayerPrefsStore::SetFloat(const std::string& key, float v) {
-    Set(key, v);
-}
-void PlayerPrefsStore::SetString(const std::string& key, const std::string& v) {
-    Set(key, v);
-}
-bool PlayerPrefsStore::HasKey(const std::string& key) const {
-    return values_.count(key) > 0;
-}
+void PlayerPrefsStore::SetInt(const std::string& key, int v) { Set(key, v); }
+void PlayerPrefsStore::SetFloat(const std::string& key, float v) { Set(key, v); }
+void PlayerPrefsStore::SetString(const std::string& key, const std::string& v) { Set(key, v); }
+bool PlayerPrefsStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 
 std::optional<PlayerPrefsStore::Value> PlayerPrefsStore::Find(const std::string& key) const {
     auto it = values_.find(key);
@@ -344,40 +334,18 @@ bool PlayerPrefsStore::Save() {
 
 namespace PlayerPrefs {
 namespace {
-PlayerPrefsStore& S() {
-    return Engine::Current().prefs();
-}
+PlayerPrefsStore& S() { return Engine::Current().prefs(); }
 }  // namespace
-int GetInt(const std::string& k, int d) {
-    return S().GetInt(k, d);
-}
-float GetFloat(const std::string& k, float d) {
-    return S().GetFloat(k, d);
-}
-std::string GetString(const std::string& k, const std::string& d) {
-    return S().GetString(k, d);
-}
-void SetInt(const std::string& k, int v) {
-    S().SetInt(k, v);
-}
-void SetFloat(const std::string& k, float v) {
-    S().SetFloat(k, v);
-}
-void SetString(const std::string& k, const std::string& v) {
-    S().SetString(k, v);
-}
-bool HasKey(const std::string& k) {
-    return S().HasKey(k);
-}
-void DeleteKey(const std::string& k) {
-    S().DeleteKey(k);
-}
-void DeleteAll() {
-    S().DeleteAll();
-}
-void Save() {
-    S().Save();
-}
+int GetInt(const std::string& k, int d) { return S().GetInt(k, d); }
+float GetFloat(const std::string& k, float d) { return S().GetFloat(k, d); }
+std::string GetString(const std::string& k, const std::string& d) { return S().GetString(k, d); }
+void SetInt(const std::string& k, int v) { S().SetInt(k, v); }
+void SetFloat(const std::string& k, float v) { S().SetFloat(k, v); }
+void SetString(const std::string& k, const std::string& v) { S().SetString(k, v); }
+bool HasKey(const std::string& k) { return S().HasKey(k); }
+void DeleteKey(const std::string& k) { S().DeleteKey(k); }
+void DeleteAll() { S().DeleteAll(); }
+void Save() { S().Save(); }
 }  // namespace PlayerPrefs
 
 }  // namespace engine

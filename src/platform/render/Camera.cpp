@@ -9,25 +9,17 @@
 
 namespace engine {
 
-void Camera::SetFieldOfView(float degrees) {
-    fieldOfView_ = Mathf::Clamp(degrees, 1.0f, 179.0f);
-}
+void Camera::SetFieldOfView(float degrees) { fieldOfView_ = Mathf::Clamp(degrees, 1.0f, 179.0f); }
 
 float Camera::aspect() const {
     if (aspect_ > 0) return aspect_;
     return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }
 
-void Camera::SetAspect(float a) {
-    aspect_ = a > 0 ? a : 0;
-}
+void Camera::SetAspect(float a) { aspect_ = a > 0 ? a : 0; }
 
-int Camera::pixelWidth() const {
-    return Screen::width();
-}
-int Camera::pixelHeight() const {
-    return Screen::height();
-}
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
 
 namespace {
 
@@ -83,9 +75,7 @@ Ray Camera::ViewportPointToRay(const Vector3& v) const {
     return Ray(transform().position() + rot * (local * near_), dir);
 }
 
-Ray Camera::ScreenPointToRay(const Vector3& s) const {
-    return ViewportPointToRay(ScreenToViewportPoint(s));
-}
+Ray Camera::ScreenPointToRay(const Vector3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const float t = std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);

@@ -16,12 +16,9 @@ std::array<Plane, 6> CalculateFrustumPlanes(const Camera& camera) {
     const float th = tv * camera.aspect();
     // Inward normals in camera space, each perpendicular to its edge of the view pyramid.
     return {
-        Plane(q * Vector3{1, 0, th}, p),
-        Plane(q * Vector3{-1, 0, th}, p),
-        Plane(q * Vector3{0, 1, tv}, p),
-        Plane(q * Vector3{0, -1, tv}, p),
-        Plane(f, p + f * camera.nearClipPlane()),
-        Plane(-f, p + f * camera.farClipPlane()),
+        Plane(q * Vector3{1, 0, th}, p),          Plane(q * Vector3{-1, 0, th}, p),
+        Plane(q * Vector3{0, 1, tv}, p),          Plane(q * Vector3{0, -1, tv}, p),
+        Plane(f, p + f * camera.nearClipPlane()), Plane(-f, p + f * camera.farClipPlane()),
     };
 }
 

@@ -47,7 +47,9 @@ public:
     void SetColor(int id, const Color& c) { colors_[id] = c; }
     Color GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
     Color GetColor(int id) const;
-    void SetTexture(std::string_view name, std::string texture) { SetTexture(Shader::PropertyToID(name), std::move(texture)); }
+    void SetTexture(std::string_view name, std::string texture) {
+        SetTexture(Shader::PropertyToID(name), std::move(texture));
+    }
     void SetTexture(int id, std::string texture) { textures_[id] = std::move(texture); }
     std::string GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
     std::string GetTexture(int id) const;

@@ -9,7 +9,7 @@ namespace engine {
 class ParticleSystem final : public Component {
 public:
     struct MainModule {
-        float duration = 5.0f;     // seconds of game time per cycle
+        float duration = 5.0f;  // seconds of game time per cycle
         bool loop = true;
         bool playOnAwake = false;  // off, so an effect plays only when the game asks for it
     };

@@ -16,12 +16,20 @@ GameObject* CreatePrimitive(PrimitiveType type, std::string name) {
     go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>());
     switch (type) {
-        case PrimitiveType::Cube: go->AddComponent<BoxCollider>(); break;
-        case PrimitiveType::Sphere: go->AddComponent<SphereCollider>(); break;
+        case PrimitiveType::Cube:
+            go->AddComponent<BoxCollider>();
+            break;
+        case PrimitiveType::Sphere:
+            go->AddComponent<SphereCollider>();
+            break;
         case PrimitiveType::Capsule:
-        case PrimitiveType::Cylinder: go->AddComponent<CapsuleCollider>(); break;
+        case PrimitiveType::Cylinder:
+            go->AddComponent<CapsuleCollider>();
+            break;
         case PrimitiveType::Plane:
-        case PrimitiveType::Quad: go->AddComponent<MeshCollider>()->SetTriangles(mesh->TriangleList()); break;
+        case PrimitiveType::Quad:
+            go->AddComponent<MeshCollider>()->SetTriangles(mesh->TriangleList());
+            break;
     }
     return go;
 }

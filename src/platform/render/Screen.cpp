@@ -6,12 +6,8 @@
 
 namespace engine {
 
-int Screen::width() {
-    return Engine::Current().State<ScreenModel>().width;
-}
-int Screen::height() {
-    return Engine::Current().State<ScreenModel>().height;
-}
+int Screen::width() { return Engine::Current().State<ScreenModel>().width; }
+int Screen::height() { return Engine::Current().State<ScreenModel>().height; }
 
 void Screen::SetResolution(int w, int h) {
     if (w < 1 || h < 1) {

@@ -11,7 +11,8 @@ void TweenAnimation::Start() {
 
 bool TweenAnimation::Build() {
     if (property == TweenProperty::Float && !floatSetter) {
-        Debug::LogError("TweenAnimation '" + gameObject().name() + "': a float tween without a setter; nothing is animated");
+        Debug::LogError("TweenAnimation '" + gameObject().name() +
+                        "': a float tween without a setter; nothing is animated");
         return false;
     }
     tween_ = Tween::Create(duration, nullptr, [this](float p) { ApplyProgress(p); });
@@ -26,10 +27,18 @@ void TweenAnimation::ApplyProgress(float p) {
     Transform& t = transform();
     Vector3 v = from + (to - from) * p;
     switch (property) {
-        case TweenProperty::LocalPosition: t.SetLocalPosition(v); break;
-        case TweenProperty::LocalRotation: t.SetLocalEulerAngles(v); break;
-        case TweenProperty::LocalScale: t.SetLocalScale(v); break;
-        case TweenProperty::Float: floatSetter(fromValue + (toValue - fromValue) * p); break;
+        case TweenProperty::LocalPosition:
+            t.SetLocalPosition(v);
+            break;
+        case TweenProperty::LocalRotation:
+            t.SetLocalEulerAngles(v);
+            break;
+        case TweenProperty::LocalScale:
+            t.SetLocalScale(v);
+            break;
+        case TweenProperty::Float:
+            floatSetter(fromValue + (toValue - fromValue) * p);
+            break;
     }
 }
 

@@ -17,18 +17,18 @@ enum class TweenProperty { LocalPosition, LocalRotation, LocalScale, Float };
 class TweenAnimation : public MonoBehaviour {
 public:
     TweenProperty property = TweenProperty::LocalPosition;
-    Vector3 from;                       // local position, Euler degrees or scale at the start
-    Vector3 to;                         // ... at the end
-    float fromValue = 0.0f;             // Float: start value
-    float toValue = 1.0f;               // Float: end value
+    Vector3 from;                            // local position, Euler degrees or scale at the start
+    Vector3 to;                              // ... at the end
+    float fromValue = 0.0f;                  // Float: start value
+    float toValue = 1.0f;                    // Float: end value
     std::function<void(float)> floatSetter;  // Float: where the value goes
-    float duration = 1.0f;              // seconds per loop
-    float delay = 0.0f;                 // seconds before it begins
+    float duration = 1.0f;                   // seconds per loop
+    float delay = 0.0f;                      // seconds before it begins
     Ease ease = kDefaultEase;
-    int loops = 1;                      // -1 for ever
+    int loops = 1;  // -1 for ever
     LoopType loopType = LoopType::Restart;
     bool autoPlay = true;
-    bool ignoreTimeScale = false;       // true: real time; false: game time
+    bool ignoreTimeScale = false;  // true: real time; false: game time
     UiEvent<> onComplete;
 
     // From the start value, playing (builds the tween if the object has not started yet).

@@ -19,7 +19,8 @@ void TweenSystem::Update() {
 }
 
 std::size_t TweenSystem::activeCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->IsActive(); }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->IsActive(); }));
 }
 
 }  // namespace engine

@@ -17,8 +17,8 @@ TweenPtr FloatTween(std::function<float()> getter, std::function<void(float)> se
         [setter, start, endValue](float p) { setter(*start + (endValue - *start) * p); });
 }
 
-TweenPtr VectorTween(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter, const Vector3& endValue,
-                     float duration) {
+TweenPtr VectorTween(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+                     const Vector3& endValue, float duration) {
     auto start = std::make_shared<Vector3>();
     return Tween::Create(
         duration, [getter, start] { *start = getter(); },

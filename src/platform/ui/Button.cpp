@@ -15,17 +15,11 @@ bool Button::Click() {
     return true;
 }
 
-void Button::OnPointerClick(PointerEventData& /*eventData*/) {
-    Click();
-}
+void Button::OnPointerClick(PointerEventData& /*eventData*/) { Click(); }
 
-void Button::OnPointerDown(PointerEventData& /*eventData*/) {
-    pressed_ = IsInteractable();
-}
+void Button::OnPointerDown(PointerEventData& /*eventData*/) { pressed_ = IsInteractable(); }
 
-void Button::OnPointerUp(PointerEventData& /*eventData*/) {
-    pressed_ = false;
-}
+void Button::OnPointerUp(PointerEventData& /*eventData*/) { pressed_ = false; }
 
 const Color& Button::CurrentTint() const {
     if (!IsInteractable()) return colors.disabledColor;

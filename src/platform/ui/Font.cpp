@@ -21,8 +21,6 @@ float Font::Measure(std::string_view utf8, float size) const {
     return w;
 }
 
-float HeadlessFont::Advance(char32_t codepoint, float size) const {
-    return codepoint == U'\n' ? 0.0f : size * 0.55f;
-}
+float HeadlessFont::Advance(char32_t codepoint, float size) const { return codepoint == U'\n' ? 0.0f : size * 0.55f; }
 
 }  // namespace engine

@@ -42,13 +42,9 @@ void Slider::SetWholeNumbers(bool v) {
     Set(value_, true);
 }
 
-float Slider::normalizedValue() const {
-    return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_);
-}
+float Slider::normalizedValue() const { return max_ == min_ ? 0.0f : (value_ - min_) / (max_ - min_); }
 
-void Slider::OnPointerDown(PointerEventData& eventData) {
-    OnDrag(eventData);
-}
+void Slider::OnPointerDown(PointerEventData& eventData) { OnDrag(eventData); }
 
 void Slider::OnDrag(PointerEventData& eventData) {
     if (!interactable || !isActiveAndEnabled() || !CanvasGroup::AllowsInteraction(gameObject())) return;

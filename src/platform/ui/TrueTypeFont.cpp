@@ -20,9 +20,7 @@ struct TrueTypeFont::Impl {
 
 TrueTypeFont::~TrueTypeFont() = default;
 
-std::filesystem::path TrueTypeFont::DefaultPath() {
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
+std::filesystem::path TrueTypeFont::DefaultPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
 std::unique_ptr<TrueTypeFont> TrueTypeFont::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -50,9 +48,7 @@ float TrueTypeFont::Advance(char32_t codepoint, float size) const {
     return static_cast<float>(advance) * impl_->ScaleFor(size);
 }
 
-float TrueTypeFont::Ascent(float size) const {
-    return static_cast<float>(impl_->ascent) * impl_->ScaleFor(size);
-}
+float TrueTypeFont::Ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->ScaleFor(size); }
 
 float TrueTypeFont::LineHeight(float size) const {
     return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->ScaleFor(size);

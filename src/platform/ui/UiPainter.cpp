@@ -12,9 +12,7 @@
 namespace engine {
 
 namespace {
-Color Tint(const Color& a, const Color& b, float alpha) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
-}
+Color Tint(const Color& a, const Color& b, float alpha) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha}; }
 
 void Panel(std::vector<UiDrawCommand>& out, GameObject* go, const Rect& r, const Color& c, float radius) {
     if (c.a <= 0.0f || r.width <= 0 || r.height <= 0) return;

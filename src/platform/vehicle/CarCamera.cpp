@@ -23,8 +23,6 @@ void CarCamera::Follow(float k) {
     transform().LookAt(t.position() + Vector3::up() * (height * 0.4f));
 }
 
-void CarCamera::LateUpdate() {
-    Follow(smoothing <= 0 ? 1.0f : 1.0f - std::exp(-smoothing * Time::deltaTime()));
-}
+void CarCamera::LateUpdate() { Follow(smoothing <= 0 ? 1.0f : 1.0f - std::exp(-smoothing * Time::deltaTime())); }
 
 }  // namespace engine

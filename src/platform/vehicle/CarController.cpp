@@ -54,7 +54,8 @@ void CarController::FixedUpdate() {
     float v = speed();
     float target = throttle >= 0 ? throttle * maxSpeed : throttle * maxReverseSpeed;
     // Against the motion (or no throttle) the car brakes; with it, it accelerates.
-    bool slowing = throttle == 0 || (v > 0.1f && target < v && throttle < 0) || (v < -0.1f && target > v && throttle > 0);
+    bool slowing =
+        throttle == 0 || (v > 0.1f && target < v && throttle < 0) || (v < -0.1f && target > v && throttle > 0);
     v = Mathf::MoveTowards(v, target, (slowing ? braking : acceleration) * dt);
 
     if (engineRunning_ && std::fabs(v) > 0.5f) {

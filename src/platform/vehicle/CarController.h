@@ -12,12 +12,12 @@ class CharacterInput;
 
 class CarController final : public MonoBehaviour {
 public:
-    float maxSpeed = 20.0f;          // metres per second forward
-    float maxReverseSpeed = 6.0f;    // metres per second backward
-    float acceleration = 8.0f;       // metres per second squared
-    float braking = 12.0f;           // metres per second squared, also the engine-off roll-out
-    float turnRate = 80.0f;          // degrees per second at full steer and speed above 5 m/s
-    Ref<CharacterInput> input;       // null: only SetDriveInput drives
+    float maxSpeed = 20.0f;        // metres per second forward
+    float maxReverseSpeed = 6.0f;  // metres per second backward
+    float acceleration = 8.0f;     // metres per second squared
+    float braking = 12.0f;         // metres per second squared, also the engine-off roll-out
+    float turnRate = 80.0f;        // degrees per second at full steer and speed above 5 m/s
+    Ref<CharacterInput> input;     // null: only SetDriveInput drives
 
     bool engineRunning() const { return engineRunning_; }
     void StartEngineInstantly();

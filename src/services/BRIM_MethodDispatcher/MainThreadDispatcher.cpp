@@ -64,9 +64,7 @@ thread_local Pass* t_pass = nullptr;
 
 }  // namespace
 
-MainThreadDispatcher* MainThreadDispatcher::Instance() {
-    return _instance.GetOrCreate("BRIM_MainThreadDispatcher");
-}
+MainThreadDispatcher* MainThreadDispatcher::Instance() { return _instance.GetOrCreate("BRIM_MainThreadDispatcher"); }
 
 void MainThreadDispatcher::ExecuteOnMainThread(std::function<void()> action) {
     if (Pass* p = t_pass) {
@@ -89,9 +87,7 @@ void MainThreadDispatcher::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void MainThreadDispatcher::OnDestroy() {
-    _instance.Unregister(this);
-}
+void MainThreadDispatcher::OnDestroy() { _instance.Unregister(this); }
 
 void MainThreadDispatcher::Update() {
     ExecutionQueue& q = Queue();

@@ -225,7 +225,8 @@ struct ConditionCase {
     bool taken;
 };
 
-class AnimatorConditionTest : public testing_support::EngineTest, public ::testing::WithParamInterface<ConditionCase> {};
+class AnimatorConditionTest : public testing_support::EngineTest,
+                              public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(AnimatorConditionTest, TransitionIsTakenExactlyWhenItsConditionHolds) {
     const ConditionCase& k = GetParam();
@@ -241,9 +242,15 @@ TEST_P(AnimatorConditionTest, TransitionIsTakenExactlyWhenItsConditionHolds) {
     auto* a = GameObject::Create("A")->AddComponent<Animator>();
     a->SetRuntimeAnimatorController(c);
     switch (k.type) {
-        case AnimatorControllerParameterType::Float: a->SetFloat("P", k.value); break;
-        case AnimatorControllerParameterType::Int: a->SetInteger("P", static_cast<int>(k.value)); break;
-        case AnimatorControllerParameterType::Bool: a->SetBool("P", k.value != 0); break;
+        case AnimatorControllerParameterType::Float:
+            a->SetFloat("P", k.value);
+            break;
+        case AnimatorControllerParameterType::Int:
+            a->SetInteger("P", static_cast<int>(k.value));
+            break;
+        case AnimatorControllerParameterType::Bool:
+            a->SetBool("P", k.value != 0);
+            break;
         case AnimatorControllerParameterType::Trigger:
             if (k.value != 0) a->SetTrigger("P");
             break;
@@ -260,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnimatorConditionTest,
                                            ConditionCase{"TriggerSet", Mode::If, T::Trigger, 1, 0, true},
                                            ConditionCase{"TriggerUnset", Mode::If, T::Trigger, 0, 0, false},
                                            ConditionCase{"FloatAbove", Mode::Greater, T::Float, 0.6f, 0.5f, true},
-                                           ConditionCase{"FloatAtThreshold", Mode::Greater, T::Float, 0.5f, 0.5f, false},
+                                           ConditionCase{"FloatAtThreshold", Mode::Greater, T::Float, 0.5f, 0.5f,
+                                                         false},
                                            ConditionCase{"FloatBelow", Mode::Less, T::Float, 0.1f, 0.5f, true},
                                            ConditionCase{"IntEquals", Mode::Equals, T::Int, 3, 3, true},
                                            ConditionCase{"IntDiffers", Mode::Equals, T::Int, 4, 3, false},

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -111,7 +110,8 @@ TEST_F(ApplicationTest, SystemBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_TRUE(Application::OpenURL(url));
     setenv("PATH", oldPath.c_str(), 1);
     // The helper runs on its own; give it a generous while to write its file.
-    for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::string count, arg;
     std::getline(in, count);

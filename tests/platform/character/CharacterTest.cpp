@@ -73,8 +73,7 @@ TEST_F(CharacterTest, MovementLockAndInputLockBothKeepTheCharacterStill) {
         input->SetMoveInput({1, 1});
         Vector3 before = player->transform().position();
         Advance(1.0);
-        EXPECT_LT((player->transform().position() - before).magnitude(), 0.02f)
-            << c.controllerLock << c.inputLock;
+        EXPECT_LT((player->transform().position() - before).magnitude(), 0.02f) << c.controllerLock << c.inputLock;
     }
     EXPECT_EQ(input->moveInput(), Vector2{});
     EXPECT_EQ(input->rawMoveInput(), (Vector2{1, 1}));

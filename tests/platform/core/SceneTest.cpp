@@ -16,7 +16,8 @@ class SceneTest : public EngineTest {
 protected:
     SceneTest() {
         auto one = [](const char* obj) { return [obj](Scene&) { GameObject::Create(obj); }; };
-        E().SetBuildList({{"Splash", one("splash thing")}, {"_main_menu", one("menu thing")}, {"GamePlay", one("play thing")}});
+        E().SetBuildList(
+            {{"Splash", one("splash thing")}, {"_main_menu", one("menu thing")}, {"GamePlay", one("play thing")}});
     }
 };
 
@@ -229,7 +230,8 @@ TEST_F(SceneTest, NoSceneIsLoadedWhileTheEngineShutsDown) {
             EXPECT_EQ(SceneManager::LoadSceneAsync(2, LoadSceneMode::Additive), nullptr);
         }
     };
-    E().SetBuildList({{"Splash", [](Scene&) {}}, {"_main_menu", [](Scene&) {}}, {"GamePlay", [](Scene&) { ++builds; }}});
+    E().SetBuildList(
+        {{"Splash", [](Scene&) {}}, {"_main_menu", [](Scene&) {}}, {"GamePlay", [](Scene&) { ++builds; }}});
     SceneManager::LoadScene(0);
     GameObject::Create("loader")->AddComponent<LoadsOnDestroy>();
     RestartEngine();

@@ -405,7 +405,8 @@ TEST_F(NavMeshTest, SourcesAreBakedWhereTheirTransformsPutThem) {
     // Top at 5 - 0.5 + 0.1; a 10 m square turned by 45 degrees reaches 7 m along x.
     ASSERT_TRUE(NavMesh::SamplePosition({106, 4.6f, 0}, hit, 0.2f, NavMesh::AllAreas));
     EXPECT_NEAR(hit.position.y, 4.6f, 0.15f);
-    EXPECT_FALSE(NavMesh::SamplePosition({105, 4.6f, 5}, hit, 0.5f, NavMesh::AllAreas)) << "a corner of the unturned square";
+    EXPECT_FALSE(NavMesh::SamplePosition({105, 4.6f, 5}, hit, 0.5f, NavMesh::AllAreas))
+        << "a corner of the unturned square";
 }
 
 TEST_F(NavMeshTest, TriangleSourceCountsFromEitherSide) {

@@ -148,8 +148,7 @@ TEST_F(PhysicsNotificationTest, StepFromInsideAMessageIsRefusedWithAnError) {
     Body(crate);
     auto* stepper = crate->AddComponent<Stepper>();
     Advance(0.5);
-    EXPECT_EQ(log->Count(LogType::Error, "physics step was asked for from inside a physics message"), 1)
-        << log->Dump();
+    EXPECT_EQ(log->Count(LogType::Error, "physics step was asked for from inside a physics message"), 1) << log->Dump();
     EXPECT_GT(stepper->stays, 15);
 }
 

@@ -102,7 +102,9 @@ TEST_F(PhysicsQueryTest, SwitchedOffInactiveAndDestroyedCollidersDropOut) {
     GameObject* a = Box("A", {0, 0, 2});
     Box("B", {0, 0, 6});
     RaycastHit hit;
-    auto first = [&] { return Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20) ? hit.collider->gameObject().name() : ""; };
+    auto first = [&] {
+        return Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20) ? hit.collider->gameObject().name() : "";
+    };
     EXPECT_EQ(first(), "A");
     a->GetComponent<BoxCollider>()->SetEnabled(false);
     EXPECT_EQ(first(), "B");

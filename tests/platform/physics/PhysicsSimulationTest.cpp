@@ -48,7 +48,7 @@ TEST_F(PhysicsSimulationTest, ForceModesChangeVelocityAsDocumented) {
         Vector3 push;
         float expectedVx;  // after one physics step, m/s
     } cases[] = {
-        {ForceMode::Impulse, 1.0f, {70, 10, 0}, 70.0f},        // the kick: 70 N s on 1 kg
+        {ForceMode::Impulse, 1.0f, {70, 10, 0}, 70.0f},  // the kick: 70 N s on 1 kg
         {ForceMode::Impulse, 2.0f, {70, 0, 0}, 35.0f},
         {ForceMode::VelocityChange, 5.0f, {3, 0, 0}, 3.0f},
         {ForceMode::Force, 2.0f, {100, 0, 0}, 100.0f / 2.0f * 0.02f},

@@ -13,8 +13,8 @@
 
 namespace physics_test {
 
-inline engine::GameObject* Box(const std::string& name, engine::Vector3 pos, engine::Vector3 size = engine::Vector3::one(),
-                               bool trigger = false) {
+inline engine::GameObject* Box(const std::string& name, engine::Vector3 pos,
+                               engine::Vector3 size = engine::Vector3::one(), bool trigger = false) {
     auto* go = engine::GameObject::Create(name);
     go->transform().SetPosition(pos);
     auto* b = go->AddComponent<engine::BoxCollider>();

@@ -5,8 +5,8 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/LineRenderer.h"
@@ -105,7 +105,7 @@ TEST_F(RenderDataTest, PrimitivesCarryMeshRendererAndTheMatchingCollider) {
         const char* name;
         Vector3 size;
     } cases[] = {
-        {PrimitiveType::Cube, "Cube", {1, 1, 1}},      {PrimitiveType::Sphere, "Sphere", {1, 1, 1}},
+        {PrimitiveType::Cube, "Cube", {1, 1, 1}},       {PrimitiveType::Sphere, "Sphere", {1, 1, 1}},
         {PrimitiveType::Capsule, "Capsule", {1, 2, 1}}, {PrimitiveType::Cylinder, "Cylinder", {1, 2, 1}},
         {PrimitiveType::Plane, "Plane", {10, 0, 10}},   {PrimitiveType::Quad, "Quad", {1, 1, 0}},
     };

@@ -30,7 +30,9 @@ protected:
 TEST_F(TweenTest, FloatTweenReachesItsEndAndCompletesOnce) {
     float x = 0;
     int completions = 0;
-    Tweens::To([&] { return x; }, [&](float v) { x = v; }, 10, 1)->SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+    Tweens::To([&] { return x; }, [&](float v) { x = v; }, 10, 1)->SetEase(Ease::Linear).OnComplete([&] {
+        ++completions;
+    });
     Frames(5);
     EXPECT_NEAR(x, 5, 1e-4);
     Frames(10);
@@ -125,7 +127,7 @@ TEST_F(TweenTest, DelayPostponesTheStartAndTheStartValueIsReadAfterIt) {
     });
     Frames(4);
     EXPECT_EQ(steps, 0);
-    x = 4;  // changed during the delay: the tween starts from here
+    x = 4;      // changed during the delay: the tween starts from here
     Frames(6);  // 0.55 s past the delay
     EXPECT_NEAR(x, 4 + 6 * 0.55f, 1e-3);
     EXPECT_EQ(steps, 6);
@@ -148,7 +150,9 @@ TEST_F(TweenTest, TweenOfADestroyedTargetEndsQuietly) {
 TEST_F(TweenTest, LoopsRestartOrPingPong) {
     float r = 0, y = 0;
     int done = 0;
-    Tweens::To([&] { return r; }, [&](float v) { r = v; }, 1, 1)->SetEase(Ease::Linear).SetLoops(2).OnComplete([&] { ++done; });
+    Tweens::To([&] { return r; }, [&](float v) { r = v; }, 1, 1)->SetEase(Ease::Linear).SetLoops(2).OnComplete([&] {
+        ++done;
+    });
     Tweens::To([&] { return y; }, [&](float v) { y = v; }, 1, 1)->SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
     Frames(13);
     EXPECT_NEAR(r, 0.3f, 1e-3);

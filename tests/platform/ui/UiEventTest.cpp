@@ -72,8 +72,8 @@ TEST_F(UiEventTest, ChangesDuringRaiseAreSafe) {
     int idB = 0;
     ev.AddListener([&] {
         ++a;
-        ev.RemoveListener(idB);                  // removed before its turn: does not run
-        ev.AddListener([&] { ++late; });         // added during the raise: waits for the next
+        ev.RemoveListener(idB);           // removed before its turn: does not run
+        ev.AddListener([&] { ++late; });  // added during the raise: waits for the next
     });
     idB = ev.AddListener([&] { ++b; });
     ev.Invoke();

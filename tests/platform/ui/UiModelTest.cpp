@@ -18,7 +18,10 @@ namespace {
 
 class UiModelTest : public testing_support::EngineTest {};
 
-class PressRecorder : public MonoBehaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class PressRecorder : public MonoBehaviour,
+                      public IPointerDownHandler,
+                      public IPointerUpHandler,
+                      public IPointerClickHandler {
 public:
     void OnPointerDown(PointerEventData&) override { events += "down,"; }
     void OnPointerUp(PointerEventData&) override { events += "up,"; }

@@ -144,9 +144,7 @@ void DepthScene(bool wall) {
     Box("Target", {0, 1.5f, 5}, {1.5f, 1.5f, 1.5f}, {1, 0, 0, 1});
 }
 
-bool Red(const Color& c) {
-    return c.r > 0.35f && c.g < 0.15f && c.b < 0.15f;
-}
+bool Red(const Color& c) { return c.r > 0.35f && c.g < 0.15f && c.b < 0.15f; }
 
 // A cyan route line across the view, 30 cm wide, over the floor.
 void LineScene() {

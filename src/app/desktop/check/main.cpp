@@ -205,11 +205,11 @@ int main(int argc, char** argv) {
         Report(false, "play: no picture");
     } else {
         const Picture& p = playShot.picture;
-        auto shirt = [](const Color& c) {
-            return c.r > 0.45f && c.r - c.b > 0.35f && c.g > c.b * 1.4f && c.r > c.g * 1.2f;
-        };
+        // By hue rather than brightness: indoors the house's ceiling shades the player and the
+        // floor, so the shirt is a dim orange and the floor a dark warm grey.
+        auto shirt = [](const Color& c) { return c.r > 0.3f && c.r > c.g * 1.3f && c.g > c.b * 1.6f; };
         auto floor = [](const Color& c) {
-            return c.r > 0.2f && c.r < 0.75f && c.r > c.g * 1.1f && c.g > c.b * 1.1f && c.r - c.b > 0.12f;
+            return c.r > 0.15f && c.r < 0.75f && c.r >= c.g && c.g > c.b * 1.1f && c.r - c.b > 0.03f;
         };
         const double centre = p.Share(p.w * 2 / 5, p.h * 2 / 5, p.w * 3 / 5, p.h * 3 / 5, shirt);
         const double below = p.Share(p.w / 4, 0, p.w * 2 / 5, p.h / 4, floor);

@@ -139,6 +139,21 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
     ++_interFailCounter;
 }
 
+// The first network's rewarded formats in their order, else an interstitial that grants the
+// reward when it closes.
+void MaxAdsManager::ShowAdmobRewardedFallback() {
+    if (AdmobManager::IsAdmobRewardedVideoReady()) {
+        AdCallController::DebugLogs(" #AD Rewarded rewarded");
+        AdmobManager::ShowRewardedAdmob();
+    } else if (AdmobManager::IsRewardedInterstitialReady()) {
+        AdCallController::DebugLogs(" #AD Rewarded rewarded");
+        AdmobManager::ShowRewardedInterstitial();
+    } else {
+        AdCallController::DebugLogs(" #AD Rewarded interstetial");
+        ShowInterstitial(true);
+    }
+}
+
 void MaxAdsManager::ShowRewardedAd() {
     using S = AdsStaticVariable;
     AdCallController::DebugLogs(" <KorvelGames> Rewarded Ad Showing...");
@@ -153,29 +168,13 @@ void MaxAdsManager::ShowRewardedAd() {
     }
     if (AdCallController::IsOnlyAdmob()) {
         AdCallController::DebugLogs(" Max Blocked => Use Only Admob");
-        if (AdmobManager::IsAdmobRewardedVideoReady()) {
-            AdCallController::DebugLogs(" #AD Rewarded rewarded");
-            AdmobManager::ShowRewardedAdmob();
-        } else if (AdmobManager::IsRewardedInterstitialReady()) {
-            AdCallController::DebugLogs(" #AD Rewarded rewarded");
-            AdmobManager::ShowRewardedInterstitial();
-        } else {
-            AdCallController::DebugLogs(" #AD Rewarded interstetial");
-            ShowInterstitial(true);
-        }
+        ShowAdmobRewardedFallback();
         return;
     }
     if (IsMaxRewardedReady() && S::IsMaxRewardedAllow()) {
         // not reached until the mediation formats are set up
-    } else if (AdmobManager::IsAdmobRewardedVideoReady()) {
-        AdCallController::DebugLogs(" #AD Rewarded rewarded");
-        AdmobManager::ShowRewardedAdmob();
-    } else if (AdmobManager::IsRewardedInterstitialReady()) {
-        AdCallController::DebugLogs(" #AD Rewarded rewarded");
-        AdmobManager::ShowRewardedInterstitial();
     } else {
-        AdCallController::DebugLogs(" #AD Rewarded interstetial");
-        ShowInterstitial(true);
+        ShowAdmobRewardedFallback();
     }
     VideoEvent("rewarded_ad_show");
 }

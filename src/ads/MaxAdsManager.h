@@ -39,6 +39,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void ShowAdmobRewardedFallback();
     bool IsMaxInterstitialReady() const;
     bool IsMaxRewardedReady() const;
 

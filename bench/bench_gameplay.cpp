@@ -163,6 +163,34 @@ void BM_HouseFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HouseFrame)->ArgName("house")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// The house's frame with its cat and old man walking, noticing and (when the player
+// comes near) chasing and kicking (characters = 1), next to the same scene with the two switched
+// off after the boot (characters = 0): what the two characters cost a frame.
+void BM_PlaySceneCharacters(benchmark::State& state) {
+    Quiet();
+    Engine e;
+    if (!BootToPlay(e, 0)) {
+        state.SkipWithError("the game did not reach \"GamePlay\"");
+        return;
+    }
+    if (state.range(0) == 0)
+        for (const char* name : {"Cat", "OldMan"})
+            if (GameObject* go = GameObject::Find(name)) go->SetActive(false);
+    e.Advance(2.0, kFrame);
+    const long before = alloc_counter::ThisThread();
+    for (auto _ : state) e.Step(kFrame);
+    const long allocs = alloc_counter::ThisThread() - before;
+    if (Time::IsFrozen()) state.SkipWithError("the game froze during the run");
+    Report(state, allocs);
+    GetLogger().ResetSettings();
+}
+BENCHMARK(BM_PlaySceneCharacters)
+    ->ArgName("characters")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+
 // One load of "GamePlay" from the menu, or one unload back to the menu, per iteration; each
 // iteration does both and times its own half.
 void LoadAndLeave(benchmark::State& state, bool timeLoad) {

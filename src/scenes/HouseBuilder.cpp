@@ -6,9 +6,11 @@
 #include "game_flow/PlayerPrefsHolder.h"
 #include "gameplay/AIController.h"
 #include "gameplay/CarEnterExitSystem.h"
+#include "gameplay/CatAI.h"
 #include "gameplay/Doors.h"
 #include "gameplay/MissionHandler.h"
 #include "gameplay/ObjectVisibilityHandler.h"
+#include "gameplay/OldManAI.h"
 #include "gameplay/PathDrawer.h"
 #include "gameplay/Pickables.h"
 #include "gameplay/ShieldCollision.h"
@@ -335,6 +337,8 @@ void BuildHouse(const HouseLayout& house) {
     float spawnYaw = 0;
     Vector3 catAt(0, 0, 0);
     bool catPlaced = false;
+    const HouseObject* catArea = nullptr;
+    const HouseObject* oldManArea = nullptr;
     for (const HouseObject& o : house.objects) {
         if (o.kind == "spawn") {
             spawn = o.position;
@@ -344,6 +348,8 @@ void BuildHouse(const HouseLayout& house) {
             catAt = o.position;
             catPlaced = true;
         }
+        if (o.kind == "catArea" && !catArea) catArea = &o;
+        if (o.kind == "oldManArea" && !oldManArea) oldManArea = &o;
     }
     ctx.rig = MakePlayer(ctx.screen, spawn);
     ctx.rig.player->transform().SetRotation(Quaternion::Euler(0, spawnYaw, 0));
@@ -357,7 +363,12 @@ void BuildHouse(const HouseLayout& house) {
         line->material().SetMainTexture("RouteArrows");
         line->material().SetColor({1.0f, 0.85f, 0.2f, 1});
     }
-    MakeCat(catAt);
+    // The cat roams its area around where it starts (the area's centre when there is one); the
+    // old man starts in his and wanders the house from there (his own 40-m search).
+    if (catArea) catAt = catArea->position;
+    CatAI* cat = MakeCat(catAt, &ctx.screen, &ctx.rig, true);
+    if (catArea) cat->roamRadius = 0.5f * std::min(catArea->size.x, catArea->size.z);
+    if (oldManArea) MakeOldMan(oldManArea->position, ctx.rig.player);
     CarEnterExitSystem* vehicles = MakeVehicleRig(ctx.screen, ctx.rig);
     vehicles->switchDelay = house.settings.carSwitchDelay;
     // The vehicle chosen in the garage is the one the scene offers first.

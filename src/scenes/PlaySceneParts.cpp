@@ -12,18 +12,24 @@
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/CatAI.h"
 #include "gameplay/MissionHandler.h"
+#include "gameplay/OldManAI.h"
 #include "gameplay/OtherUIManager.h"
 #include "gameplay/PathDrawer.h"
 #include "gameplay/Pickables.h"
 #include "gameplay/PlayerGrabRaycast.h"
+#include "gameplay/SpiderClimbController.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/character/CharacterInput.h"
 #include "platform/character/FollowCamera.h"
+#include "platform/character/HealthController.h"
 #include "platform/character/ThirdPersonController.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -113,6 +119,7 @@ std::shared_ptr<const engine::AnimatorController> PlayerAnimations() {
     auto c = std::make_shared<engine::AnimatorController>();
     c->name = "Player";
     c->AddBool("IsSmoking").AddTrigger("Drink").AddTrigger("Throw").AddTrigger("JumpCar");
+    c->AddTrigger("SpiderReach").AddTrigger("JumpToPoint").AddTrigger("MountJump").AddBool("Cheering");
     auto& base = c->AddLayer("Base");
     base.AddState("Idle", 1.0f);
     base.AddState("Smoking", 2.0f);
@@ -127,7 +134,82 @@ std::shared_ptr<const engine::AnimatorController> PlayerAnimations() {
     base.AddTransition("Throw", "Idle").WithExitTime(1.0f);
     base.AddAnyStateTransition("JumpCar").When(engine::AnimatorConditionMode::If, "JumpCar");
     base.AddTransition("JumpCar", "Idle").WithExitTime(1.0f);
+    base.AddState("MountJump", 0.6f, false);
+    base.AddState("Cheering", 1.0f);
+    base.AddAnyStateTransition("MountJump").When(engine::AnimatorConditionMode::If, "MountJump");
+    base.AddTransition("MountJump", "Cheering").When(engine::AnimatorConditionMode::If, "Cheering");
+    base.AddTransition("Cheering", "Idle").When(engine::AnimatorConditionMode::IfNot, "Cheering");
+    base.AddTransition("MountJump", "Idle").WithExitTime(1.0f);
+    // The climbing layer: the reach, whose length times the stretch of the hands, and the landing.
+    auto& spider = c->AddLayer("Spider");
+    spider.AddState("Hang", 1.0f);
+    spider.AddState("SpiderReach", 0.5f, false);
+    spider.AddState("JumpToPoint", 0.4f, false);
+    spider.AddAnyStateTransition("SpiderReach").When(engine::AnimatorConditionMode::If, "SpiderReach");
+    spider.AddAnyStateTransition("JumpToPoint").When(engine::AnimatorConditionMode::If, "JumpToPoint");
+    spider.AddTransition("JumpToPoint", "Hang").WithExitTime(1.0f);
     return c;
+}
+
+// The cat walks by "Speed", bites while "Attack" is set (each 1-s bite calls ApplyDamage halfway
+// through) and pounces on "Jump" on a layer of its own.
+std::shared_ptr<const engine::AnimatorController> CatAnimations() {
+    using Mode = engine::AnimatorConditionMode;
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "Cat";
+    c->AddFloat("Speed").AddBool("Attack").AddTrigger("Jump");
+    auto& base = c->AddLayer("Base");
+    base.AddState("Idle", 1.0f);
+    base.AddState("Walk", 0.8f);
+    base.AddState("Bite", 1.0f).AddEvent(0.5f, "ApplyDamage");
+    base.AddTransition("Idle", "Walk").When(Mode::Greater, "Speed", 0.1f);
+    base.AddTransition("Walk", "Idle").When(Mode::Less, "Speed", 0.1f);
+    base.AddAnyStateTransition("Bite").When(Mode::If, "Attack");
+    base.AddTransition("Bite", "Idle").When(Mode::IfNot, "Attack");
+    auto& pounce = c->AddLayer("Pounce");
+    pounce.AddState("Rest", 1.0f);
+    pounce.AddState("Pounce", 0.4f, false);
+    pounce.AddTransition("Rest", "Pounce").When(Mode::If, "Jump");
+    pounce.AddTransition("Pounce", "Rest").WithExitTime(1.0f);
+    return c;
+}
+
+std::shared_ptr<const engine::AnimatorController> OldManAnimations() {
+    using Mode = engine::AnimatorConditionMode;
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "OldMan";
+    c->AddBool("isWalking").AddBool("kick");
+    auto& base = c->AddLayer("Base");
+    base.AddState("Idle", 2.0f);
+    base.AddState("Walk", 1.2f);
+    base.AddState("Kick", 1.7f, false);
+    base.AddTransition("Idle", "Walk").When(Mode::If, "isWalking");
+    base.AddTransition("Walk", "Idle").When(Mode::IfNot, "isWalking");
+    base.AddAnyStateTransition("Kick").When(Mode::If, "kick");
+    base.AddTransition("Kick", "Idle").When(Mode::IfNot, "kick");
+    return c;
+}
+
+// A body of boxes: each entry a local centre, a size and a colour, so a figure reads as itself
+// in any renderer.
+struct Part {
+    const char* name;
+    Vector3 centre, size;
+    engine::Color colour;
+};
+void AddFigure(GameObject* go, std::initializer_list<Part> parts) {
+    for (const Part& p : parts) AddLook(Child(go, p.name, p.centre), p.size)->sharedMaterial()->SetColor(p.colour);
+}
+
+// A kinematic body driven by a navigation agent.
+engine::NavMeshAgent* MakeWalker(GameObject* go, float speed) {
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    rb->SetFreezeRotation(true);
+    auto* agent = go->AddComponent<engine::NavMeshAgent>();
+    agent->SetSpeed(speed);
+    return agent;
 }
 
 }  // namespace
@@ -145,6 +227,14 @@ GameObject* MakeRoom(const Vector3& size) {
     part("WallSouth", {0, size.y * 0.5f, -size.z * 0.5f - t * 0.5f}, {size.x + 2 * t, size.y, t});
     part("WallEast", {size.x * 0.5f + t * 0.5f, size.y * 0.5f, 0}, {t, size.y, size.z});
     part("WallWest", {-size.x * 0.5f - t * 0.5f, size.y * 0.5f, 0}, {t, size.y, size.z});
+    // The north and west walls can be climbed; the east wall has a window, which only gets the reach.
+    const int climbable = engine::LayerMask::NameToLayer("Climbable");
+    room->transform().Find("WallNorth")->gameObject().SetLayer(climbable);
+    room->transform().Find("WallWest")->gameObject().SetLayer(climbable);
+    GameObject* window =
+        StaticBox("Window", {size.x * 0.5f - 0.01f, size.y * 0.55f, 0}, {0.04f, 1.0f, 1.4f}, {0.55f, 0.8f, 0.95f, 1});
+    window->SetLayer(engine::LayerMask::NameToLayer("Window"));
+    window->transform().SetParent(&room->transform());
     return room;
 }
 
@@ -244,8 +334,20 @@ PlayScreen MakePlayScreen() {
     GameObject* knob = Child(stick, "Knob");
     Place(knob, Anchor::Center, {}, {130, 130});
     Look(knob, {1, 1, 1, 0.55f}, 65)->raycastTarget = false;
+    // The climb button above the hand's, the ride buttons left of it: the same round kind.
+    s.climbButton = round(s.canvas, "ClimbButton", "CLIMB", Palette::kAccent, {-80, 540}, 160);
+    s.interactButton = round(s.canvas, "InteractButton", "RIDE", Palette::kPlay, {-330, 310}, 180);
+    s.exitRideButton = round(s.canvas, "ExitRideButton", "GET OFF", Palette::kButton, {-330, 310}, 180);
+    // Wasted: the player was killed by the cat; a revive for a video, or the play scene again.
+    s.wastedPanel = card("WastedPanel", {900, 440});
+    engine::Text* wasted = MakeText(s.wastedPanel, "WastedText", " WASTED ", 70);
+    wasted->color = Palette::kDanger;
+    Place(&wasted->gameObject(), Anchor::Top, {0, -60}, {840, 120});
+    Place(Button(s.wastedPanel, "WastedContinueButton", "REVIVE (VIDEO)"), Anchor::Bottom, {-220, 60}, {380, 120});
+    Place(Button(s.wastedPanel, "WastedRestartButton", "RESTART"), Anchor::Bottom, {220, 60}, {380, 120});
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel,
-                               s.enterCarButton, s.exitCarButton, s.carControls, s.pausePanel})
+                               s.enterCarButton, s.exitCarButton, s.carControls, s.pausePanel, s.climbButton,
+                               s.interactButton, s.exitRideButton, s.wastedPanel})
         hidden->SetActive(false);
     return s;
 }
@@ -263,6 +365,28 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     MakeFigure(rig.player);
     rig.hand = Child(rig.player, "HandPoint", {0.3f, 1.1f, 0.35f});
     rig.hand->SetLayer(rig.player->layer());
+    rig.health = rig.player->AddComponent<engine::HealthController>();
+    // A dead player's figure lies face down on the floor, so any renderer tells the state apart;
+    // it stands again when the player lives again.
+    {
+        engine::Ref<GameObject> look(&rig.player->transform().Find("Look")->gameObject());
+        rig.health->AddDeathListener([look] {
+            if (!look) return;
+            look->transform().SetLocalPosition({0, 0.2f, 0});
+            look->transform().SetLocalRotation(engine::Quaternion::Euler(90, 0, 0));
+        });
+        rig.health->AddReviveListener([look] {
+            if (!look) return;
+            look->transform().SetLocalPosition({});
+            look->transform().SetLocalRotation(engine::Quaternion::identity());
+        });
+    }
+    GameObject* rightHand = Child(rig.player, "RightHand", {0.3f, 1.0f, 0.1f});
+    GameObject* leftHand = Child(rig.player, "LeftHand", {-0.3f, 1.0f, 0.1f});
+    for (GameObject* h : {rightHand, leftHand}) {
+        h->SetLayer(rig.player->layer());
+        AddLook(h, {0.12f, 0.12f, 0.12f})->sharedMaterial()->SetColor({0.98f, 0.8f, 0.65f, 1});
+    }
 
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
@@ -291,6 +415,15 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     OnClick(screen.leaveButton).AddListener(g, &PlayerGrabRaycast::LeaveObject);
     OnClick(screen.throwButton).AddListener(g, &PlayerGrabRaycast::Throwing);
     OnClick(screen.hintButton).AddListener(g, &PlayerGrabRaycast::HintClick);
+
+    SpiderClimbController* climb = rig.climb = rig.player->AddComponent<SpiderClimbController>();
+    climb->playerCamera = rig.camera;
+    climb->anim = rig.anim;
+    climb->spiderButton = screen.climbButton;
+    climb->climbableLayer = engine::LayerMask::GetMask({"Climbable", "Window"});
+    climb->rightHand = rightHand;
+    climb->leftHand = leftHand;
+    if (screen.climbButton) OnClick(screen.climbButton).AddListener(climb, &SpiderClimbController::SpiderClimbButton);
     return rig;
 }
 
@@ -355,11 +488,73 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
     return p;
 }
 
-GameObject* MakeCat(const Vector3& position) {
+CatAI* MakeCat(const Vector3& position, const PlayScreen* screen, const PlayerRig* player, bool attackMode) {
     GameObject* cat = GameObject::Create("Cat");
+    cat->SetLayer(engine::LayerMask::NameToLayer("Cat"));
     cat->transform().SetPosition(position);
-    cat->AddComponent<CatAI>();
-    return cat;
+    auto* box = cat->AddComponent<engine::BoxCollider>();
+    box->SetCenter({0, 0.22f, 0});
+    box->SetSize({0.3f, 0.36f, 0.7f});
+    MakeWalker(cat, 2.8f);
+    auto* anim = cat->AddComponent<engine::Animator>();
+    anim->SetRuntimeAnimatorController(CatAnimations());
+    auto* audio = cat->AddComponent<engine::AudioSource>();
+    audio->clip = engine::AudioClip::Create("Meow", 0.6f);
+    audio->playOnAwake = false;  // the cat's meow loop plays it
+    // Ginger and white, low and long: nothing else in the house is built like it.
+    AddFigure(cat, {{"Body", {0, 0.22f, 0}, {0.28f, 0.26f, 0.6f}, {0.93f, 0.52f, 0.16f, 1}},
+                    {"Head", {0, 0.36f, 0.36f}, {0.22f, 0.2f, 0.2f}, {0.97f, 0.95f, 0.9f, 1}},
+                    {"Tail", {0, 0.4f, -0.38f}, {0.06f, 0.3f, 0.06f}, {0.93f, 0.52f, 0.16f, 1}}});
+    auto* ai = cat->AddComponent<CatAI>();
+    ai->catAudio = audio;
+    ai->isAttackMode = attackMode;
+    ai->mountPoint = Child(cat, "MountPoint", {0, 0.4f, 0});
+    ai->obstructionLayer = engine::LayerMask::GetMask({"Default", "Climbable", "Window"});
+    if (player) {
+        ai->ActivePlayer = player->player;
+        ai->playerLayer = engine::LayerMask::GetMask({"Player"});
+        ai->attackLayer = ai->playerLayer;
+    }
+    if (screen) {
+        ai->interactButton = screen->interactButton;
+        ai->exitButton = screen->exitRideButton;
+        ai->WastedPanel = screen->wastedPanel;
+        // The interact button passes the player; both are held by safe reference.
+        engine::Ref<CatAI> self(ai);
+        engine::Ref<GameObject> rider(player ? player->player : nullptr);
+        if (screen->interactButton)
+            OnClick(screen->interactButton).AddListener([self, rider] {
+                if (self) self->MountPlayer(rider.get());
+            });
+        if (screen->exitRideButton) OnClick(screen->exitRideButton).AddListener(ai, &CatAI::UnmountPlayer);
+        if (screen->wastedPanel) {
+            auto button = [&](const char* name) {
+                return screen->wastedPanel->transform().Find(name)->gameObject().GetComponent<engine::Button>();
+            };
+            button("WastedContinueButton")->onClick.AddListener(ai, &CatAI::Continue);
+            button("WastedRestartButton")->onClick.AddListener(ai, &CatAI::Restart);
+        }
+    }
+    return ai;
+}
+
+OldManAI* MakeOldMan(const Vector3& position, GameObject* player) {
+    GameObject* man = GameObject::Create("OldMan");
+    man->transform().SetPosition(position);
+    auto* capsule = man->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(1.75f);
+    capsule->SetCenter({0, 0.875f, 0});
+    MakeWalker(man, 1.2f);
+    man->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(OldManAnimations());
+    // Tall, grey-haired, in a brown cardigan, with a stick.
+    AddFigure(man, {{"Legs", {0, 0.45f, 0}, {0.4f, 0.9f, 0.3f}, {0.3f, 0.3f, 0.35f, 1}},
+                    {"Cardigan", {0, 1.2f, 0}, {0.5f, 0.6f, 0.32f}, {0.45f, 0.3f, 0.18f, 1}},
+                    {"Head", {0, 1.62f, 0}, {0.26f, 0.26f, 0.26f}, {0.85f, 0.85f, 0.85f, 1}},
+                    {"Stick", {0.32f, 0.5f, 0.15f}, {0.04f, 1.0f, 0.04f}, {0.25f, 0.15f, 0.08f, 1}}});
+    auto* ai = man->AddComponent<OldManAI>();
+    ai->player = player;
+    return ai;
 }
 
 CarEnterExitSystem* MakeVehicleRig(const PlayScreen& screen, const PlayerRig& rig) {
@@ -551,7 +746,8 @@ void BuildBareRoomScene(engine::Scene& /*scene*/) {
     MakeRoom({12, 3, 12});
     const PlayScreen screen = MakePlayScreen();
     const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
-    MakeCat({4, 0, 4});
+    MakeCat({4, 0, 4}, &screen, &rig, true);
+    MakeOldMan({5, 0, -5}, rig.player);
     // The vehicle chosen in the garage is the one the scene offers.
     MakeVehicleRig(screen, rig)->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
 

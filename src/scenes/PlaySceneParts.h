@@ -14,16 +14,20 @@
 #include "platform/render/Primitives.h"
 
 class CarEnterExitSystem;
+class CatAI;
 class MissionHandler;
+class OldManAI;
 class OtherUIManager;
 class Pickables;
 class PlayerGrabRaycast;
+class SpiderClimbController;
 
 namespace engine {
 class Animator;
 class Camera;
 class CharacterInput;
 class FollowCamera;
+class HealthController;
 class MeshRenderer;
 class Text;
 }  // namespace engine
@@ -65,8 +69,12 @@ struct PlayScreen {
     engine::Text* timerText = nullptr;
     engine::GameObject* missionPopup = nullptr;  // with "AcceptButton" and "DeclineButton"
     engine::Text* missionText = nullptr;
-    engine::GameObject* completePanel = nullptr;  // with "ContinueButton" and "HomeButton"
-    engine::GameObject* failPanel = nullptr;      // with "RestartButton"
+    engine::GameObject* completePanel = nullptr;   // with "ContinueButton" and "HomeButton"
+    engine::GameObject* failPanel = nullptr;       // with "RestartButton"
+    engine::GameObject* climbButton = nullptr;     // shown while a climbable point is aimed at
+    engine::GameObject* interactButton = nullptr;  // shown while a ride-mode cat is near
+    engine::GameObject* exitRideButton = nullptr;  // shown while riding
+    engine::GameObject* wastedPanel = nullptr;     // with "WastedContinueButton" and "WastedRestartButton"
 };
 PlayScreen MakePlayScreen();
 
@@ -75,14 +83,18 @@ struct PlayerRig {
     engine::GameObject* hand = nullptr;
     engine::Camera* camera = nullptr;  // tagged "MainCamera", driven by `follow`
     engine::FollowCamera* follow = nullptr;
-    engine::Animator* anim = nullptr;  // "IsSmoking", "Drink", "Throw", "JumpCar"
+    // "IsSmoking", "Drink", "Throw", "JumpCar", "MountJump", "Cheering"; layer 1 "Spider" reaches
+    // on "SpiderReach" and lands on "JumpToPoint".
+    engine::Animator* anim = nullptr;
     // Host of the route line (a PathDrawer, which draws nothing yet: see PathDrawer.h). Left
     // shown so it wakes with the scene (a hidden object never wakes); hide it once the scene is up.
     engine::GameObject* pathDrawer = nullptr;
     PlayerGrabRaycast* grab = nullptr;
+    SpiderClimbController* climb = nullptr;
+    engine::HealthController* health = nullptr;
 };
-// The player at `position` facing +z, its grab bound to the screen's buttons, objects on the
-// layer "Grabbable" in reach.
+// The player at `position` facing +z, its grab and climb bound to the screen's buttons, objects
+// on the layer "Grabbable" in reach, walls on the layers "Climbable" and "Window" climbable.
 PlayerRig MakePlayer(const PlayScreen& screen, const engine::Vector3& position);
 
 enum class PickableKind { Ordinary, Cigarette, MagicDrink, VideoLocked, Breakable };
@@ -92,8 +104,14 @@ enum class PickableKind { Ordinary, Cigarette, MagicDrink, VideoLocked, Breakabl
 Pickables* MakePickable(PickableKind kind, const engine::Vector3& position, const std::string& name,
                         const std::string& tag = {}, int pieces = 4);
 
-// The cat, carrying the scene's mission flag.
-engine::GameObject* MakeCat(const engine::Vector3& position);
+// The cat, carrying the scene's mission flag: a walking, meowing body whose bite animation
+// calls ApplyDamage halfway through each 1-s bite. Without a screen and a player it only
+// carries the flag and roams; with them it is bound to the interact and exit buttons and the
+// wasted panel, and goes for `player` (attack mode) or offers it a ride.
+CatAI* MakeCat(const engine::Vector3& position, const PlayScreen* screen = nullptr, const PlayerRig* player = nullptr,
+               bool attackMode = true);
+// The old man, wandering and kicking `player`.
+OldManAI* MakeOldMan(const engine::Vector3& position, engine::GameObject* player);
 // The vehicle rig on the player, with the car camera, bound to the screen's car buttons.
 CarEnterExitSystem* MakeVehicleRig(const PlayScreen& screen, const PlayerRig& rig);
 // A drivable car with its "Car"-tagged trigger, driver figure and exits (left, right, behind),

@@ -104,11 +104,13 @@ TEST_F(ScreenLayoutTest, SplashAndMenuPanels) {
 TEST_F(ScreenLayoutTest, PlayScreenWithEachPanel) {
     Load("GamePlay");
     // The hand's buttons all at once (the game shows some of them together), then each panel.
-    for (const char* b : {"GrabButton", "LeaveButton", "ThrowButton", "HintButton"}) Named(b)->SetActive(true);
+    for (const char* b : {"GrabButton", "LeaveButton", "ThrowButton", "HintButton", "ClimbButton", "InteractButton"})
+        Named(b)->SetActive(true);
     CheckShown("play screen");
-    for (const char* b : {"GrabButton", "LeaveButton", "ThrowButton", "HintButton"}) Named(b)->SetActive(false);
+    for (const char* b : {"GrabButton", "LeaveButton", "ThrowButton", "HintButton", "ClimbButton", "InteractButton"})
+        Named(b)->SetActive(false);
     Named("MissionText")->GetComponent<Text>()->SetText("Carry the box to the drop zone");
-    for (const char* panel : {"MissionPopup", "MissionCompletePanel", "MissionFailPanel"}) {
+    for (const char* panel : {"MissionPopup", "MissionCompletePanel", "MissionFailPanel", "WastedPanel"}) {
         GameObject* p = Named(panel);
         p->SetActive(true);
         CheckShown(panel);

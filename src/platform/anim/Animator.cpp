@@ -6,6 +6,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/MonoBehaviour.h"
 
 namespace engine {
 
@@ -35,6 +36,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
     params_.clear();
     layers_.clear();
     warned_.clear();
+    fired_.clear();
     if (!controller_) return;
     const AnimatorController& c = *controller_;
     for (const std::string& problem : c.Validate())
@@ -47,6 +49,15 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<const AnimatorContro
         Layer l;
         l.name = src.name;
         l.states = src.states;
+        std::size_t events = 0;
+        for (AnimatorState& st : l.states) {
+            // Reported by Validate; an event that can never fire is dropped.
+            std::erase_if(st.events, [](const AnimationEvent& e) {
+                return e.functionName.empty() || !(e.normalizedTime >= 0 && e.normalizedTime <= 1);
+            });
+            events += st.events.size();
+        }
+        fired_.reserve(fired_.capacity() + events);
         const int def = src.defaultState.empty() ? 0 : StateIndex(l.states, src.defaultState);
         l.current = def < 0 ? 0 : def;
         for (const AnimatorStateTransition& t : src.transitions) {
@@ -235,8 +246,54 @@ void Animator::Update(float deltaTime) {
         const float before = l.normalizedTime;
         // A state without length has played in full as soon as it is entered.
         l.normalizedTime = s.length > 0 ? before + deltaTime * speed_ * s.speed / s.length : 1.0f;
+        if (!s.events.empty()) CollectEvents(static_cast<int>(&l - layers_.data()), before, l.normalizedTime);
         TryTransition(l, before);
     }
+}
+
+void Animator::CollectEvents(int layer, float before, float now) {
+    // The advance covers [before, now): a moment at its start fires, one at its end waits for
+    // the next advance, so consecutive advances never fire the same pass twice.
+    if (!(now > before)) return;
+    const Layer& l = layers_[static_cast<std::size_t>(layer)];
+    const AnimatorState& s = l.states[static_cast<std::size_t>(l.current)];
+    for (std::size_t e = 0; e < s.events.size(); ++e) {
+        const float t = s.events[e].normalizedTime;
+        bool passed;
+        if (s.loop) {
+            // The first pass k + t at or after `before`.
+            const float k = std::ceil(before - t);
+            passed = k + t < now;
+        } else {
+            passed = before <= t && t < now;
+        }
+        if (passed) fired_.push_back({layer, l.current, static_cast<int>(e)});
+    }
+}
+
+void Animator::DispatchEvents() {
+    if (fired_.empty()) return;
+    // Game code runs below and may change this animator (a new controller, switched off): the
+    // list is walked by index and each entry checked against the data as it is now.
+    for (std::size_t i = 0; i < fired_.size() && isActiveAndEnabled(); ++i) {
+        const FiredEvent f = fired_[i];
+        if (f.layer >= layerCount()) continue;
+        const Layer& l = layers_[static_cast<std::size_t>(f.layer)];
+        if (f.state >= static_cast<int>(l.states.size())) continue;
+        const AnimatorState& s = l.states[static_cast<std::size_t>(f.state)];
+        if (f.event >= static_cast<int>(s.events.size())) continue;
+        const std::string& fn = s.events[static_cast<std::size_t>(f.event)].functionName;
+        bool answered = false;
+        const auto& comps = gameObject().components();
+        for (std::size_t c = 0; c < comps.size(); ++c) {
+            auto* mb = dynamic_cast<MonoBehaviour*>(comps[c].get());
+            if (mb && mb->isActiveAndEnabled()) answered = mb->CallMethod(fn) || answered;
+        }
+        if (!answered)
+            WarnOnce("#event" + fn,
+                     "no switched-on component answers the animation event '" + fn + "' of state '" + s.name + "'");
+    }
+    fired_.clear();
 }
 
 }  // namespace engine

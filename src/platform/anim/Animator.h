@@ -4,6 +4,13 @@
 // parameters are kept and it carries on from there when switched on again. Parameters set while
 // it is off are kept too. An unknown parameter, or one of another type, is one warning per name
 // and is otherwise ignored (reads give false or 0).
+//
+// Animation events: a state's events (AnimatorState::events) fire when its clip passes their
+// normalized time, once per pass (a looping state's every loop; at most once per event in one
+// frame's advance), and never while the animator is off or game time stands still. The
+// animator system calls them after every animator has advanced, on the animator's own object:
+// the method registered under the event's name on each switched-on component that has one. An
+// event that no component answers is one warning per name.
 #pragma once
 
 #include <memory>
@@ -52,7 +59,11 @@ public:
 
     // Advances the layers by deltaTime seconds, then takes at most one transition per layer.
     // Does nothing while the animator is off.
+    // Events whose moment this advance passed are kept for DispatchEvents.
     void Update(float deltaTime);
+    // Calls the events the last Update passed, then forgets them; nothing while the animator is
+    // off. The animator system calls this after all animators have advanced.
+    void DispatchEvents();
 
 protected:
     void OnEnable() override;
@@ -79,6 +90,9 @@ private:
         bool hasExitTime;
         float exitTime;
     };
+    struct FiredEvent {
+        int layer, state, event;
+    };
     struct Layer {
         std::string name;
         std::vector<AnimatorState> states;
@@ -94,10 +108,12 @@ private:
     bool Holds(const Condition& c) const;
     bool ExitReached(const Layer& l, const Transition& t, float before) const;
     bool TryTransition(Layer& l, float before);
+    void CollectEvents(int layer, float before, float now);
 
     std::shared_ptr<const AnimatorController> controller_;
     mutable std::vector<Param> params_;
     std::vector<Layer> layers_;
+    std::vector<FiredEvent> fired_;  // capacity: every event of the controller, reserved once
     float speed_ = 1;
     mutable std::set<std::string, std::less<>> warned_;
 };

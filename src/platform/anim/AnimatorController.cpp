@@ -103,8 +103,17 @@ std::vector<std::string> AnimatorController::Validate() const {
         if (l.states.empty()) problems.push_back(where + "has no states");
         if (!l.defaultState.empty() && !l.FindState(l.defaultState))
             problems.push_back(where + "default state '" + l.defaultState + "' does not exist");
-        for (const AnimatorState& s : l.states)
+        for (const AnimatorState& s : l.states) {
             if (!(s.length >= 0)) problems.push_back(where + "state '" + s.name + "' has a negative length");
+            for (const AnimationEvent& e : s.events) {
+                if (e.functionName.empty())
+                    problems.push_back(where + "state '" + s.name + "' has an event without a function");
+                if (!(e.normalizedTime >= 0 && e.normalizedTime <= 1))
+                    problems.push_back(where + "state '" + s.name + "': event '" + e.functionName +
+                                       "' lies outside its clip (normalized time " + std::to_string(e.normalizedTime) +
+                                       ", 0..1)");
+            }
+        }
         for (const AnimatorStateTransition& t : l.transitions) {
             const std::string from = t.fromAnyState ? "Any State" : t.sourceState;
             const std::string what = where + "transition " + from + " -> " + t.destinationState + ": ";

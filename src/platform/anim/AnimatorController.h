@@ -11,6 +11,8 @@
 //   base.AddTransition("Idle", "Jump").When(AnimatorConditionMode::If, "Jump");
 //   base.AddTransition("Jump", "Idle").WithExitTime(1.0f);
 //
+//   base.AddState("Bite", 0.5f, false).AddEvent(0.4f, "Hit");  // calls Hit 0.2 s in
+//
 // References returned by the Add functions are valid until the next Add on the same object.
 #pragma once
 
@@ -65,11 +67,26 @@ struct AnimatorStateTransition {
     }
 };
 
+// A function called on the animator's object when its state's clip passes a moment: the
+// method registered under `functionName` (MonoBehaviour::RegisterMethod) on each component of
+// that object that has one.
+struct AnimationEvent {
+    float normalizedTime = 0;  // fraction of the clip, 0..1
+    std::string functionName;
+};
+
 struct AnimatorState {
     std::string name;
     float length = 1.0f;  // seconds at speed 1
     bool loop = true;
     float speed = 1.0f;
+    // Each fires once per pass of the clip (every loop of a looping state, once for the rest).
+    std::vector<AnimationEvent> events;
+
+    AnimatorState& AddEvent(float normalizedTime, std::string functionName) {
+        events.push_back({normalizedTime, std::move(functionName)});
+        return *this;
+    }
 };
 
 struct AnimatorControllerLayer {

@@ -66,6 +66,9 @@ int AudioSource::PlayCount(const std::string& clipName) const {
 }
 
 void AudioSource::OnEnable() {
+    // Room for the first starts up front, so a source that plays now and then (a meow every
+    // few seconds) does not grow its record during play.
+    if (plays_.capacity() < kReservedPlays) plays_.reserve(kReservedPlays);
     if (playOnAwake && clip) Play();
 }
 

@@ -1,7 +1,8 @@
 // A player of clips on an object. Busy (isPlaying) while a started clip or one-shot has not run
 // its length in real time, and always while a looping clip plays. A disabled or inactive source
 // plays nothing; disabling it stops it, and enabling one with playOnAwake starts its clip.
-// Every start is recorded (plays()) so the model can be checked without sound.
+// Every start is recorded (plays()) so the model can be checked without sound; the first 64
+// fit in room reserved when the source is first switched on, later ones grow the record.
 #pragma once
 
 #include <string>
@@ -51,6 +52,7 @@ private:
     bool playing_ = false;   // main clip started and not stopped
     double clipEnd_ = 0;     // real time the main clip ends (non-looping)
     double oneShotEnd_ = 0;  // real time the last one-shot ends
+    static constexpr std::size_t kReservedPlays = 64;
     std::vector<PlayRecord> plays_;
 };
 

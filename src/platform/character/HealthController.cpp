@@ -27,19 +27,28 @@ void HealthController::SetIsDead(bool dead) {
         if (!isDead_) Die();
         return;
     }
-    isDead_ = false;
+    if (isDead_) Revive();
 }
 
 void HealthController::ResetHealth() {
     currentHealth_ = maxHealth;
-    isDead_ = false;
+    if (isDead_) Revive();
 }
 
 void HealthController::Die() {
     isDead_ = true;
+    Run(onDeath_);
+}
+
+void HealthController::Revive() {
+    isDead_ = false;
+    Run(onRevive_);
+}
+
+void HealthController::Run(const std::vector<std::pair<int, std::function<void()>>>& listeners) {
     // A copy, so a callback may add or remove listeners.
-    auto listeners = onDeath_;
-    for (auto& [id, fn] : listeners) {
+    auto copy = listeners;
+    for (auto& [id, fn] : copy) {
         try {
             fn();
         } catch (const std::exception& e) {
@@ -51,6 +60,12 @@ void HealthController::Die() {
 int HealthController::AddDeathListener(std::function<void()> fn) {
     int id = nextListener_++;
     onDeath_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+int HealthController::AddReviveListener(std::function<void()> fn) {
+    int id = nextListener_++;
+    onRevive_.emplace_back(id, std::move(fn));
     return id;
 }
 

@@ -1,4 +1,5 @@
-// A character's health: damage, the dead flag, reset, and callbacks run once on each death.
+// A character's health: damage, the dead flag, reset, and callbacks run once on each death and
+// once each time a dead character lives again.
 #pragma once
 
 #include <functional>
@@ -27,16 +28,21 @@ public:
     // Death callbacks, run in the order added; an id for removal.
     int AddDeathListener(std::function<void()> fn);
     void RemoveDeathListener(int id);
+    // Run when a dead character lives again (ResetHealth, or SetIsDead(false)), in the order added.
+    int AddReviveListener(std::function<void()> fn);
 
 protected:
     void Awake() override;
 
 private:
     void Die();
+    void Revive();
+    static void Run(const std::vector<std::pair<int, std::function<void()>>>& listeners);
     float currentHealth_ = 100.0f;
     bool isDead_ = false;
     int nextListener_ = 1;
     std::vector<std::pair<int, std::function<void()>>> onDeath_;
+    std::vector<std::pair<int, std::function<void()>>> onRevive_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/internal/ObjectModel.h"
@@ -60,8 +63,19 @@ void GameObject::PropagateActive(bool parentActive) {
         }
     }
     if (!handedOver) {
-        std::vector<Transform*> kids = transform_.children();
-        for (Transform* ch : kids) ch->gameObject().PropagateActive(activeInHierarchy_);
+        // A handler may reparent or add children, so the walk goes over a copy of the list; a
+        // small one is copied on the stack, so showing and hiding a widget allocates nothing.
+        const std::vector<Transform*>& live = transform_.children();
+        constexpr std::size_t kInline = 16;
+        if (live.size() <= kInline) {
+            std::array<Transform*, kInline> kids{};
+            const std::size_t n = live.size();
+            std::copy(live.begin(), live.end(), kids.begin());
+            for (std::size_t i = 0; i < n; ++i) kids[i]->gameObject().PropagateActive(activeInHierarchy_);
+        } else {
+            std::vector<Transform*> kids = live;
+            for (Transform* ch : kids) ch->gameObject().PropagateActive(activeInHierarchy_);
+        }
     }
     notifying_ = wasNotifying;
 }

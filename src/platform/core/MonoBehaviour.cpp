@@ -49,6 +49,18 @@ const std::function<void()>* MonoBehaviour::FindMethod(std::string_view name) co
     return it == extras_->methods.end() ? nullptr : &it->second;
 }
 
+bool MonoBehaviour::CallMethod(std::string_view methodName) {
+    const std::function<void()>* fn = FindMethod(methodName);
+    if (!fn) return false;
+    Ref<MonoBehaviour> alive(this);  // the method may destroy it before it throws
+    try {
+        (*fn)();
+    } catch (...) {
+        LogHookException(alive.get(), "an animation event", std::current_exception());
+    }
+    return true;
+}
+
 namespace {
 template <class F>
 void Deliver(MonoBehaviour* mb, const char* hook, F&& f) {

@@ -36,6 +36,9 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view methodName) const;
     bool IsInvoking() const;
+    // Runs the method registered under `methodName` now (as animation events do); false when
+    // there is none. Anything it throws is an exception line.
+    bool CallMethod(std::string_view methodName);
 
     // Engine-facing message entry points (physics, application); they call the hooks below and
     // log, rather than pass on, anything a hook throws.

@@ -165,6 +165,22 @@ void PhysicsWorld::BodyChanged(Rigidbody* rb) {
     impl_->MarkDirty(*bp);
 }
 
+void PhysicsWorld::BodySettingsChanged(Rigidbody* rb) {
+    BodyProxy* bp = rb->proxy_;
+    if (!bp || !bp->body || bp->dirty || rb->isKinematic()) {
+        BodyChanged(rb);
+        return;
+    }
+    btRigidBody& b = *bp->body;
+    const float mass = rb->mass();
+    btVector3 inertia(0, 0, 0);
+    if (bp->compound->getNumChildShapes() > 0) b.getCollisionShape()->calculateLocalInertia(mass, inertia);
+    if (inertia.length2() <= 0) inertia = btVector3(mass, mass, mass) * 0.4f;
+    b.setMassProps(mass, inertia);
+    b.updateInertiaTensor();
+    impl_->ApplySettings(*bp);
+}
+
 void PhysicsWorld::ApplyVelocity(Rigidbody* rb) {
     BodyProxy* bp = rb->proxy_;
     if (!bp || !bp->body || bp->dirty || rb->isKinematic()) return;

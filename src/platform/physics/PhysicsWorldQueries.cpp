@@ -165,7 +165,12 @@ bool QueryFilter::MayHit(const btBroadphaseProxy* proxy) const {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex() == kStandaloneTag)
         return Accepts(static_cast<const ColliderProxy*>(o->getUserPointer())->collider);
-    return o->getUserIndex() == kBodyTag;
+    if (o->getUserIndex() != kBodyTag) return false;
+    // A body none of whose colliders could be reported is left out before the narrow phase,
+    // which for a body of several shapes allocates.
+    for (const ColliderProxy* cp : static_cast<const BodyProxy*>(o->getUserPointer())->members)
+        if (cp && Accepts(cp->collider)) return true;
+    return false;
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,

@@ -32,7 +32,7 @@ void Rigidbody::SetMass(float kg) {
         kg = 1e-7f;
     }
     mass_ = kg;
-    Changed();
+    if (world_) world_->BodySettingsChanged(this);
 }
 
 void Rigidbody::SetUseGravity(bool v) {
@@ -71,7 +71,7 @@ void Rigidbody::SetFreezeRotation(bool v) {
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
     if (ccd_ == m) return;
     ccd_ = m;
-    Changed();
+    if (world_) world_->BodySettingsChanged(this);
 }
 
 Vector3 Rigidbody::velocity() const { return world_ ? world_->BodyVelocity(this) : velocity_; }

@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MonoBehaviour.h"
 #include "platform/core/Time.h"
 #include "support/EngineTest.h"
 
@@ -290,6 +291,114 @@ TEST_F(AnimatorTest, ExitTimeOfALoopingStateComesRoundOncePerLoop) {
     EXPECT_EQ(State(), "Loop") << "waits for the next loop's exit point at 2.5";
     Advance(0.3);
     EXPECT_EQ(State(), "End");
+}
+
+// Counts the animation events that reach it by name, and can switch an animator off from one.
+class EventListener final : public MonoBehaviour {
+public:
+    int hits = 0;
+    int steps = 0;
+    Animator* switchOff = nullptr;  // switched off by the first "Hit"
+
+protected:
+    void Awake() override {
+        RegisterMethod("Hit", [this] {
+            ++hits;
+            if (switchOff) switchOff->SetEnabled(false);
+        });
+        RegisterMethod("Step", [this] { ++steps; });
+    }
+};
+
+class AnimationEventTest : public AnimatorTest {
+protected:
+    AnimationEventTest() {
+        auto c = std::make_shared<AnimatorController>();
+        c->name = "Events";
+        c->AddTrigger("Bite");
+        auto& l = c->AddLayer("Base");
+        l.AddState("Walk", 1.0f).AddEvent(0.25f, "Step").AddEvent(0.75f, "Step");  // looping
+        l.AddState("Bite", 0.5f, false).AddEvent(0.4f, "Hit");                     // at 0.2 s
+        l.AddAnyStateTransition("Bite").When(Mode::If, "Bite");
+        l.AddTransition("Bite", "Walk").WithExitTime(1.0f);
+        anim->SetRuntimeAnimatorController(c);
+        listener = anim->gameObject().AddComponent<EventListener>();
+    }
+    EventListener* listener = nullptr;
+};
+
+TEST_F(AnimationEventTest, EventFiresOnceAtItsMomentOfTheClip) {
+    anim->SetTrigger("Bite");
+    Step();  // into the bite
+    Advance(0.18);
+    EXPECT_EQ(listener->hits, 0) << "0.18 s into a 0.5-s clip, short of 0.4 of it";
+    Advance(0.05);
+    EXPECT_EQ(listener->hits, 1);
+    Advance(0.2);
+    EXPECT_EQ(listener->hits, 1) << "once per pass";
+    anim->SetTrigger("Bite");
+    Advance(0.5);
+    EXPECT_EQ(listener->hits, 2) << "the next bite is a new pass";
+}
+
+TEST_F(AnimationEventTest, LoopingStateFiresOnEveryLoopAndNotWhileFrozen) {
+    Advance(2.1);
+    EXPECT_EQ(listener->steps, 4) << "two moments a loop, two loops";
+    anim->SetEnabled(false);
+    Advance(2);
+    EXPECT_EQ(listener->steps, 4) << "a switched-off animator calls nothing";
+    anim->SetEnabled(true);
+    Time::Freeze(anim);
+    Advance(2);
+    EXPECT_EQ(listener->steps, 4) << "nor does one at a frozen game time";
+    Time::ReleaseFreeze(anim);
+    Advance(0.5);
+    EXPECT_EQ(listener->steps, 5) << "it carries on from where it stood (2.1 -> 2.6 passes 2.25)";
+}
+
+TEST_F(AnimationEventTest, EventReachesOnlyTheAnimatorsOwnObject) {
+    GameObject* other = GameObject::Create("Bystander");
+    auto* elsewhere = other->AddComponent<EventListener>();
+    anim->SetTrigger("Bite");
+    Advance(0.5);
+    EXPECT_EQ(listener->hits, 1);
+    EXPECT_EQ(elsewhere->hits, 0);
+}
+
+TEST_F(AnimationEventTest, UnansweredEventWarnsOnceAndSwitchingOffFromAnEventIsSafe) {
+    listener->SetEnabled(false);
+    anim->SetTrigger("Bite");
+    Advance(1);
+    anim->SetTrigger("Bite");
+    Advance(1);
+    EXPECT_EQ(log->Count(LogType::Warning, "animation event 'Hit'"), 1);
+    // A second animator switched off by the first one's event in the same frame.
+    listener->SetEnabled(true);
+    GameObject* go2 = GameObject::Create("Second");
+    auto* second = go2->AddComponent<Animator>();
+    second->SetRuntimeAnimatorController(anim->runtimeAnimatorController());
+    auto* l2 = go2->AddComponent<EventListener>();
+    listener->switchOff = second;
+    anim->SetTrigger("Bite");
+    second->SetTrigger("Bite");
+    Advance(0.5);
+    EXPECT_EQ(listener->hits, 1);
+    EXPECT_EQ(l2->hits, 0) << "switched off before its turn came, so nothing of it runs";
+    EXPECT_FALSE(second->isActiveAndEnabled());
+    second->SetEnabled(true);
+    second->SetTrigger("Bite");
+    Advance(0.5);
+    EXPECT_EQ(l2->hits, 1) << "back in the system once switched on";
+}
+
+TEST_F(AnimatorTest, EventOutsideItsClipIsReportedAndDropped) {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Bad";
+    c->AddLayer("Base").AddState("Idle", 1.0f).AddEvent(1.5f, "Late");
+    ExpectLog(LogType::Error, "event 'Late' lies outside its clip");
+    anim->SetRuntimeAnimatorController(c);
+    Advance(3);
+    EXPECT_EQ(log->Count(LogType::Warning, "Late"), 0) << "dropped, never fired";
 }
 
 }  // namespace

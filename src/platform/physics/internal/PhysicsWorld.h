@@ -74,6 +74,10 @@ public:
     void Attach(Rigidbody* rb);
     void Detach(Rigidbody* rb);
     void BodyChanged(Rigidbody* rb);
+    // Mass or collision detection changed: applied to the live body in place (nothing is
+    // rebuilt, nothing allocated); a body waiting for a rebuild or a kinematic one takes the
+    // change at its rebuild.
+    void BodySettingsChanged(Rigidbody* rb);
     void ApplyVelocity(Rigidbody* rb);
     Vector3 BodyVelocity(const Rigidbody* rb) const;
     Vector3 BodyAngularVelocity(const Rigidbody* rb) const;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/internal/BulletBlockPool.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {
+PhysicsWorld::PhysicsWorld() : impl_((physics_internal::BulletBlockPool::Install(), std::make_unique<Impl>(*this))) {
     for (int i = 0; i < 8; ++i) layerNames_[static_cast<std::size_t>(i)] = kBuiltinLayers[i];
     impl_->world.setGravity(ToBt(gravity_));
 }

@@ -366,7 +366,7 @@ void BuildHouse(const HouseLayout& house) {
     // The cat roams its area around where it starts (the area's centre when there is one); the
     // old man starts in his and wanders the house from there (his own 40-m search).
     if (catArea) catAt = catArea->position;
-    CatAI* cat = MakeCat(catAt, &ctx.screen, &ctx.rig, true);
+    CatAI* cat = MakeCat(catAt, &ctx.screen, &ctx.rig, !(catArea && catArea->ride));
     if (catArea) cat->roamRadius = 0.5f * std::min(catArea->size.x, catArea->size.z);
     if (oldManArea) MakeOldMan(oldManArea->position, ctx.rig.player);
     CarEnterExitSystem* vehicles = MakeVehicleRig(ctx.screen, ctx.rig);

@@ -36,7 +36,7 @@ const std::map<std::string, KindFields>& Kinds() {
         {"fleeing", {{"name", "position"}, {"yaw", "follow", "runDistance", "radius"}}},
         {"door", {{"name", "position", "size"}, {"yaw"}}},
         {"window", {{"name", "position", "size"}, {"yaw", "character"}}},
-        {"catArea", {{"position", "size"}, {"name"}}},
+        {"catArea", {{"position", "size"}, {"name", "ride"}}},
         {"catPoint", {{"position"}, {"name"}}},
         {"oldManArea", {{"position", "size"}, {"name"}}},
         {"adSpot", {{"name", "position"}, {"yaw", "size"}}},
@@ -262,6 +262,8 @@ HouseObject ReadObject(const Entry& e, std::size_t index) {
         o.target = e.Vec3("target");
     } else if (o.kind == "car") {
         o.vehicle = e.Int("vehicle", 0, 99, 0);
+    } else if (o.kind == "catArea") {
+        o.ride = e.Bool("ride", false);
     } else if (o.kind == "fleeing") {
         o.follow = e.Bool("follow", false);
         o.runDistance = e.Num("runDistance", 0.5f, 50, 6);

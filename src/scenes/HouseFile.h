@@ -76,6 +76,7 @@ struct HouseObject {
     engine::Vector3 target;  // a teleport's destination
     std::string character;   // a window's fleeing character, by name
     bool follow = false;     // a character follows the player instead of fleeing
+    bool ride = false;       // the cat of this area offers rides instead of attacking
     float runDistance = 6, radius = 5;
     std::vector<std::string> tags;  // a shield's rippling tags
     int vehicle = 0;                // a car's vehicle number (the garage's)

@@ -5,9 +5,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "game_flow/PlayerPrefsHolder.h"
 #include "gameplay/CarEnterExitSystem.h"
+#include "gameplay/CatAI.h"
 #include "gameplay/MissionHandler.h"
 #include "gameplay/Missions.h"
 #include "gameplay/Pickables.h"
@@ -214,6 +217,29 @@ TEST_F(HouseSceneTest, ARefusedHouseFileFallsBackToTheBareRoom) {
     ::unsetenv("MISCHIEF_CONTENT_DIR");
     EXPECT_NE(GameObject::Find("Room"), nullptr);
     EXPECT_EQ(GameObject::Find("House"), nullptr);
+}
+
+// The house file chooses the cat's mode: the shipped house's cat attacks; with "ride" on its area
+// the same cat offers the player a ride when the player comes close.
+TEST_F(HouseSceneTest, TheCatsAreaChoosesWhetherItAttacksOrOffersRides) {
+    std::ifstream in(std::string(MISCHIEF_SOURCE_DIR) + "/content/house.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json house = nlohmann::json::parse(text.str());
+    for (auto& o : house["objects"])
+        if (o["kind"] == "catArea") o["ride"] = true;
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / "house.json") << house.dump();
+    ::setenv("MISCHIEF_CONTENT_DIR", dir.path().c_str(), 1);
+    Load();
+    ::unsetenv("MISCHIEF_CONTENT_DIR");
+    CatAI* cat = CatAI::Instance.Get();
+    ASSERT_NE(cat, nullptr);
+    EXPECT_FALSE(cat->isAttackMode);
+    Vector3 near = cat->transform().position();
+    near.x += 0.8f;
+    player->transform().SetPosition(near + Vector3(0, 0.1f, 0));
+    EXPECT_TRUE(StepUntil([] { return Shown("InteractButton"); }, 1.0)) << "the ride is not offered beside the cat";
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ const ButtonKey kButtonKeys[] = {
     {SDL_SCANCODE_L, SDL_CONTROLLER_BUTTON_B, {"LeaveButton", nullptr, nullptr}},
     {SDL_SCANCODE_T, SDL_CONTROLLER_BUTTON_Y, {"ThrowButton", nullptr, nullptr}},
     {SDL_SCANCODE_H, SDL_CONTROLLER_BUTTON_BACK, {"HintButton", nullptr, nullptr}},
+    {SDL_SCANCODE_C, SDL_CONTROLLER_BUTTON_DPAD_UP, {"ClimbButton", nullptr, nullptr}},
+    {SDL_SCANCODE_R, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {"InteractButton", "ExitRideButton", nullptr}},
+    {SDL_SCANCODE_V, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {"WastedContinueButton", nullptr, nullptr}},
     {SDL_SCANCODE_RETURN, SDL_CONTROLLER_BUTTON_START, {"AcceptButton", "ContinueButton", "RestartButton"}},
 };
 

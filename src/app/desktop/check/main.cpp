@@ -265,7 +265,9 @@ int main(int argc, char** argv) {
         const double sparks = p.Share(p.w / 3, 0, p.w * 2 / 3, p.h / 2,
                                       [](const Color& c) { return c.r > 0.7f && c.g > 0.55f && c.b < 0.45f; });
         std::snprintf(line, sizeof line, "particles: %.2f%% of the lower middle shows sparks", sparks * 100);
-        Report(sparks > 0.0005, line);
+        // A few dozen small sparks make some 100 to 400 pixels, depending on where the burst is
+        // when the shot is taken; none drawn makes none.
+        Report(sparks > 0.0002, line);
     }
     return failures ? 1 : 0;
 }

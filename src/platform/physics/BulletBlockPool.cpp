@@ -30,8 +30,9 @@ constexpr std::size_t kMinShift = 4;
 constexpr std::size_t kClassCount = 9;  // 16 .. 4096
 constexpr std::size_t kLargeClass = kClassCount;
 constexpr std::size_t kHeader = 16;  // keeps the block 16-byte aligned, as malloc's are
-// The reserve a level's first contacts draw from: generous for the small classes a pair needs.
-constexpr std::array<int, kClassCount> kReserve = {128, 128, 128, 96, 64, 32, 16, 8, 4};
+// The reserve a level's first contacts draw from (about 260 KiB): the play house with its
+// characters about, with room to spare, so its first new pairs take nothing from the system.
+constexpr std::array<int, kClassCount> kReserve = {256, 256, 256, 128, 96, 64, 64, 32, 8};
 
 struct FreeBlock {
     FreeBlock* next;

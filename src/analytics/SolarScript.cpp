@@ -31,7 +31,20 @@ std::string Format1(std::string text, const std::string& value) {
 
 }  // namespace
 
-void SolarScript::Start() { StartCoroutine(Wait()); }
+void SolarScript::Awake() {
+    if (SolarScript* first = _instance.Get(); first && first != this) {
+        Destroy(this);
+        return;
+    }
+    _instance.Register(this);
+    DontDestroyOnLoad(&gameObject());
+}
+
+void SolarScript::Start() {
+    if (_instance.Get() == this) StartCoroutine(Wait());
+}
+
+void SolarScript::OnDestroy() { _instance.Unregister(this); }
 
 Routine SolarScript::Wait() {
     co_await NextFrame{};

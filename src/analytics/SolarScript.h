@@ -2,6 +2,11 @@
 // frame after the component starts, classifies the install source from the attribution result
 // ("mintegral", "organic" or the lower-cased channel) and stores it, and forwards every paid ad
 // impression as an impression and a "trackAdImpression" custom event.
+//
+// The component outlives the scene it is placed in (the splash, replaced about 3 s after start):
+// its object survives scene loads, so the "app_start" timer, one frame plus 3 s of game time
+// after start, is still started. One per run: a second one (its scene opened again) removes
+// itself, so the service is initialised once.
 #pragma once
 
 #include <map>
@@ -9,6 +14,7 @@
 #include <string>
 
 #include "platform/core/MonoBehaviour.h"
+#include "platform/core/StaticHandle.h"
 #include "sdk/SolarEngineSdk.h"
 
 namespace BrimCode::SolarEnginAnalytic {
@@ -36,9 +42,12 @@ public:
     static std::string ClassifyChannel(const std::string& channelName);
 
 protected:
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
+    static inline engine::StaticHandle<SolarScript> _instance;
     static void HandleAttribution(int code, const std::optional<sdk::SEAttribution>& attribution);
 };
 

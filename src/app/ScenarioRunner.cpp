@@ -23,6 +23,7 @@
 #include "sdk/SimulatedAdmob.h"
 #include "sdk/SimulatedFirebase.h"
 #include "sdk/SimulatedMax.h"
+#include "sdk/SimulatedNetwork.h"
 
 namespace app {
 
@@ -489,6 +490,21 @@ ScenarioRunner::ScenarioRunner() : impl_(std::make_unique<Impl>()) {
     };
     RegisterStep("move", axes(false));
     RegisterStep("look", axes(true));
+    // The simulated link to the internet (sdk::NetworkSimulation): "down", "up", or an object of
+    // its keys, e.g. {"flapUpSeconds": 20, "flapDownSeconds": 8}; it follows that from now on.
+    RegisterStep("network", [](const std::string& v, engine::Engine& e) -> std::string {
+        json j = json::parse(v, nullptr, false);
+        sdk::NetworkSimulation n;
+        if (j == json("down") || j == json("up")) {
+            n.down = j == json("down");
+        } else if (!j.is_object()) {
+            return "'network' takes \"up\", \"down\" or an object of down, flapUpSeconds, flapDownSeconds";
+        } else if (auto err = sdk::ReadNetworkSimulation(v, n); !err.empty()) {
+            return "'network': " + err;
+        }
+        sdk::ServiceHub::Get().networkSimulator().Set(n, e.unscaledTime());
+        return "";
+    });
     // The same setting as {"sim": {"reachability": ...}}, kept as a step of its own.
     RegisterStep("reachability", [](const std::string& v, engine::Engine&) -> std::string {
         return SetReachability(json::parse(v, nullptr, false));

@@ -14,6 +14,9 @@
 //   {"pause": true}  {"focus": false}
 //   {"click": "ButtonObjectName"}  {"move": [x, y]}  {"look": [x, y]} (each -1..1, held)
 //   {"reachability": "none" | "carrier" | "wifi"}   (also a key of "sim")
+//   {"network": "down" | "up"}  {"network": {"flapUpSeconds": 20, "flapDownSeconds": 8}}
+//                                   the simulated link to the internet (requests fail at once
+//                                   and the device reports no network while it is down)
 //   {"sim": {"admob": {"rewarded": {"fillRate": 0, "loadLatency": 3}},
 //            "max": {"interstitial": {"showFailureRate": 1, "rewardRate": 0}},
 //            "reachability": "none", "remote": {"key": "value"}, "fetch": ["error", "success"]}}

@@ -6,6 +6,7 @@
 
 #include "ads/AdCallController.h"
 #include "ads/AdmobManager.h"
+#include "ads/AdsStaticVariable.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
 #include "ads/UmpManager.h"
@@ -46,6 +47,7 @@
 #include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
+#include "services/InternetChecker.h"
 
 namespace scenes {
 
@@ -116,6 +118,23 @@ void MakeLoadingAdScreen() {
     Button* debugger = MakeButton(test, "MaxTestButton", "MEDIATION DEBUGGER");
     debugger->onClick.AddListener(screen, &LoadingAdScreen::ApplovineMax_EnableDebugger);
     screen->maxTestEnableBtn = test;
+}
+
+GameObject* MakeInternetChecker() {
+    GameObject* host = GameObject::Create("InternetChecker");
+    auto* checker = host->AddComponent<InternetChecker>();
+    GameObject* canvas = MakeCanvas("NoInternetCanvas", 800);
+    GameObject* panel = MakePanel(canvas, "NoInternetPanel", false);
+    Place(panel, Anchor::Center, {0, 0}, {1000, 420});
+    Look(panel, Palette::kPanel, 40);
+    Text* text = MakeText(panel, "NoInternetPanelText", " NO INTERNET CONNECTION ", 52);
+    Place(&text->gameObject(), Anchor::Top, {0, -60}, {900, 160});
+    Button* retry = MakeButton(panel, "RetryButton", "RETRY");
+    Place(&retry->gameObject(), Anchor::Bottom, {0, 60}, {360, 100});
+    checker->noInternetPanel = panel;
+    checker->retryButton = retry;
+    checker->checkSwitch = [] { return BrimCode::AdsManager::AdsStaticVariable::InternetCheckPopup(); };
+    return host;
 }
 
 // The ad facade with the templates of the two network managers (made when the facade wakes,
@@ -375,6 +394,7 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
 void BuildMainMenu(Scene&) {
     MakeMenuCamera();
     MakeSoundRig();
+    MakeInternetChecker();
     const sdk::WebAddresses web = sdk::ServiceHub::Get().build().web;
 
     // The note pop-up is a canvas of its own above every panel, shown only while a note is up;

@@ -12,6 +12,10 @@ engine::GameObject* MakeSoundRig();
 // loading-ad screen with its overlay, notice, no-internet pop-up and test button.
 void MakeAdServices();
 void MakeLoadingAdScreen();
+// The scene's connectivity check: the no-internet panel (a card with its text and the RETRY
+// button, above the game's canvases) and the checker, gated by the remote switch
+// InternetCheckPopup.
+engine::GameObject* MakeInternetChecker();
 
 // Index 0: the persistent services come up, the bar fills over 3 s and the menu opens at 99 %.
 void BuildSplash(engine::Scene& scene);

@@ -405,6 +405,7 @@ void BuildHouse(const HouseLayout& house) {
 }
 
 void BuildPlayScene(engine::Scene& scene) {
+    MakeInternetChecker();
     const std::filesystem::path file = DefaultContentDir() / "house.json";
     if (const auto house = LoadHouse(file)) {
         BuildHouse(*house);

@@ -9,6 +9,8 @@
 #include "sdk/SimulatedFirebase.h"
 #include "sdk/SimulatedGameAnalytics.h"
 #include "sdk/SimulatedMax.h"
+#include "sdk/SimulatedNetwork.h"
+#include "sdk/SimulatedPubScale.h"
 #include "sdk/SimulatedSolarEngine.h"
 
 namespace sdk {
@@ -63,12 +65,17 @@ void ServiceHub::Configure(BuildSettings build, SimulationSettings sim) {
 
 void ServiceHub::BuildServices() {
     // The old services go first: nothing of theirs may be queued any more (StopAll cleared it).
+    pubScale_.reset();
     max_.reset();
     admob_.reset();
     solar_.reset();
     gameAnalytics_.reset();
     firebase_.reset();
-    http_ = MakeCurlHttpClient();
+    network_ = std::make_unique<SimulatedNetwork>(sim_.network);
+    {
+        std::lock_guard<std::mutex> lock(httpMutex_);
+        http_ = network_->Gate(MakeCurlHttpClient());
+    }
     std::filesystem::path file;
     if (Engine* e = Engine::TryCurrent(); e && !e->settings().dataDir.empty())
         file = e->settings().dataDir / "analytics.jsonl";
@@ -78,6 +85,7 @@ void ServiceHub::BuildServices() {
     solar_ = std::make_unique<SimulatedSolarEngine>(*this, sim_.solarEngine);
     admob_ = std::make_unique<SimulatedAdmob>(*this, sim_.admob, sim_.seed);
     max_ = std::make_unique<SimulatedMax>(*this, sim_.max, sim_.seed);
+    pubScale_ = std::make_unique<SimulatedPubScale>(*this, sim_.pubScale, sim_.seed);
 }
 
 FirebaseApp& ServiceHub::firebaseApp() { return bindings_.firebaseApp ? *bindings_.firebaseApp : *firebase_; }
@@ -93,6 +101,7 @@ GameAnalyticsSdk& ServiceHub::gameAnalytics() {
 SolarEngineSdk& ServiceHub::solarEngine() { return bindings_.solarEngine ? *bindings_.solarEngine : *solar_; }
 AdmobSdk& ServiceHub::admob() { return bindings_.admob ? *bindings_.admob : *admob_; }
 MaxSdk& ServiceHub::max() { return bindings_.max ? *bindings_.max : *max_; }
+PubScaleSdk& ServiceHub::pubScale() { return bindings_.pubScale ? *bindings_.pubScale : *pubScale_; }
 HttpClient& ServiceHub::http() { return *http_; }
 AnalyticsSink& ServiceHub::analytics() { return *analytics_; }
 
@@ -104,7 +113,7 @@ std::shared_ptr<HttpClient> ServiceHub::httpShared() const {
 void ServiceHub::SetHttpClient(std::unique_ptr<HttpClient> client) {
     if (!client) return;
     std::lock_guard<std::mutex> lock(httpMutex_);
-    http_ = std::move(client);
+    http_ = network_->Gate(std::move(client));
 }
 
 void ServiceHub::RecordAnalytics(std::string service, std::string call, std::string name, AnalyticsParameters params,
@@ -151,6 +160,7 @@ bool ServiceHub::RunUntilIdle(double maxSeconds, double dt) {
 
 void ServiceHub::Update() {
     Engine& e = Engine::Current();
+    network_->Update(e.unscaledTime());
     scheduler_.Update(e.unscaledTime(), e.manualClock() != nullptr);
 }
 

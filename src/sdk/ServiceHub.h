@@ -41,6 +41,9 @@ class SimulatedGameAnalytics;
 class SimulatedSolarEngine;
 class SimulatedAdmob;
 class SimulatedMax;
+class SimulatedNetwork;
+class SimulatedPubScale;
+class PubScaleSdk;
 
 // Real SDK bindings, where a build has them: each set entry replaces its simulator behind the
 // same interface, so no game component changes.
@@ -52,6 +55,7 @@ struct ServiceBindings {
     std::shared_ptr<SolarEngineSdk> solarEngine;
     std::shared_ptr<AdmobSdk> admob;
     std::shared_ptr<MaxSdk> max;
+    std::shared_ptr<PubScaleSdk> pubScale;
 };
 
 class ServiceHub final : public EngineSystem {
@@ -76,6 +80,7 @@ public:
     SolarEngineSdk& solarEngine();
     AdmobSdk& admob();
     MaxSdk& max();
+    PubScaleSdk& pubScale();
     HttpClient& http();
     // The client shared with a request in flight, which keeps it even if it is replaced.
     std::shared_ptr<HttpClient> httpShared() const;
@@ -85,9 +90,12 @@ public:
     SimulatedSolarEngine& solarEngineSimulator() { return *solar_; }
     SimulatedAdmob& admobSimulator() { return *admob_; }
     SimulatedMax& maxSimulator() { return *max_; }
+    SimulatedPubScale& pubScaleSimulator() { return *pubScale_; }
+    // The link to the internet; every HTTP client of the hub sits behind it.
+    SimulatedNetwork& networkSimulator() { return *network_; }
     // Main thread, before the services are used; kept across Configure.
     void InstallBindings(ServiceBindings bindings) { bindings_ = std::move(bindings); }
-    // Replaces the HTTP client (tests of failure paths).
+    // Replaces the HTTP client (tests of failure paths); it too sits behind the simulated link.
     void SetHttpClient(std::unique_ptr<HttpClient> client);
 
     // Any thread: one record in the analytics sink, written on the main thread. `refused` names
@@ -147,6 +155,8 @@ private:
     std::unique_ptr<SimulatedSolarEngine> solar_;
     std::unique_ptr<SimulatedAdmob> admob_;
     std::unique_ptr<SimulatedMax> max_;
+    std::unique_ptr<SimulatedPubScale> pubScale_;
+    std::unique_ptr<SimulatedNetwork> network_;
     ServiceBindings bindings_;
 };
 

@@ -267,8 +267,39 @@ std::optional<SimulationSettings> ParseSimulationSettings(const std::string& tex
         Read(*se, "attributionPresent", s.solarEngine.attributionPresent, p);
         Read(*se, "attribution", s.solarEngine.attribution, p);
     }
+    if (auto n = j->find("network"); n != j->end()) {
+        std::string err = ReadNetworkSimulation(n->dump(), s.network);
+        if (!err.empty()) Note(p, "network: " + err + " (the link keeps its defaults)");
+    }
+    if (auto ps = j->find("pubScale"); ps != j->end() && ps->is_object()) {
+        ReadInRange(*ps, "fillRate", s.pubScale.fillRate, 0, true, 1, "[0, 1]", p);
+        ReadInRange(*ps, "loadLatency", s.pubScale.loadLatency, 0, true, kMaxRequestSeconds, "[0, 300]", p);
+        ReadInRange(*ps, "revenueUsd", s.pubScale.revenueUsd, 0, true, 1000, "[0, 1000]", p);
+    }
     if (error) *error = p;
     return s;
+}
+
+std::string ReadNetworkSimulation(const std::string& text, NetworkSimulation& n) {
+    const json j = json::parse(text, nullptr, false);
+    if (!j.is_object()) return "takes an object of down, flapUpSeconds, flapDownSeconds";
+    NetworkSimulation out = n;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        if (key == "down") {
+            if (!v.is_boolean()) return "'down' takes true or false";
+            out.down = v.get<bool>();
+        } else if (key == "flapUpSeconds" || key == "flapDownSeconds") {
+            if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxFlapSeconds))
+                return "'" + key + "' takes seconds from 0 to 3600";
+            (key == "flapUpSeconds" ? out.flapUpSeconds : out.flapDownSeconds) = v.get<double>();
+        } else {
+            return "unknown key '" + key + "' (it has down, flapUpSeconds, flapDownSeconds)";
+        }
+    }
+    n = out;
+    return "";
 }
 
 BuildSettings LoadBuildSettings(const std::filesystem::path& file) {

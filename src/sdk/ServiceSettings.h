@@ -143,13 +143,38 @@ struct SolarEngineSimulation {
     std::map<std::string, std::string> attribution{{"channel_name", "organic"}};
 };
 
+// The link between the device and the internet. While it is down every HTTP request fails at
+// once without going out and the device reports no network; while it is up requests are real.
+// Flapping: up for flapUpSeconds, down for flapDownSeconds, and again, in real time of the
+// engine's clock from the engine's start (or from the scenario step that set it).
+struct NetworkSimulation {
+    bool down = false;           // no flapping: the link is down from the start
+    double flapUpSeconds = 0;    // with flapDownSeconds, both above 0: the link flaps; 0..3600
+    double flapDownSeconds = 0;  // 0..3600
+    bool flaps() const { return flapUpSeconds > 0 && flapDownSeconds > 0; }
+};
+inline constexpr double kMaxFlapSeconds = 3600;
+
+// The in-world ad content service: per placement, content arrives (or not) after its latency.
+struct PubScaleSimulation {
+    double fillRate = 0.9;       // share of content requests that get content, 0..1
+    double loadLatency = 1.0;    // seconds of real time from the request to the content
+    double revenueUsd = 0.0003;  // paid value of one impression, US dollars
+};
+
 struct SimulationSettings {
     std::uint64_t seed = 1;
     AdmobSimulation admob;
     MaxSimulation max;
     FirebaseSimulation firebase;
     SolarEngineSimulation solarEngine;
+    NetworkSimulation network;
+    PubScaleSimulation pubScale;
 };
+
+// Reads a network setting (an object of NetworkSimulation keys) over `n`; an unknown key or a
+// value of the wrong kind or range is an error text naming it, and `n` is then left as it was.
+std::string ReadNetworkSimulation(const std::string& jsonText, NetworkSimulation& n);
 
 // Parsing. A missing file or one that is not a JSON object is an error line naming it; the
 // defaults above then apply. A value of the wrong type or outside its range is refused on its

@@ -1,0 +1,52 @@
+// The connectivity check of a scene: every checkInterval seconds of game time a real HTTP HEAD
+// request goes to the probe address of the build settings (web.probe, with probeTimeoutSeconds
+// of real time), and while it fails the no-internet panel is shown. Its button closes the panel
+// and, when no probe is running, sends one at once; a panel the player closed stays closed while
+// probes fail, until the device itself reports no network (looked at recheckDelayAfterClose
+// seconds of game time after a failed probe). A successful probe hides the panel and forgets the
+// player's close. The loop stands still while the game is frozen and ends with the component.
+//
+// The whole check is gated by a switch read once when the scene starts (the scene builder hands
+// it the remote switch InternetCheckPopup); off, no request is ever sent and the panel stays as
+// the scene left it.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/MonoBehaviour.h"
+#include "platform/ui/Button.h"
+
+class InternetChecker : public engine::MonoBehaviour {
+public:
+    engine::Ref<engine::GameObject> noInternetPanel;
+    engine::Ref<engine::Button> retryButton;
+    float checkInterval = 5;            // seconds of game time between two probes
+    float recheckDelayAfterClose = 10;  // seconds of game time, after a failed probe while closed
+    // Read once at start; unset, the check runs (the switch's in-app default).
+    std::function<bool()> checkSwitch;
+
+    bool _isChecking = false;           // a probe is running
+    bool _panelManuallyClosed = false;  // the player closed the panel
+
+    // The button: closes the panel, and sends one probe when none is running.
+    void OnRetryButtonClicked();
+    engine::Routine CheckInternetRoutine();
+    // One probe; ends when its answer (or time-out) has been acted on.
+    engine::Routine CheckInternetConnection();
+
+    int probesSent() const { return probesSent_; }
+
+protected:
+    void Start() override;
+    // The routines end with the object; a probe cut short is not running any more.
+    void OnDisable() override { _isChecking = false; }
+
+private:
+    engine::Routine OneProbe();
+    void ShowPanel(bool on);
+    bool PanelShown() const { return noInternetPanel && noInternetPanel->activeSelf(); }
+
+    int probesSent_ = 0;
+    bool warnedNoAddress_ = false;
+};

@@ -1,5 +1,6 @@
 #include "gameplay/ObjectVisibilityHandler.h"
 
+#include "ads/AdObject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -14,6 +15,14 @@ void ObjectVisibilityHandler::Awake() {
 
 void ObjectVisibilityHandler::Start() {
     if (!playerCamera) playerCamera = engine::Camera::main();
+    // A placement of the in-world ad content is switched by AdVisibilityManager; two cullers on
+    // one object would undo each other's decisions.
+    std::erase_if(objects, [](const engine::Ref<engine::GameObject>& o) {
+        if (!o || !o->GetComponent<AdObject>()) return false;
+        engine::Debug::LogWarning("ObjectVisibilityHandler: " + o->name() +
+                                  " is an AdObject placement, switched by AdVisibilityManager; left out of this list");
+        return true;
+    });
     if (objects.empty()) {
         engine::Debug::Log("No objects found => Lisy Empty");
         return;

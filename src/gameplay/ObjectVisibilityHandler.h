@@ -1,6 +1,7 @@
 // Shows and hides the scene's listed in-world ad placements by their distance from the camera
 // and, optionally, by whether the camera looks their way. Checks every checkInterval seconds of
-// game time, not every frame, and touches an object only when its shown state changes.
+// game time, not every frame, and touches an object only when its shown state changes. Objects
+// carrying an AdObject are left out at start (AdVisibilityManager switches those).
 #pragma once
 
 #include <vector>

@@ -5,6 +5,8 @@
 // Coordinates run from the bottom-left, y up. An element without one fills its parent.
 #pragma once
 
+#include <array>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -27,6 +29,10 @@ public:
     // The element's rectangle in a parent rectangle, both in pixels, `scale` pixels per canvas
     // unit. Pure: the layout pass and tests call it alike.
     Rect Place(const Rect& parent, float scale) const;
+    // For the root of a world-space canvas: its rectangle, sizeDelta in the object's local units
+    // placed by the pivot at the object's origin, through the object's transform into world
+    // space. Bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(std::array<Vector3, 4>& corners) const;
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ std::vector<Canvas*> ShownCanvases() {
     // A canvas nested in another is drawn as part of its parent's tree.
     canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
                                   [](Canvas* c) {
-                                      if (!c->enabled()) return true;
+                                      if (!c->enabled() || c->renderMode == RenderMode::WorldSpace) return true;
                                       for (Transform* t = c->transform().parent(); t; t = t->parent())
                                           if (t->gameObject().GetComponent<Canvas>()) return true;
                                       return false;
@@ -78,7 +78,7 @@ bool UiLayout::RectOf(const GameObject& object, float screenWidth, float screenH
         if (auto* c = t->gameObject().GetComponent<Canvas>()) canvas = c;
     }
     while (!chain.empty() && !chain.back()->GetComponent<Canvas>()) chain.pop_back();
-    if (!canvas || !canvas->enabled() || chain.empty()) return false;
+    if (!canvas || !canvas->enabled() || canvas->renderMode == RenderMode::WorldSpace || chain.empty()) return false;
     const float scale = CanvasScale(*canvas, screenWidth, screenHeight);
     Rect r{0, 0, screenWidth, screenHeight};
     float alpha = 1;

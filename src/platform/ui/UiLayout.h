@@ -23,7 +23,8 @@ struct UiElement {
 };
 
 namespace UiLayout {
-// Calls `visit` for each active element under each enabled canvas, in drawing order. A canvas
+// Calls `visit` for each active element under each enabled screen canvas (world-space canvases
+// are scenery, not part of it), in drawing order. A canvas
 // hidden by a canvas group of alpha 0 still lays out (it may take clicks), with alpha 0.
 void ForEach(float screenWidth, float screenHeight, const std::function<void(const UiElement&)>& visit);
 // The element's rectangle on a screen of that size; false when the object is not under an

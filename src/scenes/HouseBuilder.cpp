@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdObject.h"
+#include "ads/AdVisibilityManager.h"
+#include "ads/EnableDisablePubScale.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "gameplay/AIController.h"
 #include "gameplay/CarEnterExitSystem.h"
@@ -25,6 +28,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -279,6 +283,36 @@ GameObject* MakeAdSpot(const HouseObject& o, HouseContext& ctx) {
     return go;
 }
 
+// A placement of the in-world ad content on a wall: a board (judged by its renderer), a billboard
+// (the same, turned to face the camera) or a screen (a world-space canvas judged by its corners).
+// Placements sit under the content's root and are switched by AdVisibilityManager only.
+GameObject* MakeInWorldAd(const HouseObject& o, HouseContext& ctx) {
+    if (!ctx.inWorldAds) {
+        ctx.inWorldAds = GameObject::Create("PubScaleContent");
+        ctx.inWorldAds->AddComponent<EnableDisablePubScale>();
+    }
+    const Vector3 size = o.size == Vector3::one() ? Vector3(2.0f, 1.2f, 0.05f) : o.size;
+    GameObject* go = GameObject::Create(o.name);
+    go->transform().SetParent(&ctx.inWorldAds->transform(), false);
+    go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
+    auto* ad = go->AddComponent<AdObject>();
+    ad->maxDistance = o.maxDistance;
+    ad->placementId = o.name;
+    if (o.type == "screen") {
+        ad->adType = AdType::UIWorldSpace;
+        GameObject* screen = Child(go, "Screen");
+        auto* canvas = screen->AddComponent<engine::Canvas>();
+        canvas->renderMode = engine::RenderMode::WorldSpace;
+        canvas->worldCamera = engine::Camera::main();
+        screen->AddComponent<engine::RectTransform>()->sizeDelta = {size.x, size.y};
+        AddLook(Child(screen, "Look"), size)->sharedMaterial()->SetMainTexture("InWorldAd");
+    } else {
+        ad->adType = o.type == "billboard" ? AdType::Billboard : AdType::Renderer3D;
+        AddLook(Child(go, "Board"), size)->sharedMaterial()->SetMainTexture("InWorldAd");
+    }
+    return go;
+}
+
 GameObject* MakeSpawnMarker(const HouseObject& o, HouseContext&) {
     HouseObject named = o;
     if (named.name == "spawn") named.name = "PlayerSpawn";
@@ -323,6 +357,7 @@ const std::map<std::string, HouseTemplate>& HouseTemplates() {
         {"catPoint", [](const HouseObject& o, HouseContext&) { return Marker(o); }},
         {"oldManArea", [](const HouseObject& o, HouseContext&) { return Marker(o); }},
         {"adSpot", MakeAdSpot},
+        {"inWorldAd", MakeInWorldAd},
     };
     return templates;
 }
@@ -395,6 +430,9 @@ void BuildHouse(const HouseLayout& house) {
     v->checkInterval = house.settings.cullerCheckInterval;
     v->maxDistance = house.settings.cullerMaxDistance;
     for (GameObject* spot : ctx.adSpots) v->objects.emplace_back(spot);
+    // The in-world ad content's own culler: by range and by the camera's view.
+    if (ctx.inWorldAds)
+        GameObject::Create("AdVisibilityManager")->AddComponent<AdVisibilityManager>()->isCamViewLimit = true;
 
     // The house's missions, as the mode and level chosen in the menu order and time them.
     std::vector<std::pair<std::string, MissionSetup>> base;

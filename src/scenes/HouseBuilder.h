@@ -19,13 +19,15 @@ namespace scenes {
 
 // What the templates share while the house is built: the player's rig and screen, the
 // settings, and what one object hands to another (characters by name for the windows, the
-// culler's list, the cars in the order they are offered).
+// culler's list, the in-world ads' root, the cars in the order they are offered).
 struct HouseContext {
     const HouseLayout* house = nullptr;
     PlayScreen screen;
     PlayerRig rig;
     std::map<std::string, AIController*> characters;
     std::vector<engine::GameObject*> adSpots;
+    // The root of the in-world ad content (EnableDisablePubScale), made with its first placement.
+    engine::GameObject* inWorldAds = nullptr;
     std::vector<engine::GameObject*> cars;
     // Windows name characters that may come later in the file; they are linked at the end.
     std::vector<std::function<void()>> links;

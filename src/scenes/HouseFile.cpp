@@ -40,6 +40,7 @@ const std::map<std::string, KindFields>& Kinds() {
         {"catPoint", {{"position"}, {"name"}}},
         {"oldManArea", {{"position", "size"}, {"name"}}},
         {"adSpot", {{"name", "position"}, {"yaw", "size"}}},
+        {"inWorldAd", {{"name", "position"}, {"yaw", "size", "type", "maxDistance"}}},
     };
     return kinds;
 }
@@ -270,6 +271,11 @@ HouseObject ReadObject(const Entry& e, std::size_t index) {
         o.radius = e.Num("radius", 0.5f, 50, 5);
     } else if (o.kind == "window") {
         o.character = e.Str("character", "");
+    } else if (o.kind == "inWorldAd") {
+        o.type = e.Str("type", "board");
+        static const std::set<std::string> types{"board", "billboard", "screen"};
+        if (!types.count(o.type)) e.Fail("unknown in-world ad type \"" + o.type + "\"");
+        o.maxDistance = e.Num("maxDistance", 0, 1000, 80);
     } else if (o.kind == "shield") {
         const json& tags = e.At("tags");
         if (!tags.is_array() || tags.empty()) e.Fail("field \"tags\" is not a list of tags");

@@ -70,7 +70,7 @@ struct HouseObject {
     engine::Vector3 position;
     float yaw = 0;
     engine::Vector3 size{1, 1, 1};
-    std::string type;        // a pickable's kind
+    std::string type;        // a pickable's kind; an in-world ad's: board, billboard, screen
     std::string tag;         // a pickable's tag instead of its kind's
     int pieces = 4;          // pieces of a breakable pickable
     engine::Vector3 target;  // a teleport's destination
@@ -81,6 +81,7 @@ struct HouseObject {
     std::vector<std::string> tags;  // a shield's rippling tags
     int vehicle = 0;                // a car's vehicle number (the garage's)
     int prop = -1;                  // an unlockable prop's number; -1: always there
+    float maxDistance = 80;         // an in-world ad's range, metres; 0: unlimited
 };
 
 struct HouseMission {

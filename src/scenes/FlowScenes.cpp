@@ -123,13 +123,17 @@ void MakeLoadingAdScreen() {
 GameObject* MakeInternetChecker() {
     GameObject* host = GameObject::Create("InternetChecker");
     auto* checker = host->AddComponent<InternetChecker>();
+    // The panel covers the screen (what lies below takes no taps while it is up); its card holds
+    // the text and the button.
     GameObject* canvas = MakeCanvas("NoInternetCanvas", 800);
     GameObject* panel = MakePanel(canvas, "NoInternetPanel", false);
-    Place(panel, Anchor::Center, {0, 0}, {1000, 420});
-    Look(panel, Palette::kPanel, 40);
-    Text* text = MakeText(panel, "NoInternetPanelText", " NO INTERNET CONNECTION ", 52);
+    Look(panel, {0, 0, 0, 0.6f});
+    GameObject* card = MakePanel(panel, "NoInternetCard");
+    Place(card, Anchor::Center, {0, 0}, {1000, 420});
+    Look(card, Palette::kPanel, 40);
+    Text* text = MakeText(card, "NoInternetPanelText", " NO INTERNET CONNECTION ", 52);
     Place(&text->gameObject(), Anchor::Top, {0, -60}, {900, 160});
-    Button* retry = MakeButton(panel, "RetryButton", "RETRY");
+    Button* retry = MakeButton(card, "RetryButton", "RETRY");
     Place(&retry->gameObject(), Anchor::Bottom, {0, 60}, {360, 100});
     checker->noInternetPanel = panel;
     checker->retryButton = retry;

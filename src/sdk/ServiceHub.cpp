@@ -161,6 +161,7 @@ bool ServiceHub::RunUntilIdle(double maxSeconds, double dt) {
 void ServiceHub::Update() {
     Engine& e = Engine::Current();
     network_->Update(e.unscaledTime());
+    pubScale_->Update(e.unscaledTime());
     scheduler_.Update(e.unscaledTime(), e.manualClock() != nullptr);
 }
 

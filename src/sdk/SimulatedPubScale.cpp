@@ -15,19 +15,27 @@ void SimulatedPubScale::RequestContent(const std::string& id) {
     Placement& p = placements_[id];
     if (p.loading || p.ready) return;
     p.loading = true;
+    ++loading_;
     ++p.requests;
     // The draw is made for every request, so the sequence does not depend on the link.
     const bool drawn = std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < sim_.fillRate;
-    const bool fill = drawn && hub_.networkSimulator().linkUp();
-    const int generation = p.generation;
-    hub_.Schedule(sim_.loadLatency, Delivery::MainThread, [this, id, fill, generation] {
-        Placement& q = placements_[id];
-        if (q.generation != generation) return;
-        q.loading = false;
-        q.ready = fill;
-        Trace::Write("ad_sdk", {{"sdk", "pubscale"}, {"event", "content"}, {"placement", id}, {"ready", fill}});
-        if (q.ready && q.inView) Impression(id, q);
-    });
+    p.fill = drawn && hub_.networkSimulator().linkUp();
+    p.dueAt = -1;  // counted from the next update, as the hub's timers are
+}
+
+void SimulatedPubScale::Update(double realNow) {
+    if (loading_ == 0) return;
+    for (auto& [id, p] : placements_) {
+        if (!p.loading) continue;
+        if (p.dueAt < 0) p.dueAt = realNow + sim_.loadLatency;
+        if (realNow < p.dueAt) continue;
+        p.loading = false;
+        --loading_;
+        p.ready = p.fill;
+        if (Trace::Enabled())
+            Trace::Write("ad_sdk", {{"sdk", "pubscale"}, {"event", "content"}, {"placement", id}, {"ready", p.ready}});
+        if (p.ready && p.inView) Impression(id, p);
+    }
 }
 
 bool SimulatedPubScale::IsContentReady(const std::string& id) const {
@@ -44,16 +52,18 @@ void SimulatedPubScale::SetPlacementInView(const std::string& id, bool inView) {
 
 void SimulatedPubScale::ResetPlacement(const std::string& id) {
     Placement& p = placements_[id];
-    ++p.generation;
-    p.loading = false;
+    if (p.loading) --loading_;
+    p.loading = false;  // the answer on its way is forgotten
     p.ready = false;
     RequestContent(id);
 }
 
 void SimulatedPubScale::Impression(const std::string& id, Placement& p) {
     ++p.impressions;
-    Trace::Write("ad_sdk",
-                 {{"sdk", "pubscale"}, {"event", "impression"}, {"placement", id}, {"revenueUsd", sim_.revenueUsd}});
+    if (Trace::Enabled())
+        Trace::Write(
+            "ad_sdk",
+            {{"sdk", "pubscale"}, {"event", "impression"}, {"placement", id}, {"revenueUsd", sim_.revenueUsd}});
 }
 
 int SimulatedPubScale::impressions(const std::string& id) const {

@@ -2,7 +2,6 @@
 
 #include "platform/app/Network.h"
 #include "platform/core/Debug.h"
-#include "sdk/HttpClient.h"
 #include "sdk/ServiceHub.h"
 
 using namespace engine;
@@ -15,49 +14,64 @@ void InternetChecker::Start() {
 
 Routine InternetChecker::CheckInternetRoutine() {
     const WaitForSeconds interval(checkInterval);  // game time: no probe starts while frozen
+    const WaitForSeconds recheck(recheckDelayAfterClose);
     for (;;) {
-        if (!_isChecking) co_await OneProbe();
+        if (!_isChecking) {
+            _isChecking = true;
+            SendProbe();
+            co_await answered_;
+            if (OnAnswer()) {
+                co_await recheck;
+                OnRecheck();
+            }
+            _isChecking = false;
+        }
         co_await interval;
     }
 }
 
-Routine InternetChecker::OneProbe() {
+Routine InternetChecker::CheckInternetConnection() {
     _isChecking = true;
-    co_await CheckInternetConnection();
+    SendProbe();
+    co_await answered_;
+    if (OnAnswer()) {
+        co_await WaitForSeconds(recheckDelayAfterClose);
+        OnRecheck();
+    }
     _isChecking = false;
 }
 
-Routine InternetChecker::CheckInternetConnection() {
-    sdk::ServiceHub& hub = sdk::ServiceHub::Get();
-    const std::string url = hub.build().web.probe;
-    if (url.empty() && !warnedNoAddress_) {
+void InternetChecker::SendProbe() {
+    const sdk::BuildSettings& build = sdk::ServiceHub::Get().build();
+    if (build.web.probe.empty() && !warnedNoAddress_) {
         warnedNoAddress_ = true;
         Debug::LogWarning("InternetChecker: no probe address in the build settings (web.probe); every probe fails");
     }
-    ++probesSent_;
-    auto request = sdk::HttpRequest::SendHead(url, hub.build().probeTimeoutSeconds);
-    co_await WaitUntil([request] { return request->done(); });
-    if (request->result().ok) {
+    if (probe_->Send(build.web.probe, build.probeTimeoutSeconds)) ++probesSent_;
+}
+
+bool InternetChecker::OnAnswer() {
+    if (probe_->ok()) {
         ShowPanel(false);
         _panelManuallyClosed = false;
-        co_return;
+        return false;
     }
-    if (_panelManuallyClosed) {
-        co_await WaitForSeconds(recheckDelayAfterClose);
-        if (!Network::IsReachable()) {
-            _panelManuallyClosed = false;
-            ShowPanel(true);
-        }
-    } else if (!PanelShown()) {
-        ShowPanel(true);
-    }
+    if (_panelManuallyClosed) return true;
+    if (!PanelShown()) ShowPanel(true);
+    return false;
+}
+
+void InternetChecker::OnRecheck() {
+    if (Network::IsReachable()) return;
+    _panelManuallyClosed = false;
+    ShowPanel(true);
 }
 
 void InternetChecker::OnRetryButtonClicked() {
     _panelManuallyClosed = true;
     ShowPanel(false);
     // A retry that only closed the panel would leave the player waiting for the next interval.
-    if (!_isChecking) StartCoroutine(OneProbe());
+    if (!_isChecking) StartCoroutine(CheckInternetConnection());
 }
 
 void InternetChecker::ShowPanel(bool on) {

@@ -12,10 +12,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/ui/Button.h"
+#include "sdk/HeadProbe.h"
 
 class InternetChecker : public engine::MonoBehaviour {
 public:
@@ -32,7 +34,9 @@ public:
     // The button: closes the panel, and sends one probe when none is running.
     void OnRetryButtonClicked();
     engine::Routine CheckInternetRoutine();
-    // One probe; ends when its answer (or time-out) has been acted on.
+    // One probe; ends when its answer (or time-out) has been acted on. The loop makes the same
+    // steps itself, so that its probes allocate nothing on the main thread (a routine's frame
+    // would, every 5 s).
     engine::Routine CheckInternetConnection();
 
     int probesSent() const { return probesSent_; }
@@ -43,10 +47,15 @@ protected:
     void OnDisable() override { _isChecking = false; }
 
 private:
-    engine::Routine OneProbe();
+    void SendProbe();
+    // Acts on the answer; true when the device must be asked after recheckDelayAfterClose.
+    bool OnAnswer();
+    void OnRecheck();
     void ShowPanel(bool on);
     bool PanelShown() const { return noInternetPanel && noInternetPanel->activeSelf(); }
 
+    std::unique_ptr<sdk::HeadProbe> probe_ = std::make_unique<sdk::HeadProbe>();
+    engine::WaitUntil answered_{[this] { return probe_->done(); }};
     int probesSent_ = 0;
     bool warnedNoAddress_ = false;
 };

@@ -97,7 +97,8 @@ inline LocalEndpoint::Handler JsonAnswer(std::string body) {
 
 // The config folder's remote values served on loopback, as the game's own start serves them
 // (nothing listens at the folder's address during a test), for tests that run the game on the
-// config folder's settings.
+// config folder's settings. The same endpoint answers the reachability probe, so such a game is
+// online whatever the machine's own network.
 class ConfigFolderRemoteValues {
 public:
     ConfigFolderRemoteValues() : endpoint_(JsonAnswer(ReadAnswer())) {}
@@ -106,6 +107,7 @@ public:
         const std::filesystem::path dir = sdk::DefaultConfigDir();
         sdk::BuildSettings build = sdk::LoadBuildSettings(dir / "build_settings.json");
         build.web.remoteConfigEndpoint = endpoint_.url();
+        build.web.probe = endpoint_.url("/probe");
         e.GetOrAddSystem<sdk::ServiceHub>()->Configure(build, sdk::LoadSimulationSettings(dir / "simulation.json"));
     }
 

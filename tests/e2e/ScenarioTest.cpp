@@ -70,6 +70,22 @@ TEST_F(ScenarioTest, FailedExpectationsAndBadStepsAreCountedNotThrown) {
         EXPECT_TRUE(log->Contains(text)) << text << "\n" << log->Dump();
 }
 
+TEST_F(ScenarioTest, TheNetworkStepTakesUpDownOrAFlapAndRefusesTheRest) {
+    ExpectLog(engine::LogType::Error, "Scenario: step ");
+    app::ScenarioResult r = Steps(R"(
+        {"network": "sideways"},
+        {"network": {"flap": 3}},
+        {"network": {"flapUpSeconds": 5000}},
+        {"network": "down"},
+        {"expect": {"trace": "network", "field": "link", "equals": "down", "count": 1}},
+        {"network": {"flapUpSeconds": 1, "flapDownSeconds": 1}},
+        {"waitReal": 1.5},
+        {"expect": {"trace": "network", "field": "link", "equals": "up", "count": 1}})");
+    EXPECT_EQ(r.failures, 3) << Notes(r);
+    for (const char* text : {"'network' takes \"up\"", "unknown key 'flap'", "'flapUpSeconds' takes seconds"})
+        EXPECT_TRUE(log->Contains(text)) << text << "\n" << log->Dump();
+}
+
 TEST_F(ScenarioTest, MalformedScenarioTextIsOneFailure) {
     ExpectLog(engine::LogType::Error, "Scenario: not a scenario");
     ExpectLog(engine::LogType::Error, "Scenario: ");

@@ -5,6 +5,7 @@
 
 #include "PlaySceneTest.h"
 #include "ads/AdCallController.h"
+#include "ads/AdObject.h"
 #include "gameplay/DisableWithDelay.h"
 #include "gameplay/ObjectVisibilityHandler.h"
 #include "gameplay/OtherUIManager.h"
@@ -278,6 +279,25 @@ TEST_F(WorldPropsTest, TheCullerShowsAndHidesPlacementsByDistanceAndView) {
         engine::Destroy(ad);
         Step();
     }
+}
+
+TEST_F(WorldPropsTest, TheCullerLeavesInWorldAdPlacementsToTheirOwnManager) {
+    rig.follow->SetEnabled(false);
+    rig.camera->transform().SetPosition({0, 0, 0});
+    GameObject* host = GameObject::Create("Culler");
+    auto* v = host->AddComponent<ObjectVisibilityHandler>();
+    GameObject* board = GameObject::Create("Board");
+    GameObject* placement = GameObject::Create("Placement");
+    placement->AddComponent<AdObject>();
+    for (GameObject* g : {board, placement}) {
+        g->transform().SetPosition({0, 0, 500});  // out of range: the culler would hide it
+        v->objects.emplace_back(g);
+    }
+    Step();
+    ASSERT_EQ(v->objects.size(), 1u);
+    EXPECT_FALSE(board->activeSelf());
+    EXPECT_TRUE(placement->activeSelf()) << "not switched by this culler";
+    EXPECT_TRUE(log->Contains("ObjectVisibilityHandler: Placement is an AdObject placement"));
 }
 
 TEST_F(WorldPropsTest, ResumeReleasesOnlyThePausesOwnFreeze) {

@@ -31,6 +31,8 @@ TEST_F(ServiceSettingsTest, RepositoryFilesParse) {
     EXPECT_EQ(s.max.networks[0].name, "Google AdMob");
     EXPECT_EQ(s.max.networks[2].name, "Mintegral");
     EXPECT_EQ(s.firebase.dependencyStatus, "Available");
+    EXPECT_FALSE(s.network.down);
+    EXPECT_FALSE(s.network.flaps());
 }
 
 TEST_F(ServiceSettingsTest, BadFilesAreNamedAndDefaultsApply) {
@@ -81,6 +83,11 @@ TEST_F(ServiceSettingsTest, ABadValueIsRefusedAloneByName) {
         {R"("firebase":{"clockEpoch":1e300,"checkLatency":0.5})", "clockEpoch"},
         {R"("firebase":{"clockEpoch":-1,"checkLatency":0.5})", "clockEpoch"},
         {R"("firebase":{"checkLatency":0.5},"seed":1e30)", "seed"},
+        {R"("firebase":{"checkLatency":0.5},"network":{"flapUpSeconds":-1})", "flapUpSeconds"},
+        {R"("firebase":{"checkLatency":0.5},"network":{"flapDownSeconds":4000})", "flapDownSeconds"},
+        {R"("firebase":{"checkLatency":0.5},"network":{"flap":3})", "unknown key 'flap'"},
+        {R"("firebase":{"checkLatency":0.5},"network":{"down":1})", "'down' takes true or false"},
+        {R"("firebase":{"checkLatency":0.5},"pubScale":{"fillRate":2})", "fillRate"},
     };
     for (const Row& r : simulation) {
         const std::string text = std::string("{") + r.value + "}";

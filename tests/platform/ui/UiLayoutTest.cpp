@@ -270,3 +270,30 @@ TEST(TextLayoutTest, AlignmentPlacesTheLine) {
         EXPECT_NEAR(b.runs[0].baseline.y, c.baseline, 0.01f);
     }
 }
+
+// A world-space canvas is scenery: not laid out on the screen, not hit by the pointer; its root's
+// rectangle stands in the world through its transform.
+TEST_F(UiLayoutTest, AWorldSpaceCanvasIsNotScreenUiAndHasWorldCorners) {
+    GameObject* screen = MakeCanvas(0);
+    Element(screen, "ScreenButton", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0})->AddComponent<Button>();
+    GameObject* world = MakeCanvas(5);
+    world->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    auto* rt = world->AddComponent<RectTransform>();
+    rt->sizeDelta = {2, 1};
+    world->transform().SetPosition({10, 2, 5});
+    world->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    Element(world, "WorldButton", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {0, 0})->AddComponent<Button>();
+
+    std::vector<std::string> laidOut;
+    UiLayout::ForEach(1920, 1080, [&](const UiElement& e) { laidOut.push_back(e.object->name()); });
+    EXPECT_EQ(laidOut, (std::vector<std::string>{"Canvas0", "ScreenButton"}));
+    UiElement e;
+    EXPECT_FALSE(UiLayout::RectOf(*GameObject::Find("WorldButton"), 1920, 1080, e));
+    EXPECT_EQ(EventSystem::RaycastTopmost({960, 540})->name(), "ScreenButton");
+
+    std::array<Vector3, 4> c;
+    rt->GetWorldCorners(c);
+    // Turned a quarter about y: the rectangle's width runs along -z, centred on the object.
+    const Vector3 want[] = {{10, 1.5f, 6}, {10, 2.5f, 6}, {10, 2.5f, 4}, {10, 1.5f, 4}};
+    for (int i = 0; i < 4; ++i) EXPECT_LT(Vector3::Distance(c[i], want[i]), 1e-4f) << i;
+}

@@ -1,0 +1,89 @@
+// The no-internet pop-up as the main menu carries it: online (the probe answered on loopback) it
+// stays down; with the link down it comes up over the whole screen, so the menu below takes no
+// taps; RETRY closes it and sends one probe at once; with the remote switch off at the scene's
+// start no probe is ever sent.
+#include <gtest/gtest.h>
+
+#include "ads/AdCallController.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiLayout.h"
+#include "scenes/GameScenes.h"
+#include "sdk/ServiceTestSupport.h"
+#include "sdk/SimulatedFirebase.h"
+#include "sdk/SimulatedNetwork.h"
+#include "services/InternetChecker.h"
+
+using namespace engine;
+
+namespace {
+
+class InternetPopupSceneTest : public testing_support::EngineTest {
+protected:
+    InternetPopupSceneTest() {
+        E().SetBuildList(scenes::GameBuildList());
+        remoteValues.ConfigureHub(E());
+    }
+    InternetChecker* LoadMenu() {
+        SceneManager::LoadScene("_main_menu");
+        Step();
+        return FindObjectOfType<InternetChecker>();
+    }
+    static GameObject* Panel() { return GameObject::Find("NoInternetPanel"); }
+    static bool Shown() { return Panel() && Panel()->activeInHierarchy(); }
+    static void SetLink(bool up) {
+        sdk::NetworkSimulation n;
+        n.down = !up;
+        sdk::ServiceHub::Get().networkSimulator().Set(n, Engine::Current().unscaledTime());
+    }
+    testing_support::ConfigFolderRemoteValues remoteValues;
+};
+
+TEST_F(InternetPopupSceneTest, ComesUpWithTheLinkDownAndRetryClosesItWithOneProbe) {
+    InternetChecker* checker = LoadMenu();
+    ASSERT_NE(checker, nullptr);
+    Advance(6.0);
+    EXPECT_FALSE(Shown()) << "online";
+    EXPECT_EQ(checker->probesSent(), 2);
+
+    SetLink(false);
+    Advance(5.1);
+    ASSERT_TRUE(Shown());
+    UiElement panel;
+    ASSERT_TRUE(UiLayout::RectOf(*Panel(), panel));
+    // The whole screen is the pop-up's: a tap where the menu's PLAY button lies reaches the pop-up.
+    UiElement play;
+    ASSERT_TRUE(UiLayout::RectOf(*GameObject::Find("PlayButton"), play));
+    const Vector2 onPlay{play.rect.x + play.rect.width / 2, play.rect.y + play.rect.height / 2};
+    GameObject* hit = EventSystem::RaycastTopmost(onPlay);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit->name(), "PlayButton");
+    bool underPanel = false;
+    for (Transform* t = &hit->transform(); t; t = t->parent()) underPanel |= &t->gameObject() == Panel();
+    EXPECT_TRUE(underPanel) << hit->name();
+
+    Advance(1.0);  // between two probes
+    const int sent = checker->probesSent();
+    SetLink(true);
+    ASSERT_TRUE(EventSystem::ClickByName("RetryButton"));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(checker->probesSent(), sent + 1) << "the button sends a probe at once";
+    Step();
+    EXPECT_FALSE(checker->_panelManuallyClosed) << "the retry's probe was answered";
+    Advance(12.0);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(InternetPopupSceneTest, SwitchOffAtTheScenesStartMeansNoProbe) {
+    ExpectLog(LogType::Error, "Remote config: fetch failed: no network (simulated link down)");
+    BrimCode::AdsManager::AdCallController::FirebaseInitialized() = true;
+    sdk::ServiceHub::Get().firebaseSimulator().ActivateValues({{"InternetCheckPopup", "false"}});
+    SetLink(false);
+    InternetChecker* checker = LoadMenu();
+    ASSERT_NE(checker, nullptr);
+    Advance(12.0);
+    EXPECT_EQ(checker->probesSent(), 0);
+    EXPECT_FALSE(Shown());
+}
+
+}  // namespace

@@ -72,7 +72,6 @@ void SimulatedNetwork::Apply(bool up) {
         Network::SetInternetReachability(before_);
     } else {
         before_ = Network::internetReachability();
-        if (before_ == NetworkReachability::NotReachable) before_ = NetworkReachability::ReachableViaLocalAreaNetwork;
         Network::SetInternetReachability(NetworkReachability::NotReachable);
     }
     Debug::Log(up ? "Network (simulated): link up" : "Network (simulated): link down");

@@ -37,7 +37,8 @@ void AdVisibilityManager::OnEnable() {
 void AdVisibilityManager::OnDisable() {
     onMainCameraChange().RemoveListener(cameraHook_);
     cameraHook_ = 0;
-    // The reset routines end with the manager's routines.
+    // The check runs until the manager is disabled; the pending resets end with it.
+    StopAllCoroutines();
     adResetRoutines.clear();
 }
 

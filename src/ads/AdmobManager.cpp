@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "ads/AdCallController.h"
+#include "ads/AdMainThread.h"
 #include "ads/AdTrace.h"
 #include "ads/AdsStaticVariable.h"
 #include "ads/AppOpenAdLauncher.h"
@@ -188,22 +189,8 @@ std::string NumberText(double v) {
     return std::string(buf, r.ptr);
 }
 
-// Runs `fn` on the main thread: at once when already there, else through the dispatcher; work
-// handed over in a run that has ended by the time it would run is dropped.
-// Queues `fn` for the dispatcher's next pass on the main thread; the queue outlives a run, so
-// work of a run that has ended is dropped.
-void Queue(std::function<void()> fn) {
-    const std::uint64_t run = ServiceHub::Generation();
-    MainThreadDispatcher::ExecuteOnMainThread([run, fn = std::move(fn)] {
-        if (run == ServiceHub::Generation()) fn();
-    });
-}
-void OnMain(std::function<void()> fn) {
-    if (ServiceHub::IsMainThread())
-        fn();
-    else
-        Queue(std::move(fn));
-}
+void Queue(std::function<void()> fn) { AdMainThread::Queue(std::move(fn)); }
+void OnMain(std::function<void()> fn) { AdMainThread::Run(std::move(fn)); }
 bool DispatcherExists() { return FindObjectOfType<MainThreadDispatcher>() != nullptr; }
 
 void ResetAdBreaks() {
@@ -546,9 +533,10 @@ void AdmobManager::OnClosed(Kind k) {
     const FormatInfo& f = kFormats[i];
     AdmobShared& s = Shared();
     Log(f.closedLog);
-    AdTrace::Record("close", kNetwork, f.trace, UnitOf(i), "");
+    const bool grants = k != Kind::Rewarded && IsRewardedInterstitial();
+    AdTrace::Record("close", kNetwork, f.trace, UnitOf(i), grants ? "rewarded" : "");
     s.rewardedShows[i].closed = true;  // a reward that comes after this counts for nothing
-    if (k != Kind::Rewarded && IsRewardedInterstitial()) {
+    if (grants) {
         AdCallController::ActionVideo(true);
         IsRewardedInterstitial() = false;
     }

@@ -915,8 +915,10 @@ void AdmobManager::ShowBigRectbanner() {
 void AdmobManager::HideBigRectBanner() {
     AdmobShared& s = Shared();
     s.isBigRectBannerHideCall = true;
+    // Without a view there is nothing to hide; asking first keeps a hide from making a manager.
+    if (!s.bigBannerView) return;
     AdmobManager* m = Instance();
-    if (AdCallController::Instance()->isAdsBlock || m->isBigRectBannerNotUse || !s.bigBannerView) return;
+    if (AdCallController::Instance()->isAdsBlock || m->isBigRectBannerNotUse) return;
     Log(" <color=yellow> I'm in Hide big banner </color> ");
     s.bigBannerView->Hide();
     m->RequestBigBanner();

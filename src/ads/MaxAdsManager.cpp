@@ -255,14 +255,12 @@ void MaxAdsManager::OnLoaded(Format f) {
 }
 
 // A failed load waits 2^e seconds and e grows by one, up to the cap: after a long time offline
-// the next attempt is never more than 256 s away.
-void MaxAdsManager::ScheduleRetry(Format f) {
+// the next attempt is never more than 256 s away. Returns the wait, in seconds of game time.
+float MaxAdsManager::ScheduleRetry(Format f) {
     int& e = f == Format::Interstitial ? _reLoadInterDelay : _reLoadRewardDelay;
     const int exponent = std::clamp(e, 0, kMaxRetryExponent);
     const float delay = static_cast<float>(1 << exponent);
     const bool inter = f == Format::Interstitial;
-    AdTrace::Record("retry", kNetwork, inter ? "interstitial" : "rewarded",
-                    inter ? interstitialAdUnitId : rewardedAdUnitId, "", {{"retryDelay", static_cast<double>(delay)}});
     Ref<MaxAdsManager> self(this);
     RunAfterDelay(
         [self, inter] {
@@ -274,28 +272,24 @@ void MaxAdsManager::ScheduleRetry(Format f) {
         },
         delay);
     e = std::min(exponent + 1, kMaxRetryExponent);
+    return delay;
 }
 
 void MaxAdsManager::OnLoadFailed(Format f, const MaxErrorInfo& error) {
-    if (f == Format::Interstitial) {
+    const bool inter = f == Format::Interstitial;
+    if (inter) {
         Log(" #Max Interstitial failed to load with error code: " + error.ToString());
         IsMaxInterstitialRequsted() = false;
-        AdTrace::Record(
-            "load_failed", kNetwork, "interstitial", interstitialAdUnitId, "",
-            {{"error", error.ToString()},
-             {"retryDelay", static_cast<double>(1 << std::clamp(_reLoadInterDelay, 0, kMaxRetryExponent))}});
-        ScheduleRetry(f);
-        QueueEvent("Max_Inter_Fail");
     } else {
         QueueEvent("Max_Reward_Fail");
         IsMaxRewardedRequsted() = false;
         Log(" #Max Rewarded ad failed to load with error code: " + error.ToString());
-        AdTrace::Record(
-            "load_failed", kNetwork, "rewarded", rewardedAdUnitId, "",
-            {{"error", error.ToString()},
-             {"retryDelay", static_cast<double>(1 << std::clamp(_reLoadRewardDelay, 0, kMaxRetryExponent))}});
-        ScheduleRetry(f);
     }
+    const float delay = ScheduleRetry(f);
+    AdTrace::Record("load_failed", kNetwork, inter ? "interstitial" : "rewarded",
+                    inter ? interstitialAdUnitId : rewardedAdUnitId, "",
+                    {{"error", error.ToString()}, {"retryDelay", static_cast<double>(delay)}});
+    if (inter) QueueEvent("Max_Inter_Fail");
 }
 
 void MaxAdsManager::OnDisplayed(Format f, const MaxAdInfo& info) {

@@ -103,7 +103,7 @@ private:
     void ShowAdmobRewardedFallback();
     bool IsMaxInterstitialReady() const;
     bool IsMaxRewardedReady() const;
-    void ScheduleRetry(Format f);
+    float ScheduleRetry(Format f);
     void Unsubscribe();
 
     static engine::StaticHandle<MaxAdsManager> _instance;

@@ -149,10 +149,23 @@ TEST_F(AdSoakTest, AnHourOfFlakyNetworksGrantsEachRewardOnceForItsCause) {
         if (TraceText(soak->records[i], "event") != "reward_granted") continue;
         ++granted;
         std::string cause;
+        std::size_t at = 0;
         for (std::size_t j = i; j-- > 0;)
             if (soak->records[j].kind == "ad") {
                 cause = CauseOf(soak->records[j]);
+                at = j;
                 break;
+            }
+        // An interstitial's close grants only when that interstitial was shown for a reward.
+        if (TraceText(soak->records[at], "event") == "close" && !cause.empty())
+            for (std::size_t j = at; j-- > 0;) {
+                const TraceRecord& r = soak->records[j];
+                if (r.kind == "ad" && TraceText(r, "event") == "show" &&
+                    TraceText(r, "network") == TraceText(soak->records[at], "network") &&
+                    TraceText(r, "format") == TraceText(soak->records[at], "format")) {
+                    if (TraceText(r, "placement") != "rewarded") cause.clear();
+                    break;
+                }
             }
         if (cause.empty()) ++ungrounded;
         ++causes[cause.empty() ? "none" : cause];

@@ -241,6 +241,7 @@ void SimulatedMax::ShowRewardedAd(const std::string& unitId, const std::string& 
 }
 
 void SimulatedMax::CreateBanner(const std::string& unitId, MaxBannerPosition position) {
+    SimulatedBannerScreen::Ensure();
     AdFormatSimulation f;
     std::uint64_t generation = 0;
     {
@@ -348,17 +349,60 @@ void SimulatedMax::SetFaults(const AdmobFaults& f) {
     sim_.faults = f;
 }
 
+void SimulatedMax::ShownBanners(std::vector<BannerOnScreen>& out) const {
+    std::lock_guard<std::mutex> lock(m_);
+    for (auto& [unit, state] : banners_) {
+        if (!state.visible || !state.loaded) continue;
+        BannerOnScreen b;
+        b.name = "MaxBanner";
+        b.network = state.network;
+        b.width = 0;  // adaptive: the whole width
+        switch (state.position) {
+            case MaxBannerPosition::TopLeft:
+                b.anchorX = 0;
+                b.anchorY = 1;
+                break;
+            case MaxBannerPosition::TopCenter:
+                b.anchorX = 0.5f;
+                b.anchorY = 1;
+                break;
+            case MaxBannerPosition::TopRight:
+                b.anchorX = 1;
+                b.anchorY = 1;
+                break;
+            case MaxBannerPosition::Centered:
+                b.anchorX = 0.5f;
+                b.anchorY = 0.5f;
+                break;
+            case MaxBannerPosition::CenterLeft:
+                b.anchorX = 0;
+                b.anchorY = 0.5f;
+                break;
+            case MaxBannerPosition::CenterRight:
+                b.anchorX = 1;
+                b.anchorY = 0.5f;
+                break;
+            case MaxBannerPosition::BottomLeft:
+                b.anchorX = 0;
+                b.anchorY = 0;
+                break;
+            case MaxBannerPosition::BottomCenter:
+                b.anchorX = 0.5f;
+                b.anchorY = 0;
+                break;
+            case MaxBannerPosition::BottomRight:
+                b.anchorX = 1;
+                b.anchorY = 0;
+                break;
+        }
+        out.push_back(b);
+    }
+}
+
 std::string SimulatedMax::BannerNetwork(const std::string& unitId) const {
     std::lock_guard<std::mutex> lock(m_);
     auto it = banners_.find(unitId);
     return it == banners_.end() ? std::string{} : it->second.network;
-}
-
-std::optional<MaxBannerPosition> SimulatedMax::VisibleBannerPosition(const std::string& unitId) const {
-    std::lock_guard<std::mutex> lock(m_);
-    auto it = banners_.find(unitId);
-    if (it == banners_.end() || !it->second.visible || !it->second.loaded) return std::nullopt;
-    return it->second.position;
 }
 
 std::string SimulatedMax::Script(const std::string& key, const std::string& jsonValue) {

@@ -24,6 +24,7 @@
 #include "sdk/Delivery.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceSettings.h"
+#include "sdk/SimulatedBannerScreen.h"
 
 namespace sdk {
 
@@ -59,9 +60,11 @@ public:
     bool fullScreenAdOnScreen() const;
     void SetFormat(const std::string& format, const AdFormatSimulation& f);
     void SetNetworks(std::vector<ServingNetwork> networks);
-    // The banner's serving network, and where it is on screen when it shows (loaded and shown).
+    // The serving network of the unit's banner.
     std::string BannerNetwork(const std::string& unitId) const;
-    std::optional<MaxBannerPosition> VisibleBannerPosition(const std::string& unitId) const;
+    // Appends the banners on screen now (loaded and shown), for the banner screen; allocates
+    // nothing once `out` has room.
+    void ShownBanners(std::vector<BannerOnScreen>& out) const;
     // Faults on purpose (see AdmobFaults); any thread.
     AdmobFaults faults() const;
     void SetFaults(const AdmobFaults& f);

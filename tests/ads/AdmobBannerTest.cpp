@@ -4,6 +4,9 @@
 
 #include "ads/AdNetworkTestSupport.h"
 #include "ads/MaxAdsManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedMax.h"
 
@@ -34,6 +37,15 @@ protected:
     }
     bool MaxBannerShown() { return hub().maxSimulator().BannerVisible(build.max.bannerAdUnitId); }
     bool AdmobBannerShown() { return Admob::bannerView() && Admob::bannerView()->IsVisible(); }
+    // The network's name on the banner's panel of the banner screen, "" when the panel is not shown.
+    static std::string PanelText(const std::string& panel) {
+        GameObject* go = GameObject::Find(panel);
+        if (!go || !go->activeInHierarchy()) return "";
+        auto* rt = go->GetComponent<RectTransform>();
+        EXPECT_EQ(rt->anchorMin.y, 1.0f) << panel << " sits at the top";
+        Transform* label = go->transform().Find("BannerNetworkText");
+        return label ? label->gameObject().GetComponent<Text>()->text() : "?";
+    }
     bool BigShown() { return Admob::bigBannerView() && Admob::bigBannerView()->IsVisible(); }
 };
 
@@ -44,10 +56,13 @@ TEST_F(AdmobBannerTest, TheSlotShowsThisNetworksBannerWhenLoadedElseTheMediation
     StartBoth();
     EXPECT_TRUE(MaxBannerShown()) << "the mediation banner holds the slot meanwhile";
     EXPECT_FALSE(AdmobBannerShown());
+    EXPECT_EQ(PanelText("MaxBanner"), "AppLovin") << "drawn at the top with the serving network's name";
     Advance(2.0);
     ASSERT_TRUE(Admob::IsAdmobBannerLoaded());
     EXPECT_TRUE(AdmobBannerShown());
     EXPECT_FALSE(MaxBannerShown()) << "and is hidden when this one loads";
+    EXPECT_EQ(PanelText("AdmobBanner"), "Google AdMob");
+    EXPECT_EQ(PanelText("MaxBanner"), "");
     Admob::HideBanner();
     EXPECT_FALSE(AdmobBannerShown());
     EXPECT_FALSE(MaxBannerShown());

@@ -307,7 +307,10 @@ void AdCallController::ActionVideo(bool value) {
     }
     std::function<void()> reward = std::move(RunState().customActionVideo);
     RunState().customActionVideo = nullptr;
-    if (value && reward) reward();
+    if (value && reward) {
+        AdTrace::Record("reward_granted", "", "", "", "");
+        reward();
+    }
     AdCallController* self = Instance();
     self->StartCoroutine(self->LogRewardGrantedNextFrame());
     try {

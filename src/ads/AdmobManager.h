@@ -7,7 +7,11 @@
 // Threads: the network is asked to raise its ad events on the main thread; every handler still
 // hops there first (through the dispatcher) when one arrives on another thread, and drops what
 // arrives after the run that asked for it has ended. All state is touched on the main thread.
-// The banners of this network are not wired yet: their operations only keep their flags.
+//
+// Banners: the small banner (an adaptive strip) shares its slot with the mediation network's
+// banner: ShowBanner shows this one when it has loaded, else the other. The big banner (300 x
+// 250) shows and hides on request and remembers whether the last call was a hide. A banner
+// request replaced while in flight is forgotten: its late events touch nothing.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,26 @@ namespace BrimCode::AdsManager {
 class MaxAdsManager;
 class AdCallController;
 
+enum class BannerPosition {
+    Bottom = 0,
+    Top = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
+enum class BannerSize {
+    Banner = 0,
+    Adaptive = 1,
+    SmartBanner = 2,
+    MediumRectangle = 3,
+    IabBanner = 4,
+    Leaderboard = 5
+};
+// The network's anchor for a position, name for name.
+sdk::AdPosition ToSdkPosition(BannerPosition p);
+
 class AdmobManager : public engine::MonoBehaviour {
 public:
     // Scene settings. An empty unit is taken from the build settings at wake.
@@ -35,7 +59,11 @@ public:
     std::string admobAppOpenID;  // the app-open unit of the launcher
     std::string admobAppOpenAfterInterId;
     std::string adMobBanner;
+    BannerPosition smallBannerPosition = BannerPosition::Top;
+    BannerSize smallBannerSize = BannerSize::Adaptive;  // the request is adaptive whatever this holds
     std::string bigBannerIds;
+    BannerPosition bigBannerPosition = BannerPosition::BottomLeft;
+    bool isBigRectBannerNotUse = false;  // the big banner is never requested, shown or hidden
 
     // The registered manager (newest wins), else one found, else a new persistent "AdmobManager".
     static AdmobManager* Instance();
@@ -50,6 +78,19 @@ public:
     static std::string& AdmobAppOpenAfterInterId();
     static std::string& BannerID();
     static std::string& BigBannerId();
+    static BannerPosition& SmallBannerPosition();
+    static BannerSize& SmallBannerSize();
+    static BannerPosition& BigBannerPosition();
+    // Small banner: a request in flight or loaded; loaded. The same for the big banner.
+    static bool& IsAdmobBannerRequested();
+    static bool& IsAdmobBannerLoaded();
+    static bool& IsBigBannerRequested();
+    static bool& IsBigBannerLoaded();
+    // Consecutive ShowBanner calls that found no loaded small banner of this network.
+    static int& _maxBannerShowCounter();
+    // The banner views, empty until requested.
+    static std::shared_ptr<sdk::BannerView> bannerView();
+    static std::shared_ptr<sdk::BannerView> bigBannerView();
 
     // True from showing a full-screen ad until it closes or fails to show.
     static bool& IsInterstialAdPresent();
@@ -78,6 +119,9 @@ public:
     void LoadAdmobRewardedInterstitial();
     void CreateAndLoadRewardedAd();
     void RequestBanner();
+    void ListenBannerAdEvents();
+    void RequestBigBanner();
+    void ListenToBigBannerAdEvents();
 
     // Readiness: a stored ad the network says can be shown. The interstitial and rewarded-video
     // queries start a load when they answer false; the other two have no side effect.
@@ -90,9 +134,14 @@ public:
     static void ShowStaticInterstitial(bool isRewarded);
     static void ShowRewardedInterstitial();
     static void ShowRewardedAdmob();
+    // The shared slot: this network's small banner when loaded, else the mediation network's;
+    // the seventh call in a row without a loaded one requests it again 1 s later.
     static void ShowBanner();
+    // Hides both networks' small banners.
     static void HideBanner();
+    // Shows the big banner, requesting one when none has loaded.
     static void ShowBigRectbanner();
+    // Hides the big banner (one still loading is hidden when it arrives).
     static void HideBigRectBanner();
     // One paid event of an ad of this network under the unit name.
     static void Send_Revenu(const sdk::AdValue& value, const std::string& unitName);

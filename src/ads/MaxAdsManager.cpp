@@ -1,8 +1,12 @@
 #include "ads/MaxAdsManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 
 #include "ads/AdCallController.h"
+#include "ads/AdMainThread.h"
+#include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
 #include "ads/LoadingAdScreen.h"
@@ -10,41 +14,41 @@
 #include "analytics/AnalyticsNames.h"
 #include "analytics/BrimAnalyticsEventManager.h"
 #include "analytics/SolarScript.h"
+#include "game_flow/PrefKeys.h"
 #include "platform/app/Network.h"
 #include "platform/core/PerRun.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefsStore.h"
 #include "sdk/Firebase.h"
 #include "sdk/ServiceHub.h"
+#include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
+#include "services/EnableDisableDebugsLogs.h"
 
 namespace BrimCode::AdsManager {
 
 using namespace engine;
 using namespace sdk;
+using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
 StaticHandle<MaxAdsManager> MaxAdsManager::_instance;
 
 namespace {
+
+constexpr const char* kNetwork = "max";
+
 struct MaxShared {
+    bool maxInitialized = false;
+    bool interRequested = false;
+    bool rewardedRequested = false;
+    bool bannerRequested = false;
     bool isInterstialAdPresent = false;
 };
-}  // namespace
+MaxShared& Shared() { return PerRun<MaxShared>(); }
 
-MaxAdsManager* MaxAdsManager::Instance() { return _instance.GetOrCreate("MaxAdsManager"); }
-
-void MaxAdsManager::Awake() {
-    _instance.RegisterNewestWins(this);
-    DontDestroyOnLoad(&gameObject());
+void Log(const std::string& text) { AdCallController::DebugLogs(text); }
+void QueueEvent(const std::string& name) {
+    AdMainThread::Queue([name] { AdCallController::FirebaseRegisterEvent(name); });
 }
-
-void MaxAdsManager::OnDestroy() { _instance.Unregister(this); }
-
-bool& MaxAdsManager::IsInterstialAdPresent() { return PerRun<MaxShared>().isInterstialAdPresent; }
-
-// The mediation network's own formats are not set up yet: it never has an ad ready, so every
-// request below goes to its fallback on the first network.
-bool MaxAdsManager::IsMaxInterstitialReady() const { return false; }
-bool MaxAdsManager::IsMaxRewardedReady() const { return false; }
-
-namespace {
 void ResetAdBreaks() {
     if (BrimCode::AdBreak::AdBreakManager* m = BrimCode::AdBreak::AdBreakManager::Instance()) m->ResetAdBreaks();
 }
@@ -54,22 +58,447 @@ void InterstitialEvent(const std::string& placement) {
 void VideoEvent(const std::string& placement) {
     if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->VideoEvent(placement);
 }
+void Notice() {
+    if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
+}
 const char* BoolText(bool b) { return b ? "True" : "False"; }
+void RaiseCounter(const char* key) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1); }
+
+// The networks whose interstitial is Google's own: no app-open ad follows those.
+bool IsGoogleNetwork(const std::string& name) {
+    for (const char* g : {"AdMob", "Google AdMob", "admob", "Google Ad Manager", "Google Ad Manager Native"})
+        if (name == g) return true;
+    return false;
+}
+
+MaxSdk& Sdk() { return ServiceHub::Get().max(); }
+
 }  // namespace
+
+// ---------------------------------------------------------------- shared state and lifecycle
+
+MaxAdsManager* MaxAdsManager::Instance() { return _instance.GetOrCreate("MaxAdsManager"); }
+
+bool& MaxAdsManager::_maxInitialized() { return Shared().maxInitialized; }
+bool& MaxAdsManager::IsMaxInterstitialRequsted() { return Shared().interRequested; }
+bool& MaxAdsManager::IsMaxRewardedRequsted() { return Shared().rewardedRequested; }
+bool& MaxAdsManager::IsMaxBannerRequested() { return Shared().bannerRequested; }
+bool& MaxAdsManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
+
+void MaxAdsManager::Awake() {
+    _instance.RegisterNewestWins(this);
+    const MaxBuildSettings& b = ServiceHub::Get().build().max;
+    if (maxSdkKey.empty()) maxSdkKey = b.sdkKey;
+    if (bannerAdUnitId.empty()) bannerAdUnitId = b.bannerAdUnitId;
+    if (interstitialAdUnitId.empty()) interstitialAdUnitId = b.interstitialAdUnitId;
+    if (rewardedAdUnitId.empty()) rewardedAdUnitId = b.rewardedAdUnitId;
+    RegisterMethod("InitializeBannerAds", &MaxAdsManager::InitializeBannerAds);
+    RegisterMethod("InitializeInterstitialAds", &MaxAdsManager::InitializeInterstitialAds);
+    RegisterMethod("InitializeRewardedAds", &MaxAdsManager::InitializeRewardedAds);
+    DontDestroyOnLoad(&gameObject());
+}
+
+void MaxAdsManager::OnDestroy() { _instance.Unregister(this); }
+
+void MaxAdsManager::Start() { StartCoroutine(StartRoutine()); }
+
+Routine MaxAdsManager::StartRoutine() {
+    co_await NextFrame{};
+    Max_Intitialize();
+}
+
+void MaxAdsManager::Max_Intitialize() {
+    _instance.Register(this);
+    if (_maxInitialized()) return;
+    if (AdCallController::IsOnlyAdmob()) {
+        Log(" Max Blocked => Use Only Admob");
+        return;
+    }
+    Log("Max Initializing");
+    MaxSdk& sdk = Sdk();
+    if (!_initSubscribed) {
+        _initSubscribed = true;
+        Ref<MaxAdsManager> self(this);
+        sdk.OnSdkInitializedEvent.Add([self](MaxSdkConfiguration) {
+            AdMainThread::Run([self] {
+                if (self) self->OnSdkInitialized();
+            });
+        });
+    }
+    sdk.SetVerboseLogging(EnableDisableDebugsLogs::EnableDebugLogs());
+    if (maxSdkKey.empty()) Debug::LogError("MaxAdsManager: no SDK key in the build settings (max.sdkKey)");
+    sdk.SetSdkKey(maxSdkKey);
+    sdk.InitializeSdk();
+    Log("Max Initializing....");
+}
+
+void MaxAdsManager::OnSdkInitialized() {
+    if (_maxInitialized()) return;  // a second report of the same start
+    Log("Max Init Successfully");
+    _maxInitialized() = true;
+    if (isTestEnable) Sdk().ShowMediationDebugger();
+    if (!AdsStaticVariable::IsAllAdsRemoved()) {
+        MaxBannersCallBacksRegistering();
+        Invoke("InitializeBannerAds", 1.0f);
+        if (!AdsStaticVariable::IsFullScreenAdsRemoved()) Invoke("InitializeInterstitialAds", 3.0f);
+    }
+    Invoke("InitializeRewardedAds", 7.0f);
+}
+
+void MaxAdsManager::RunAfterDelay(std::function<void()> action, float delayTime) {
+    if (!FindObjectOfType<MainThreadDispatcher>()) {
+        Debug::LogError("MaxAdsManager: no MainThreadDispatcher in the scene; a delayed call is dropped");
+        return;
+    }
+    try {
+        Ref<MaxAdsManager> self(this);
+        AdMainThread::Queue([self, action = std::move(action), delayTime]() mutable {
+            if (self) self->StartCoroutine(self->DelayedRoutine(std::move(action), delayTime));
+        });
+    } catch (const std::exception& e) {
+        Log(std::string(" Exception - ") + e.what());
+    }
+}
+
+Routine MaxAdsManager::DelayedRoutine(std::function<void()> action, float delayTime) {
+    co_await NextFrame{};
+    co_await MainThreadDispatcher::GetWaitForSeconds(delayTime);
+    if (action) action();
+}
+
+// ---------------------------------------------------------------- full-screen formats
+
+void MaxAdsManager::SubscribeFullScreen(Format f) {
+    const int i = static_cast<int>(f);
+    if (_subscribed[i]) return;
+    _subscribed[i] = true;
+    MaxFullScreenEvents& ev = f == Format::Interstitial ? Sdk().Interstitial : Sdk().Rewarded;
+    Ref<MaxAdsManager> self(this);
+    // Every event hops to the main thread first; a manager gone meanwhile hears nothing.
+    auto on = [self](std::function<void(MaxAdsManager&)> fn) {
+        AdMainThread::Run([self, fn = std::move(fn)] {
+            if (self) fn(*self);
+        });
+    };
+    ev.OnAdLoadedEvent.Add([on, f](std::string, MaxAdInfo) { on([f](MaxAdsManager& m) { m.OnLoaded(f); }); });
+    ev.OnAdLoadFailedEvent.Add(
+        [on, f](std::string, MaxErrorInfo e) { on([f, e](MaxAdsManager& m) { m.OnLoadFailed(f, e); }); });
+    ev.OnAdDisplayFailedEvent.Add(
+        [on, f](std::string, MaxErrorInfo e, MaxAdInfo) { on([f, e](MaxAdsManager& m) { m.OnDisplayFailed(f, e); }); });
+    ev.OnAdDisplayedEvent.Add(
+        [on, f](std::string, MaxAdInfo info) { on([f, info](MaxAdsManager& m) { m.OnDisplayed(f, info); }); });
+    ev.OnAdRevenuePaidEvent.Add([on](std::string unit, MaxAdInfo info) {
+        on([unit, info](MaxAdsManager& m) { m.OnAdRevenuePaidEvent(unit, info); });
+    });
+    if (f == Format::Interstitial) {
+        ev.OnAdHiddenEvent.Add(
+            [on](std::string, MaxAdInfo info) { on([info](MaxAdsManager& m) { m.OnInterstitialHidden(info); }); });
+    } else {
+        ev.OnAdClickedEvent.Add([](std::string, MaxAdInfo) {});
+        ev.OnAdHiddenEvent.Add([on](std::string, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnRewardedHidden(); }); });
+        ev.OnAdReceivedRewardEvent.Add(
+            [on](std::string, MaxReward, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnRewardReceived(); }); });
+    }
+}
+
+void MaxAdsManager::InitializeInterstitialAds() {
+    using S = AdsStaticVariable;
+    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsMaxInterAllow() ||
+        !S::IsAdsEnabled())
+        return;
+    SubscribeFullScreen(Format::Interstitial);
+    Log(" #MAX Interstitial Ad is Loading");
+    LoadInterstitial();
+}
+
+void MaxAdsManager::LoadInterstitial() {
+    if (IsMaxInterstitialRequsted()) return;
+    IsMaxInterstitialRequsted() = true;
+    Log(" #Max Interstitial loading...");
+    AdTrace::Record("load", kNetwork, "interstitial", interstitialAdUnitId, "");
+    Sdk().LoadInterstitial(interstitialAdUnitId);
+}
+
+void MaxAdsManager::InitializeRewardedAds() {
+    if (!AdsStaticVariable::IsMaxRewardedAllow()) {
+        Log(" <color=red> <Korvel - Debug> Rewarded Video block from firebase id. </color>");
+        return;
+    }
+    SubscribeFullScreen(Format::Rewarded);
+    LoadRewardedAd();
+}
+
+void MaxAdsManager::LoadRewardedAd() {
+    if (!AdsStaticVariable::IsMaxRewardedAllow()) {
+        Log(" <color=red> <Korvel - Debug> Rewarded Video block from firebase id. </color>");
+        return;
+    }
+    if (IsMaxRewardedRequsted()) return;
+    IsMaxRewardedRequsted() = true;
+    Log(" #Max Rewarded ad loading...");
+    AdTrace::Record("load", kNetwork, "rewarded", rewardedAdUnitId, "");
+    Sdk().LoadRewardedAd(rewardedAdUnitId);
+}
+
+void MaxAdsManager::OnLoaded(Format f) {
+    if (f == Format::Interstitial) {
+        Log(" #Max Interstitial loaded");
+        _reLoadInterDelay = 2;
+        QueueEvent("Max_Inter_Loaded");
+        AdTrace::Record("loaded", kNetwork, "interstitial", interstitialAdUnitId, "");
+    } else {
+        QueueEvent("Max_Reward_Loaded");
+        Log(" #Max Rewarded ad loaded");
+        _reLoadRewardDelay = 2;
+        AdTrace::Record("loaded", kNetwork, "rewarded", rewardedAdUnitId, "");
+    }
+}
+
+// A failed load waits 2^e seconds and e grows by one, up to the cap: after a long time offline
+// the next attempt is never more than 256 s away. Returns the wait, in seconds of game time.
+float MaxAdsManager::ScheduleRetry(Format f) {
+    int& e = f == Format::Interstitial ? _reLoadInterDelay : _reLoadRewardDelay;
+    const int exponent = std::clamp(e, 0, kMaxRetryExponent);
+    const float delay = static_cast<float>(1 << exponent);
+    const bool inter = f == Format::Interstitial;
+    Ref<MaxAdsManager> self(this);
+    RunAfterDelay(
+        [self, inter] {
+            if (!self) return;
+            if (inter)
+                self->LoadInterstitial();
+            else
+                self->LoadRewardedAd();
+        },
+        delay);
+    e = std::min(exponent + 1, kMaxRetryExponent);
+    return delay;
+}
+
+void MaxAdsManager::OnLoadFailed(Format f, const MaxErrorInfo& error) {
+    const bool inter = f == Format::Interstitial;
+    if (inter) {
+        Log(" #Max Interstitial failed to load with error code: " + error.ToString());
+        IsMaxInterstitialRequsted() = false;
+    } else {
+        QueueEvent("Max_Reward_Fail");
+        IsMaxRewardedRequsted() = false;
+        Log(" #Max Rewarded ad failed to load with error code: " + error.ToString());
+    }
+    const float delay = ScheduleRetry(f);
+    AdTrace::Record("load_failed", kNetwork, inter ? "interstitial" : "rewarded",
+                    inter ? interstitialAdUnitId : rewardedAdUnitId, "",
+                    {{"error", error.ToString()}, {"retryDelay", static_cast<double>(delay)}});
+    if (inter) QueueEvent("Max_Inter_Fail");
+}
+
+void MaxAdsManager::OnDisplayed(Format f, const MaxAdInfo& info) {
+    if (f == Format::Interstitial) {
+        Log(" #Max Interstitial Displayed");
+        AdTrace::Record("open", kNetwork, "interstitial", interstitialAdUnitId, info.Placement,
+                        {{"servedBy", info.NetworkName}});
+    } else {
+        ResetAdBreaks();
+        AdTrace::Record("open", kNetwork, "rewarded", rewardedAdUnitId, info.Placement,
+                        {{"servedBy", info.NetworkName}});
+    }
+}
+
+void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
+    IsInterstialAdPresent() = false;
+    if (f == Format::Interstitial) {
+        // The game's own scale goes back to 1; freezes that panels hold stay in force.
+        Time::SetTimeScale(1.0f);
+        Log(" #Max Interstitial failed to display with error code: " + error.ToString());
+        AdTrace::Record("show_failed", kNetwork, "interstitial", interstitialAdUnitId, "",
+                        {{"error", error.ToString()}});
+        IsMaxInterstitialRequsted() = false;
+        // The ad did not open, so no later interstitial owes the reward it stood in for.
+        _isRewardedIntestitial = false;
+        Ref<MaxAdsManager> self(this);
+        RunAfterDelay(
+            [self] {
+                if (self) self->LoadInterstitial();
+            },
+            2.0f);
+    } else {
+        Log(" #Max Rewarded ad failed to display with error code: ");
+        AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error.ToString()}});
+        _rewardedOnScreen = false;
+        IsMaxRewardedRequsted() = false;
+        Ref<MaxAdsManager> self(this);
+        RunAfterDelay(
+            [self] {
+                if (self) self->LoadRewardedAd();
+            },
+            0.5f);
+    }
+}
+
+void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
+    IsInterstialAdPresent() = false;
+    Time::SetTimeScale(1.0f);  // the game's own scale; panels' freezes stay in force
+    ResetAdBreaks();
+    Log(" #Max Interstitial dismissed");
+    const bool rewarded = _isRewardedIntestitial;
+    AdTrace::Record("close", kNetwork, "interstitial", interstitialAdUnitId, rewarded ? "rewarded" : "",
+                    {{"servedBy", info.NetworkName}});
+    IsMaxInterstitialRequsted() = false;
+    Ref<MaxAdsManager> self(this);
+    RunAfterDelay(
+        [self] {
+            if (self) self->LoadInterstitial();
+        },
+        1.0f);
+    RaiseCounter(PrefKeys::InterstitialAdsCount);
+    if (rewarded) {
+        _isRewardedIntestitial = false;
+        AdCallController::ActionVideo(true);
+    }
+    if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
+    if (!IsGoogleNetwork(info.NetworkName) && !AdCallController::CallAppOpenAfterInter().empty())
+        AdCallController::CallAppOpenAfterInter().Invoke();
+}
+
+void MaxAdsManager::OnRewardedHidden() {
+    IsInterstialAdPresent() = false;
+    _rewardedOnScreen = false;  // a reward that comes after this counts for nothing
+    Log(" #Max Rewarded ad dismissed");
+    AdTrace::Record("close", kNetwork, "rewarded", rewardedAdUnitId, "rewarded");
+    IsMaxRewardedRequsted() = false;
+    Ref<MaxAdsManager> self(this);
+    RunAfterDelay(
+        [self] {
+            if (self) self->LoadRewardedAd();
+        },
+        0.5f);
+    if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
+    ResetAdBreaks();
+}
+
+// The network may report a reward twice, or after the ad has closed: it counts once, while the
+// ad is on screen.
+void MaxAdsManager::OnRewardReceived() {
+    if (!_rewardedOnScreen || _rewardedGranted) {
+        Log(_rewardedOnScreen ? " #AD reward delivered again for the same ad: nothing more granted"
+                              : " #AD reward of an ad that has already closed: nothing granted");
+        AdTrace::Record("reward_ignored", kNetwork, "rewarded", rewardedAdUnitId, "",
+                        {{"reason", _rewardedOnScreen ? "again" : "after close"}});
+        return;
+    }
+    _rewardedGranted = true;
+    RaiseCounter(PrefKeys::RewardedAdsCount);
+    AdTrace::Record("reward", kNetwork, "rewarded", rewardedAdUnitId, "");
+    AdCallController::ActionVideo(true);
+    Log(" #Max Rewarded ad received reward");
+}
+
+bool MaxAdsManager::IsMaxInterstitialReady() const {
+    return _maxInitialized() && Sdk().IsInterstitialReady(interstitialAdUnitId);
+}
+bool MaxAdsManager::IsMaxRewardedReady() const {
+    return _maxInitialized() && Sdk().IsRewardedAdReady(rewardedAdUnitId);
+}
+
+// ---------------------------------------------------------------- banner
+
+void MaxAdsManager::MaxBannersCallBacksRegistering() {
+    if (_subscribed[2]) return;
+    _subscribed[2] = true;
+    MaxBannerEvents& ev = Sdk().Banner;
+    Ref<MaxAdsManager> self(this);
+    auto on = [self](std::function<void(MaxAdsManager&)> fn) {
+        AdMainThread::Run([self, fn = std::move(fn)] {
+            if (self) fn(*self);
+        });
+    };
+    ev.OnAdLoadedEvent.Add([on](std::string, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnBannerLoaded(); }); });
+    ev.OnAdLoadFailedEvent.Add(
+        [on](std::string, MaxErrorInfo e) { on([e](MaxAdsManager& m) { m.OnBannerLoadFailed(e); }); });
+    ev.OnAdRevenuePaidEvent.Add([on](std::string unit, MaxAdInfo info) {
+        on([unit, info](MaxAdsManager& m) { m.OnBannerRevenuePaid(unit, info); });
+    });
+    ev.OnAdCollapsedEvent.Add(
+        [on](std::string, MaxAdInfo) { on([](MaxAdsManager&) { Log(" #Max Max banner CollapsedEvent"); }); });
+    ev.OnAdExpandedEvent.Add(
+        [on](std::string, MaxAdInfo) { on([](MaxAdsManager&) { Log(" #Max Max banner ExpandedEvent"); }); });
+}
+
+void MaxAdsManager::InitializeBannerAds() {
+    using S = AdsStaticVariable;
+    if (S::IsAllAdsRemoved() || !S::IsBannerAllow() || !S::IsAdsEnabled() || !S::IsMaxBannerAllow() ||
+        IsMaxBannerRequested())
+        return;
+    MaxSdk& sdk = Sdk();
+    sdk.DestroyBanner(bannerAdUnitId);
+    sdk.CreateBanner(bannerAdUnitId, maxBannerPosition);
+    sdk.SetBannerExtraParameter(bannerAdUnitId, "adaptive_banner", "true");
+    sdk.SetBannerBackgroundColor(bannerAdUnitId, MaxColor{0, 0, 0, 1});
+    IsMaxBannerRequested() = true;
+    AdTrace::Record("load", kNetwork, "banner", bannerAdUnitId, "");
+}
+
+void MaxAdsManager::ShowBanner() {
+    using S = AdsStaticVariable;
+    if (!Network::IsReachable() || S::IsAllAdsRemoved() || !S::IsBannerAllow() || !S::IsAdsEnabled() ||
+        !S::IsMaxBannerAllow() || !_maxInitialized())
+        return;
+    Sdk().ShowBanner(bannerAdUnitId);
+    Log(" #MAX ShowMaxBanner");
+}
+
+void MaxAdsManager::HideBanner() {
+    Sdk().HideBanner(bannerAdUnitId);
+    Log(" #MAX _HideMaxBanner");
+}
+
+void MaxAdsManager::OnBannerLoaded() {
+    QueueEvent("Max_Baner_Loaded");
+    _reLoadBannerDelay = 4;
+    AdTrace::Record("loaded", kNetwork, "banner", bannerAdUnitId, "");
+    AdmobManager::ShowBanner();
+    Log(" #Max Max banner is loaded");
+}
+
+void MaxAdsManager::OnBannerLoadFailed(const MaxErrorInfo& error) {
+    QueueEvent("Max_Baner_Fail");
+    IsMaxBannerRequested() = false;
+    const float delay = static_cast<float>(1 << std::min(6, _reLoadBannerDelay));
+    AdTrace::Record("load_failed", kNetwork, "banner", bannerAdUnitId, "",
+                    {{"error", error.ToString()}, {"retryDelay", static_cast<double>(delay)}});
+    Ref<MaxAdsManager> self(this);
+    RunAfterDelay(
+        [self] {
+            if (self) self->InitializeBannerAds();
+        },
+        delay);
+    if (++_reLoadBannerDelay > 6) _reLoadBannerDelay = 4;
+    AdmobManager::ShowBanner();
+    Log(" #Max Max banner is failed");
+}
+
+void MaxAdsManager::OnBannerRevenuePaid(const std::string& unit, const MaxAdInfo& info) {
+    if (AdsStaticVariable::IsBannerPaidEventAllow())
+        OnAdRevenuePaidEvent(unit, info);
+    else
+        Log(" Max Banner Paid Event Blocked: ");
+}
+
+// ---------------------------------------------------------------- the show decisions
 
 void MaxAdsManager::ShowInterstitial() {
     using S = AdsStaticVariable;
     MaxAdsManager* self = _instance.GetOrFind();
     if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !self) {
-        AdCallController::DebugLogs(" Ad Removed Purchasded ");
+        Log(" Ad Removed Purchasded ");
         return;
     }
-    AdCallController::DebugLogs(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
+    Log(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
     if (!S::IsAllInterAllow() || !S::IsAdsEnabled()) return;
-    AdCallController::DebugLogs(" #Interstitial Ads are playing");
+    Log(" #Interstitial Ads are playing");
     std::string placement;
     if (AdCallController::IsOnlyAdmob()) {
-        AdCallController::DebugLogs(" Max Blocked => Use Only Admob");
+        Log(" Max Blocked => Use Only Admob");
         if (AdmobManager::IsInterstitialReady()) {
             ResetAdBreaks();
             AdmobManager::ShowInterstitial(false);
@@ -85,7 +514,11 @@ void MaxAdsManager::ShowInterstitial() {
         return;
     }
     if (self->IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
-        placement = "Max Inter Called";  // not reached until the mediation formats are set up
+        ResetAdBreaks();
+        IsInterstialAdPresent() = true;
+        placement = "Max Inter Called";
+        AdTrace::Record("show", kNetwork, "interstitial", self->interstitialAdUnitId, "");
+        Sdk().ShowInterstitial(self->interstitialAdUnitId, placement);
     } else if (AdmobManager::IsInterstitialReady()) {
         ResetAdBreaks();
         AdmobManager::ShowInterstitial(false);
@@ -97,90 +530,126 @@ void MaxAdsManager::ShowInterstitial() {
     }
     if (!placement.empty()) InterstitialEvent(placement);
     ResetAdBreaks();
-    ++self->_interFailCounter;
+    if (++self->_interFailCounter >= 3) {
+        // From the third request on, a fresh interstitial is asked for each time.
+        IsMaxInterstitialRequsted() = false;
+        Ref<MaxAdsManager> ref(self);
+        self->RunAfterDelay(
+            [ref] {
+                if (ref) ref->LoadInterstitial();
+            },
+            1.0f);
+    }
 }
 
 void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
     using S = AdsStaticVariable;
     const bool removed = S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved();
-    if (!removed) AdCallController::DebugLogs(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
+    if (!removed) Log(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
     if (removed || !S::IsAllInterAllow() || !S::IsAdsEnabled()) {
         // The interstitial switches refuse the ad that was to stand in for a rewarded one: the
         // reward is granted without an ad.
         if (isRewardedInterstitial) {
-            AdCallController::ActionVideo(true);
             _isRewardedIntestitial = false;
+            AdTrace::Record("reward", kNetwork, "interstitial", "", "", {{"cause", "interstitials refused"}});
+            AdCallController::ActionVideo(true);
         }
         return;
     }
-    AdCallController::DebugLogs(" #Interstitial Ads are playing");
+    Log(" #Interstitial Ads are playing");
     _isRewardedIntestitial = isRewardedInterstitial;
+    // The first network's interstitials serve the request with their own reward flag; this
+    // manager's flag is for its own interstitial only, so it is cleared whenever they serve, or
+    // when nothing is shown at all.
     auto admobFallback = [this, isRewardedInterstitial] {
         if (AdmobManager::IsInterstitialReady()) {
+            _isRewardedIntestitial = false;
             ResetAdBreaks();
             AdmobManager::ShowInterstitial(isRewardedInterstitial);
             InterstitialEvent("Admob Interstitial Ad Called");
         } else if (AdmobManager::IsStaticInterstitialReady()) {
+            _isRewardedIntestitial = false;
             ResetAdBreaks();
             AdmobManager::ShowStaticInterstitial(isRewardedInterstitial);
             InterstitialEvent("Admob Static Inter Called");
         } else if (_isRewardedIntestitial) {
-            if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
+            Notice();
+            _isRewardedIntestitial = false;
         }
     };
     if (AdCallController::IsOnlyAdmob()) {
-        AdCallController::DebugLogs(" Max Blocked => Use Only Admob");
+        Log(" Max Blocked => Use Only Admob");
         admobFallback();
         ResetAdBreaks();
         return;
     }
-    if (!(IsMaxInterstitialReady() && S::IsMaxInterAllow())) admobFallback();
+    if (IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
+        ResetAdBreaks();
+        IsInterstialAdPresent() = true;
+        AdTrace::Record("show", kNetwork, "interstitial", interstitialAdUnitId,
+                        isRewardedInterstitial ? "rewarded" : "");
+        Sdk().ShowInterstitial(interstitialAdUnitId, "Max Interstitial Ad Called");
+        InterstitialEvent("Max Interstitial Ad Called");
+    } else {
+        admobFallback();
+    }
     ResetAdBreaks();
-    ++_interFailCounter;
+    if (++_interFailCounter >= 3) {
+        IsMaxInterstitialRequsted() = false;
+        Ref<MaxAdsManager> self(this);
+        RunAfterDelay(
+            [self] {
+                if (self) self->LoadInterstitial();
+            },
+            1.0f);
+    }
 }
 
 // The first network's rewarded formats in their order, else an interstitial that grants the
 // reward when it closes.
 void MaxAdsManager::ShowAdmobRewardedFallback() {
     if (AdmobManager::IsAdmobRewardedVideoReady()) {
-        AdCallController::DebugLogs(" #AD Rewarded rewarded");
+        Log(" #AD Rewarded rewarded");
         AdmobManager::ShowRewardedAdmob();
     } else if (AdmobManager::IsRewardedInterstitialReady()) {
-        AdCallController::DebugLogs(" #AD Rewarded rewarded");
+        Log(" #AD Rewarded rewarded");
         AdmobManager::ShowRewardedInterstitial();
     } else {
-        AdCallController::DebugLogs(" #AD Rewarded interstetial");
+        Log(" #AD Rewarded interstetial");
         ShowInterstitial(true);
     }
 }
 
 void MaxAdsManager::ShowRewardedAd() {
     using S = AdsStaticVariable;
-    AdCallController::DebugLogs(" <KorvelGames> Rewarded Ad Showing...");
+    Log(" <KorvelGames> Rewarded Ad Showing...");
     if (!Network::IsReachable()) {
-        if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
+        Notice();
         return;
     }
     if (S::IsRewardOnInter() && S::IsAdsEnabled()) {
-        AdCallController::DebugLogs(" #AD Rewarded Ad Replace... >>>> Inter Override by Remote");
-        ShowInterstitial(true);
+        Log(" #AD Rewarded Ad Replace... >>>> Inter Override by Remote");
+        Instance()->ShowInterstitial(true);
         return;
     }
     if (AdCallController::IsOnlyAdmob()) {
-        AdCallController::DebugLogs(" Max Blocked => Use Only Admob");
+        Log(" Max Blocked => Use Only Admob");
         ShowAdmobRewardedFallback();
         return;
     }
     if (IsMaxRewardedReady() && S::IsMaxRewardedAllow()) {
-        // not reached until the mediation formats are set up
+        IsInterstialAdPresent() = true;
+        Log(" #MAX Rewarded rewarded");
+        _rewardedOnScreen = true;
+        _rewardedGranted = false;
+        const std::string placement = PlayerPrefs::GetString(PrefKeys::RewardedAdPlacement, "default");
+        AdTrace::Record("show", kNetwork, "rewarded", rewardedAdUnitId, placement);
+        Sdk().ShowRewardedAd(rewardedAdUnitId, placement);
     } else {
         ShowAdmobRewardedFallback();
     }
     VideoEvent("rewarded_ad_show");
 }
-
-void MaxAdsManager::ShowBanner() {}
-void MaxAdsManager::HideBanner() {}
 
 }  // namespace BrimCode::AdsManager
 

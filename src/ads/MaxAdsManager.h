@@ -1,9 +1,21 @@
 // The component that talks to the mediation network, and the two show decisions every
-// full-screen request passes through. The mediation network's own formats are not set up yet, so
-// it never has an ad ready: an interstitial request falls back to the first network's
-// interstitial and static interstitial, and a rewarded request to the first network's rewarded
-// video, its rewarded interstitial, and last an interstitial whose close grants the reward.
+// full-screen request passes through. It starts the network one frame after it starts (unless
+// the facade serves everything through the first network), sets up the banner 1 s, the
+// interstitial 3 s and the rewarded ad 7 s of game time after the network is ready, reloads each
+// format after a close or a failure, and reports every paid impression.
+//
+// The interstitial request shows the first ready of its interstitial and the first network's
+// interstitial and static interstitial; the rewarded request the first ready of its rewarded ad,
+// the first network's rewarded video and rewarded interstitial, and last an interstitial whose
+// close grants the reward. Failed loads of the full-screen formats wait 2^e seconds of game time,
+// e starting at 4 (2 once a load has succeeded), the wait capped at 256 s; the banner cycles 16,
+// 32, 64 s.
+//
+// Threads: the network raises its events on the main thread, and every handler still hops there
+// (through the dispatcher) when one arrives on another. All state is main-thread state.
 #pragma once
+
+#include <string>
 
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
@@ -13,12 +25,40 @@ namespace BrimCode::AdsManager {
 
 class MaxAdsManager : public engine::MonoBehaviour {
 public:
+    // Scene settings. An empty key or unit is taken from the build settings at wake.
     bool isTestEnable = false;  // open the mediation debugger once the network is ready
+    std::string maxSdkKey;      // a secret: never written to the log
+    std::string bannerAdUnitId;
+    std::string interstitialAdUnitId;
+    std::string rewardedAdUnitId;
+    sdk::MaxBannerPosition maxBannerPosition = sdk::MaxBannerPosition::TopCenter;
+
+    // The longest wait before a full-screen format loads again after failures: 2^8 s.
+    static constexpr int kMaxRetryExponent = 8;
 
     // The registered manager, else one found, else a new persistent "MaxAdsManager".
     static MaxAdsManager* Instance();
+    // The network reported its initialisation.
+    static bool& _maxInitialized();
+    // A load was issued and the ad has not yet failed to load, closed or failed to show.
+    static bool& IsMaxInterstitialRequsted();
+    static bool& IsMaxRewardedRequsted();
+    // The banner was created and has not failed.
+    static bool& IsMaxBannerRequested();
     // True from showing a full-screen ad until it closes or fails to show.
     static bool& IsInterstialAdPresent();
+
+    void Max_Intitialize();
+    // Runs `action` on the main thread after one frame and `delayTime` seconds of game time.
+    void RunAfterDelay(std::function<void()> action, float delayTime);
+    void InitializeInterstitialAds();
+    void LoadInterstitial();
+    void InitializeRewardedAds();
+    void LoadRewardedAd();
+    void MaxBannersCallBacksRegistering();
+    void InitializeBannerAds();
+    void ShowBanner();
+    void HideBanner();
 
     // The game's interstitial request: the first ready interstitial of both networks.
     static void ShowInterstitial();
@@ -27,25 +67,58 @@ public:
     void ShowInterstitial(bool isRewardedInterstitial);
     // The game's rewarded request; every path that earns the reward ends in ActionVideo(true).
     void ShowRewardedAd();
-    // Interstitial show requests so far (never reset).
-    int interFailCounter() const { return _interFailCounter; }
-    void ShowBanner();
-    void HideBanner();
     // The revenue report of every format of the mediation network.
     void OnAdRevenuePaidEvent(const std::string& adUnitId, const sdk::MaxAdInfo& impressionData);
 
+    // Interstitial show requests so far (never reset).
+    int interFailCounter() const { return _interFailCounter; }
+    // Retry exponents: the next failure of that format waits 2^e seconds (the banner 2^min(6, e)).
+    int reLoadInterDelay() const { return _reLoadInterDelay; }
+    int reLoadRewardDelay() const { return _reLoadRewardDelay; }
+    int reLoadBannerDelay() const { return _reLoadBannerDelay; }
+    // The interstitial now on screen, or about to be, stands in for a rewarded video.
+    bool isRewardedIntestitial() const { return _isRewardedIntestitial; }
+
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
+    enum class Format { Interstitial, Rewarded };
+    engine::Routine StartRoutine();
+    engine::Routine DelayedRoutine(std::function<void()> action, float delayTime);
+    void OnSdkInitialized();
+    void SubscribeFullScreen(Format f);
+    void OnLoaded(Format f);
+    void OnLoadFailed(Format f, const sdk::MaxErrorInfo& error);
+    void OnDisplayed(Format f, const sdk::MaxAdInfo& info);
+    void OnDisplayFailed(Format f, const sdk::MaxErrorInfo& error);
+    void OnInterstitialHidden(const sdk::MaxAdInfo& info);
+    void OnRewardedHidden();
+    void OnRewardReceived();
+    void OnBannerLoaded();
+    void OnBannerLoadFailed(const sdk::MaxErrorInfo& error);
+    void OnBannerRevenuePaid(const std::string& unit, const sdk::MaxAdInfo& info);
     void ShowAdmobRewardedFallback();
     bool IsMaxInterstitialReady() const;
     bool IsMaxRewardedReady() const;
+    float ScheduleRetry(Format f);
+    void Unsubscribe();
 
     static engine::StaticHandle<MaxAdsManager> _instance;
+    int _reLoadBannerDelay = 4;
+    int _reLoadInterDelay = 4;
+    int _reLoadRewardDelay = 4;
     int _interFailCounter = 0;
     bool _isRewardedIntestitial = false;
+    // The rewarded ad on screen: its reward counts once, and only until it closes.
+    bool _rewardedOnScreen = false;
+    bool _rewardedGranted = false;
+    // Listener ids on the network's events, removed when the manager goes.
+    std::vector<std::function<void()>> _unsubscribe;
+    bool _subscribed[3] = {false, false, false};  // interstitial, rewarded, banner
+    bool _initSubscribed = false;
 };
 
 }  // namespace BrimCode::AdsManager

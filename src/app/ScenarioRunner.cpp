@@ -341,8 +341,10 @@ struct ScenarioRunner::Impl {
     std::string Sim(const json& s) {
         if (!s.is_object() || s.empty()) return "'sim' takes an object of simulator settings";
         std::vector<AdChange> ads;
-        std::vector<std::pair<std::string, std::string>> admobScript;  // fault and drive keys, in order
+        // Fault and drive keys of each network, in order.
+        std::vector<std::pair<std::string, std::string>> admobScript, maxScript;
         sdk::AdmobFaults admobFaults = sdk::ServiceHub::Get().admobSimulator().faults();
+        sdk::AdmobFaults maxFaults = sdk::ServiceHub::Get().maxSimulator().faults();
         std::optional<std::map<std::string, std::string>> remote;
         std::vector<std::string> fetches;
         const json* reachability = nullptr;
@@ -353,9 +355,10 @@ struct ScenarioRunner::Impl {
             if (AdFormats().count(key)) {
                 if (!v.is_object() || v.empty()) return "'" + key + "' takes an object of ad formats";
                 for (auto f = v.begin(); f != v.end(); ++f) {
-                    if (key == "admob" && AdmobScriptKeys().count(f.key())) {
-                        if (auto err = CheckAdmobScript(f.key(), f.value(), hub, admobFaults); !err.empty()) return err;
-                        admobScript.emplace_back(f.key(), f.value().dump());
+                    if (AdScriptKeys(key).count(f.key())) {
+                        auto& faults = key == "admob" ? admobFaults : maxFaults;
+                        if (auto err = CheckAdScript(key, f.key(), f.value(), faults); !err.empty()) return err;
+                        (key == "admob" ? admobScript : maxScript).emplace_back(f.key(), f.value().dump());
                         continue;
                     }
                     if (!AdFormats().at(key).count(f.key()))
@@ -400,29 +403,40 @@ struct ScenarioRunner::Impl {
         }
         for (auto& [k, value] : admobScript)
             if (auto err = hub.admobSimulator().Script(k, value); !err.empty()) return "admob." + k + ": " + err;
+        for (auto& [k, value] : maxScript)
+            if (auto err = hub.maxSimulator().Script(k, value); !err.empty()) return "max." + k + ": " + err;
         if (remote) hub.firebaseSimulator().ActivateValues(*remote);
         for (auto& o : fetches) hub.firebaseSimulator().ScriptFetchOutcome(o);
         return "";
     }
 
-    // The first network's faults (see sdk::AdmobFaults) and the ad on screen: checked on a copy
-    // of the faults so that a bad key fails the step before anything is applied.
-    static const std::set<std::string>& AdmobScriptKeys() {
-        static const std::set<std::string> keys{"closeNow",   "watchToEnd",  "faults",
-                                                "noFill",     "loadLatency", "failToShow",
-                                                "closeEarly", "reward",      "callbacksOffMainThread"};
-        return keys;
+    // A network's faults (see sdk::AdmobFaults; both networks take them) and the ad on screen:
+    // checked on a copy of the faults so that a bad key fails the step before anything is
+    // applied. The mediation network also takes the name of the network that serves its fills.
+    static const std::set<std::string>& AdScriptKeys(const std::string& network) {
+        static const std::set<std::string> admob{"closeNow",   "watchToEnd",  "faults",
+                                                 "noFill",     "loadLatency", "failToShow",
+                                                 "closeEarly", "reward",      "callbacksOffMainThread"};
+        static const std::set<std::string> max = [] {
+            std::set<std::string> k = admob;
+            k.insert("servedBy");
+            return k;
+        }();
+        return network == "max" ? max : admob;
     }
-    static std::string CheckAdmobScript(const std::string& key, const json& v, sdk::ServiceHub&,
-                                        sdk::AdmobFaults& faults) {
+    static std::string CheckAdScript(const std::string& network, const std::string& key, const json& v,
+                                     sdk::AdmobFaults& faults) {
+        const std::string name = "'" + network + "." + key + "'";
         if (key == "closeNow" || key == "watchToEnd") {
-            if (v != json(true)) return "'admob." + key + "' takes true";
-            return sdk::SimulatedAdScreen::Current() ? "" : "'admob." + key + "': no ad on screen";
+            if (v != json(true)) return name + " takes true";
+            return sdk::SimulatedAdScreen::Current() ? "" : name + ": no ad on screen";
         }
+        if (key == "servedBy")
+            return v.is_string() && !v.get<std::string>().empty() ? "" : name + " takes a network name";
         if (key == "loadLatency" && v.is_number() && v.get<double>() > kScenarioMaxWaitSeconds)
-            return "'admob.loadLatency' is at most " + Num(kScenarioMaxWaitSeconds);
+            return name + " is at most " + Num(kScenarioMaxWaitSeconds);
         const std::string text = key == "faults" ? v.dump() : "{\"" + key + "\":" + v.dump() + "}";
-        if (auto err = sdk::ReadAdmobFaults(text, faults); !err.empty()) return "'admob." + key + "': " + err;
+        if (auto err = sdk::ReadAdmobFaults(text, faults); !err.empty()) return name + ": " + err;
         return "";
     }
 

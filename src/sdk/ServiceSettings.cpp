@@ -240,6 +240,11 @@ std::optional<SimulationSettings> ParseSimulationSettings(const std::string& tex
     if (auto m = j->find("max"); m != j->end() && m->is_object()) {
         Read(*m, "initLatency", s.max.initLatency, p);
         if (auto f = m->find("formats"); f != m->end()) ReadFormats(*f, s.max.formats, p);
+        ReadInRange(*m, "rewardHoldSeconds", s.max.rewardHoldSeconds, 0, true, kMaxRequestSeconds, "[0, 300]", p);
+        if (auto f = m->find("faults"); f != m->end()) {
+            std::string err = ReadAdmobFaults(f->dump(), s.max.faults);
+            if (!err.empty()) Note(p, "max.faults: " + err + " (the faults keep their defaults)");
+        }
         if (auto n = m->find("networks"); n != m->end() && n->is_array()) {
             s.max.networks.clear();
             for (auto& e : *n) {

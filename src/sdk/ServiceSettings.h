@@ -85,8 +85,8 @@ struct ServingNetwork {
     double weight = 1;  // relative chance of serving a fill
 };
 
-// Ways the first network misbehaves on purpose, over every full-screen format (config and
-// scenario steps). The defaults are a network that behaves.
+// Ways an ad network misbehaves on purpose, over every full-screen format (config and scenario
+// steps); both simulated networks take the same faults. The defaults are a network that behaves.
 struct AdmobFaults {
     bool noFill = false;      // every full-screen load fails with "No fill."
     double loadLatency = -1;  // seconds of real time for every full-screen load; below 0: per format
@@ -121,6 +121,8 @@ struct MaxSimulation {
     double initLatency = 0.5;
     std::map<std::string, AdFormatSimulation> formats;  // "interstitial", "rewarded", "banner"
     std::vector<ServingNetwork> networks{{"AppLovin", 1}};
+    double rewardHoldSeconds = 0;  // seconds of real time the reward moment stays before the ad closes
+    AdmobFaults faults;            // the same faults as the first network's
     AdFormatSimulation Format(const std::string& name) const;
 };
 

@@ -393,7 +393,61 @@ void SimulatedAdmob::Load(AdFormat format, const std::string& unitId, const AdRe
 std::shared_ptr<BannerView> SimulatedAdmob::CreateBannerView(const std::string& unitId, AdSize size,
                                                              AdPosition position) {
     std::string format = (size.width == 300 && size.height == 250) ? "bigBanner" : "banner";
-    return std::make_shared<SimBannerView>(*this, unitId, size, position, Format(format));
+    auto view = std::make_shared<SimBannerView>(*this, unitId, size, position, Format(format));
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        std::erase_if(bannerViews_, [](const std::weak_ptr<BannerView>& w) { return w.expired(); });
+        bannerViews_.push_back(view);
+    }
+    SimulatedBannerScreen::Ensure();
+    return view;
+}
+
+void SimulatedAdmob::ShownBanners(std::vector<BannerOnScreen>& out) const {
+    std::lock_guard<std::mutex> lock(m_);
+    for (auto& w : bannerViews_) {
+        std::shared_ptr<BannerView> v = w.lock();
+        if (!v) continue;
+        if (!v->IsVisible()) continue;
+        const AdSize size = v->size();
+        const bool big = size.width == 300 && size.height == 250;
+        BannerOnScreen b;
+        b.name = big ? "AdmobBigBanner" : "AdmobBanner";
+        b.network = "Google AdMob";
+        switch (v->position()) {
+            case AdPosition::Top:
+                b.anchorX = 0.5f;
+                b.anchorY = 1;
+                break;
+            case AdPosition::Bottom:
+                b.anchorX = 0.5f;
+                b.anchorY = 0;
+                break;
+            case AdPosition::TopLeft:
+                b.anchorX = 0;
+                b.anchorY = 1;
+                break;
+            case AdPosition::TopRight:
+                b.anchorX = 1;
+                b.anchorY = 1;
+                break;
+            case AdPosition::BottomLeft:
+                b.anchorX = 0;
+                b.anchorY = 0;
+                break;
+            case AdPosition::BottomRight:
+                b.anchorX = 1;
+                b.anchorY = 0;
+                break;
+            case AdPosition::Center:
+                b.anchorX = 0.5f;
+                b.anchorY = 0.5f;
+                break;
+        }
+        b.width = size.width == AdSize::FullWidth ? 0 : static_cast<float>(size.width);
+        b.height = size.height > 0 ? static_cast<float>(size.height) : 50;  // an adaptive strip
+        out.push_back(b);
+    }
 }
 
 void SimulatedAdmob::SetAppState(AppState s) { AppStateChanged.Invoke(s); }

@@ -19,6 +19,7 @@
 #include "sdk/AdmobSdk.h"
 #include "sdk/Delivery.h"
 #include "sdk/ServiceSettings.h"
+#include "sdk/SimulatedBannerScreen.h"
 
 namespace sdk {
 
@@ -43,6 +44,9 @@ public:
     void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) override;
 
     // Scripting and inspection.
+    // Appends the banner views on screen now (loaded, shown, not destroyed), for the banner
+    // screen; allocates nothing once `out` has room.
+    void ShownBanners(std::vector<BannerOnScreen>& out) const;
     void SetAppState(AppState s);  // main thread: raises the app-state notifier
     void SetFormat(const std::string& format, const AdFormatSimulation& f);
     int initializeCalls() const;
@@ -90,6 +94,7 @@ private:
     int formLoads_ = 0;
     ConsentRequestParameters consentRequest_;
     int formShows_ = 0;
+    std::vector<std::weak_ptr<BannerView>> bannerViews_;
 };
 
 }  // namespace sdk

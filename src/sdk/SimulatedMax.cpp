@@ -83,24 +83,38 @@ bool SimulatedMax::IsInitialized() const {
     return initialized_;
 }
 
+Delivery SimulatedMax::delivery() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return sim_.faults.callbacksOffMainThread ? Delivery::WorkerThread : Delivery::MainThread;
+}
+
+void SimulatedMax::Raise(double delaySeconds, std::function<void()> fn) {
+    hub_.Schedule(delaySeconds, delivery(), std::move(fn));
+}
+
 void SimulatedMax::Load(MaxFullScreenEvents& ev, const char* format, const char* formatName,
                         const std::string& unitId) {
     AdFormatSimulation f;
+    AdmobFaults faults;
     {
         std::lock_guard<std::mutex> lock(m_);
         f = sim_.Format(format);
+        faults = sim_.faults;
     }
-    bool fill = Chance(f.fillRate);
+    if (faults.loadLatency >= 0) f.loadLatency = faults.loadLatency;
+    const bool fill = Chance(f.fillRate) && !faults.noFill;
     std::string network = fill ? PickNetwork() : "";
     MaxAdInfo info{unitId, formatName, network, "", f.revenueUsd};
-    hub_.Schedule(f.loadLatency, Delivery::MainThread, [this, &ev, unitId, fill, info] {
+    // The ad counts as loaded from the moment its load completes, whichever thread hears of it.
+    const double loadedAt = Time::realtimeSinceStartup() + f.loadLatency;
+    Raise(f.loadLatency, [this, &ev, unitId, fill, info, loadedAt] {
         if (!fill) {
             ev.OnAdLoadFailedEvent.Invoke(unitId, MaxErrorInfo{204, "No Fill"});
             return;
         }
         {
             std::lock_guard<std::mutex> lock(m_);
-            ready_[unitId] = LoadedAd{info, Time::realtimeSinceStartup()};
+            ready_[unitId] = LoadedAd{info, loadedAt};
             shown_.erase(unitId);
         }
         ev.OnAdLoadedEvent.Invoke(unitId, info);
@@ -111,12 +125,16 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
                         const std::string& placement, bool rewarded) {
     MaxAdInfo info;
     AdFormatSimulation f;
+    AdmobFaults faults;
+    double holdSeconds = 0;
     const double now = Time::realtimeSinceStartup();
     double loadedAt = now;
     const ShowRule* refused = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_);
         f = sim_.Format(format);
+        faults = sim_.faults;
+        holdSeconds = sim_.rewardHoldSeconds;
         auto it = ready_.find(unitId);
         if (AppInBackground())
             refused = &kAppInBackground;
@@ -142,44 +160,61 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
                                 {"placement", placement},
                                 {"error", refused->message}});
         MaxErrorInfo err{refused->code, refused->message};
-        hub_.Schedule(0, Delivery::MainThread,
-                      [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
+        Raise(0, [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
         return;
     }
-    if (Chance(f.showFailureRate)) {
+    if (faults.failToShow || Chance(f.showFailureRate)) {
         MaxErrorInfo err{kDisplayFailedCode, "Simulated display failure"};
-        hub_.Schedule(0, Delivery::MainThread,
-                      [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
+        Raise(0, [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
         return;
     }
     // Past its validity the ad still plays, but the network pays nothing for the impression.
     const double age = now - loadedAt;
     const bool stale = age > f.validitySeconds;
-    bool earned = rewarded && Chance(f.rewardRate);
+    const bool earns = rewarded && Chance(f.rewardRate);
+    Trace::Write("ad_sdk", {{"sdk", "max"},
+                            {"event", "impression"},
+                            {"format", formatName},
+                            {"unit", unitId},
+                            {"placement", placement},
+                            {"network", info.NetworkName},
+                            {"stale", stale},
+                            {"ageSeconds", age}});
     {
         std::lock_guard<std::mutex> lock(m_);
         onScreen_ = true;
     }
-    hub_.Schedule(0, Delivery::MainThread, [&ev, unitId, info, stale, age] {
-        Trace::Write("ad_sdk", {{"sdk", "max"},
-                                {"event", "impression"},
-                                {"format", info.AdFormat},
-                                {"unit", unitId},
-                                {"placement", info.Placement},
-                                {"network", info.NetworkName},
-                                {"stale", stale},
-                                {"ageSeconds", age}});
+    Raise(0, [&ev, unitId, info, stale] {
         ev.OnAdDisplayedEvent.Invoke(unitId, info);
         if (!stale) ev.OnAdRevenuePaidEvent.Invoke(unitId, info);
     });
-    hub_.Schedule(f.watchSeconds, Delivery::MainThread, [this, &ev, unitId, info, earned] {
-        if (earned) ev.OnAdReceivedRewardEvent.Invoke(unitId, MaxReward{"coins", 1}, info);
+    // The ad is a screen like the first network's, with the serving network's name. At the end of
+    // the watch time the reward comes (or not) as the faults say; an ad closed before it earns
+    // nothing.
+    auto reward = [this, &ev, unitId, info] {
+        Raise(0, [&ev, unitId, info] { ev.OnAdReceivedRewardEvent.Invoke(unitId, MaxReward{"coins", 1}, info); });
+    };
+    const std::string mode = earns ? faults.reward : "never";
+    SimulatedAdScreen::Play play;
+    play.network = info.NetworkName;
+    play.format = format;
+    play.watchSeconds = f.watchSeconds;
+    play.holdSeconds = rewarded ? holdSeconds : 0;
+    play.rewarded = rewarded;
+    play.onEnd = [mode, reward] {
+        if (mode == "once" || mode == "twice") reward();
+        if (mode == "twice") reward();
+    };
+    play.onClose = [this, &ev, unitId, info, mode, reward](bool watchedToEnd) {
         {
             std::lock_guard<std::mutex> lock(m_);
             onScreen_ = false;
         }
-        ev.OnAdHiddenEvent.Invoke(unitId, info);
-    });
+        Raise(0, [&ev, unitId, info] { ev.OnAdHiddenEvent.Invoke(unitId, info); });
+        if (watchedToEnd && mode == "afterClose") reward();
+    };
+    SimulatedAdScreen* screen = SimulatedAdScreen::Open(std::move(play));
+    if (faults.closeEarly) screen->Close();
 }
 
 void SimulatedMax::LoadInterstitial(const std::string& unitId) { Load(Interstitial, "interstitial", "INTER", unitId); }
@@ -206,21 +241,29 @@ void SimulatedMax::ShowRewardedAd(const std::string& unitId, const std::string& 
 }
 
 void SimulatedMax::CreateBanner(const std::string& unitId, MaxBannerPosition position) {
+    SimulatedBannerScreen::Ensure();
     AdFormatSimulation f;
+    std::uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(m_);
-        banners_[unitId] = BannerState{position};
+        generation = ++bannerGeneration_;
+        BannerState b;
+        b.position = position;
+        b.generation = generation;
+        banners_[unitId] = b;
         f = sim_.Format("banner");
     }
     bool fill = Chance(f.fillRate);
     std::string network = fill ? PickNetwork() : "";
     MaxAdInfo info{unitId, "BANNER", network, "", f.revenueUsd};
-    hub_.Schedule(f.loadLatency, Delivery::MainThread, [this, unitId, fill, info] {
+    Raise(f.loadLatency, [this, unitId, fill, info, generation] {
         {
             std::lock_guard<std::mutex> lock(m_);
             auto it = banners_.find(unitId);
-            if (it == banners_.end()) return;  // destroyed meanwhile
+            // Destroyed meanwhile, or destroyed and made anew: the old banner's load is over.
+            if (it == banners_.end() || it->second.generation != generation) return;
             it->second.loaded = fill;
+            it->second.network = info.NetworkName;
         }
         if (!fill) {
             Banner.OnAdLoadFailedEvent.Invoke(unitId, MaxErrorInfo{204, "No Fill"});
@@ -294,6 +337,95 @@ void SimulatedMax::SetFormat(const std::string& format, const AdFormatSimulation
 void SimulatedMax::SetNetworks(std::vector<ServingNetwork> networks) {
     std::lock_guard<std::mutex> lock(m_);
     sim_.networks = std::move(networks);
+}
+
+AdmobFaults SimulatedMax::faults() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return sim_.faults;
+}
+
+void SimulatedMax::SetFaults(const AdmobFaults& f) {
+    std::lock_guard<std::mutex> lock(m_);
+    sim_.faults = f;
+}
+
+void SimulatedMax::ShownBanners(std::vector<BannerOnScreen>& out) const {
+    std::lock_guard<std::mutex> lock(m_);
+    for (auto& [unit, state] : banners_) {
+        if (!state.visible || !state.loaded) continue;
+        BannerOnScreen b;
+        b.name = "MaxBanner";
+        b.network = state.network;
+        b.width = 0;  // adaptive: the whole width
+        switch (state.position) {
+            case MaxBannerPosition::TopLeft:
+                b.anchorX = 0;
+                b.anchorY = 1;
+                break;
+            case MaxBannerPosition::TopCenter:
+                b.anchorX = 0.5f;
+                b.anchorY = 1;
+                break;
+            case MaxBannerPosition::TopRight:
+                b.anchorX = 1;
+                b.anchorY = 1;
+                break;
+            case MaxBannerPosition::Centered:
+                b.anchorX = 0.5f;
+                b.anchorY = 0.5f;
+                break;
+            case MaxBannerPosition::CenterLeft:
+                b.anchorX = 0;
+                b.anchorY = 0.5f;
+                break;
+            case MaxBannerPosition::CenterRight:
+                b.anchorX = 1;
+                b.anchorY = 0.5f;
+                break;
+            case MaxBannerPosition::BottomLeft:
+                b.anchorX = 0;
+                b.anchorY = 0;
+                break;
+            case MaxBannerPosition::BottomCenter:
+                b.anchorX = 0.5f;
+                b.anchorY = 0;
+                break;
+            case MaxBannerPosition::BottomRight:
+                b.anchorX = 1;
+                b.anchorY = 0;
+                break;
+        }
+        out.push_back(b);
+    }
+}
+
+std::string SimulatedMax::BannerNetwork(const std::string& unitId) const {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = banners_.find(unitId);
+    return it == banners_.end() ? std::string{} : it->second.network;
+}
+
+std::string SimulatedMax::Script(const std::string& key, const std::string& jsonValue) {
+    if (key == "closeNow" || key == "watchToEnd") {
+        SimulatedAdScreen* screen = SimulatedAdScreen::Current();
+        if (!screen) return key == "closeNow" ? "no ad on screen to close" : "no ad on screen to watch";
+        if (key == "closeNow")
+            screen->Close();
+        else
+            screen->WatchToEnd();
+        return "";
+    }
+    if (key == "servedBy") {
+        if (jsonValue.size() < 3 || jsonValue.front() != '"' || jsonValue.back() != '"')
+            return "servedBy takes the name of a network";
+        SetNetworks({ServingNetwork{jsonValue.substr(1, jsonValue.size() - 2), 1}});
+        return "";
+    }
+    AdmobFaults f = faults();
+    const std::string text = key == "faults" ? jsonValue : "{\"" + key + "\":" + jsonValue + "}";
+    std::string err = ReadAdmobFaults(text, f);
+    if (err.empty()) SetFaults(f);
+    return err;
 }
 
 }  // namespace sdk

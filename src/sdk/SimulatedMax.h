@@ -1,5 +1,10 @@
 // The simulator of the mediation network. Each fill is served by one of the configured networks,
-// picked by weight with the seeded generator; every event is raised on the main thread.
+// picked by weight with the seeded generator, and pays its format's revenue per impression.
+// Events are raised on the main thread, unless the faults say otherwise: it takes the same
+// faults as the first network's simulator (AdmobFaults: no fill, load latency, show failure,
+// reward twice, never or after the close, close before the reward, events off the main thread).
+// A shown full-screen ad is the same screen as the first network's (SimulatedAdScreen), with the
+// serving network's name on it.
 //
 // It keeps the network SDK's contracts for full-screen ads (the show rules in SimulatedMax.cpp):
 // a loaded ad shows once (a second show without a new load fails "ad reused"), nothing shows
@@ -9,13 +14,17 @@
 // (sdk "max"; an impression carries "stale").
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 
+#include "sdk/Delivery.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceSettings.h"
+#include "sdk/SimulatedBannerScreen.h"
 
 namespace sdk {
 
@@ -51,10 +60,24 @@ public:
     bool fullScreenAdOnScreen() const;
     void SetFormat(const std::string& format, const AdFormatSimulation& f);
     void SetNetworks(std::vector<ServingNetwork> networks);
+    // The serving network of the unit's banner.
+    std::string BannerNetwork(const std::string& unitId) const;
+    // Appends the banners on screen now (loaded and shown), for the banner screen; allocates
+    // nothing once `out` has room.
+    void ShownBanners(std::vector<BannerOnScreen>& out) const;
+    // Faults on purpose (see AdmobFaults); any thread.
+    AdmobFaults faults() const;
+    void SetFaults(const AdmobFaults& f);
+    // Main thread: one scenario key with its JSON value: "closeNow", "watchToEnd", "servedBy" (a
+    // network name: it serves every fill from now on), "faults" (an object of AdmobFaults keys)
+    // or one AdmobFaults key on its own. Returns an error text, empty when applied.
+    std::string Script(const std::string& key, const std::string& jsonValue);
 
 private:
     struct BannerState {
         MaxBannerPosition position = MaxBannerPosition::TopCenter;
+        std::uint64_t generation = 0;  // which creation of the unit's banner this is
+        std::string network;
         bool loaded = false;
         bool visible = false;
         std::map<std::string, std::string> extras;
@@ -65,6 +88,8 @@ private:
         double loadedAt = 0;  // engine real time
     };
     bool Chance(double rate);
+    Delivery delivery() const;
+    void Raise(double delaySeconds, std::function<void()> fn);
     std::string PickNetwork();
     void Load(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId);
     void Show(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId,
@@ -78,8 +103,9 @@ private:
     bool initialized_ = false;
     bool debugger_ = false;
     std::map<std::string, LoadedAd> ready_;  // by unit id
-    std::set<std::string> shown_;            // units whose last loaded ad was shown, none loaded since
-    bool onScreen_ = false;                  // a full-screen ad of this network is showing
+    std::uint64_t bannerGeneration_ = 0;
+    std::set<std::string> shown_;  // units whose last loaded ad was shown, none loaded since
+    bool onScreen_ = false;        // a full-screen ad of this network is showing
     std::map<std::string, BannerState> banners_;
 };
 

@@ -48,6 +48,9 @@ protected:
             s.rewardRate = 1;
             sim.admob.formats[f] = s;
         }
+        // The mediation network has nothing to offer unless a test says otherwise, so the first
+        // network's tests see only their own network.
+        sim.max.faults.noFill = true;
         ConfigureServices();
         engine::Trace::AddSink(trace);
     }
@@ -89,11 +92,13 @@ protected:
         firebase().ActivateValues(v);
     }
 
-    // Ad trace records of one event ("load", "load_failed", "show", ...), optionally of one format.
+    // Ad trace records of one event ("load", "load_failed", "show", ...), optionally of one format,
+    // of the network `network` ("" for every network and the facade).
     std::vector<engine::TraceRecord> Events(const std::string& event, const std::string& format = "") const {
         std::vector<engine::TraceRecord> out;
         for (auto& r : trace->records)
-            if (TraceText(r, "event") == event && (format.empty() || TraceText(r, "format") == format))
+            if (TraceText(r, "event") == event && (format.empty() || TraceText(r, "format") == format) &&
+                (network.empty() || TraceText(r, "network") == network || TraceText(r, "network").empty()))
                 out.push_back(r);
         return out;
     }
@@ -103,11 +108,14 @@ protected:
     // "event format" of every record, in order.
     std::vector<std::string> Sequence() const {
         std::vector<std::string> out;
-        for (auto& r : trace->records) out.push_back(TraceText(r, "event") + " " + TraceText(r, "format"));
+        for (auto& r : trace->records)
+            if (network.empty() || TraceText(r, "network") == network || TraceText(r, "network").empty())
+                out.push_back(TraceText(r, "event") + " " + TraceText(r, "format"));
         return out;
     }
 
     std::shared_ptr<AdTraceRecorder> trace = std::make_shared<AdTraceRecorder>();
+    std::string network = "admob";  // whose records Events and Sequence return
 };
 
 }  // namespace testing_support

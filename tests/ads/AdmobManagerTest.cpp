@@ -42,7 +42,7 @@ TEST_F(AdmobManagerTest, StartsTheNetworkAfterTenSecondsAndLoadsTheTwoFirstForma
     ASSERT_TRUE(StepUntil([] { return Admob::AdmobInitialzed(); }));
     // Interstitial 5 s, rewarded video 7 s of real time after the network is ready.
     Advance(4.8);
-    EXPECT_EQ(Count("load"), 0);
+    EXPECT_EQ(Count("load"), Count("load", "banner")) << "only the banner loads at once";
     Advance(0.3);
     EXPECT_EQ(Count("load", "interstitial"), 1);
     EXPECT_EQ(Count("load", "rewarded"), 0);
@@ -108,7 +108,7 @@ TEST_F(AdmobManagerTest, OnlyTheInterstitialAndRewardedVideoQueriesStartALoad) {
     EXPECT_FALSE(Admob::IsStaticInterstitialReady());
     EXPECT_FALSE(Admob::IsRewardedInterstitialReady());
     Step();
-    EXPECT_EQ(Count("load"), 0);
+    EXPECT_EQ(Count("load"), Count("load", "banner"));
     EXPECT_FALSE(Admob::IsInterstitialReady());
     EXPECT_EQ(Count("load", "interstitial"), 1) << "at once";
     EXPECT_FALSE(Admob::IsAdmobRewardedVideoReady());

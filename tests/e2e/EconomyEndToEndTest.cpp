@@ -16,6 +16,7 @@
 #include "gameplay/PlayerGrabRaycast.h"
 #include "platform/app/Application.h"
 #include "platform/character/FollowCamera.h"
+#include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceTestSupport.h"
+#include "sdk/SimulatedAdScreen.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -53,10 +55,19 @@ protected:
     }
     static bool Shown(const std::string& name) { return GameObject::Find(name) != nullptr; }
     // The video asked for plays 2.5 s and is watched to the end.
+    // The ad the request brings up, watched to its end: its network grants the reward.
     void WatchVideo() {
         ASSERT_TRUE(AdCallController::HasPendingReward());
-        Advance(2.5);
-        AdCallController::ActionVideo(true);
+        const double asked = Time::realtimeSinceStartup();
+        Advance(1.2);  // the loading-ad screen hands over after 1 s of real time
+        sdk::SimulatedAdScreen* ad = sdk::SimulatedAdScreen::Current();
+        ASSERT_NE(ad, nullptr) << "no ad came up";
+        ad->WatchToEnd();
+        for (int f = 0; f < 60 * 5 && (AdCallController::HasPendingReward() || sdk::SimulatedAdScreen::Current()); ++f)
+            Step();
+        ASSERT_FALSE(AdCallController::HasPendingReward()) << "the ad ended without its reward";
+        // The facade takes the next request once its 2-s latch (real time) is over.
+        Advance(std::max(0.0, asked + 2.05 - Time::realtimeSinceStartup()));
     }
     // Aims the play camera from `from` at `target`; the next frame's aim ray goes there.
     void AimFrom(const Vector3& from, const Vector3& target) {

@@ -113,6 +113,9 @@ TEST_F(ScenarioTest, UnknownOrExtraKeysFailNamingTheKey) {
         {R"({"steps":[{"wait":1,"click":"PlayButton"}]})", "both 'click' and 'wait'"},
         {R"({"steps":[{"sim":{"admob":{"rewarded":{"fill":0}}}}]})", "unknown key 'fill' in 'admob.rewarded'"},
         {R"({"steps":[{"sim":{"max":{"appOpen":{"fillRate":0}}}}]})", "unknown ad format 'appOpen' of 'max'"},
+        {R"({"steps":[{"sim":{"max":{"reward":"sometimes"}}}]})", "'max.reward': reward is one of"},
+        {R"({"steps":[{"sim":{"max":{"servedBy":3}}}]})", "'max.servedBy' takes a network name"},
+        {R"({"steps":[{"sim":{"admob":{"servedBy":"AppLovin"}}}]})", "unknown ad format 'servedBy' of 'admob'"},
         {R"({"steps":[{"sim":{"weather":"rain"}}]})", "unknown key 'weather' in a 'sim' step"},
         {R"({"steps":[], "timeout": 3})", "unknown key 'timeout' in the scenario"},
     };

@@ -35,7 +35,10 @@ inline sdk::SimulationSettings FastSimulation() {
 
 class ServicesTest : public EngineTest {
 protected:
-    ServicesTest() { ConfigureServices(); }
+    ServicesTest() {
+        build.max.sdkKey = "test-sdk-key";  // the mediation manager refuses to start without one
+        ConfigureServices();
+    }
 
     void ConfigureServices() { E().GetOrAddSystem<sdk::ServiceHub>()->Configure(build, sim); }
     sdk::ServiceHub& hub() { return sdk::ServiceHub::Get(); }

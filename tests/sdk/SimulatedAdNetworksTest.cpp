@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 
 #include "platform/core/Trace.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceTestSupport.h"
+#include "sdk/SimulatedAdScreen.h"
 #include "sdk/SimulatedAdmob.h"
 #include "sdk/SimulatedMax.h"
 
@@ -175,6 +177,66 @@ TEST_F(SimulatedAdNetworksTest, MaxRewardedAndBanner) {
     EXPECT_EQ(hub().maxSimulator().BannerExtraParameter("b", "adaptive_banner"), "true");
     max.HideBanner("b");
     EXPECT_FALSE(hub().maxSimulator().BannerVisible("b"));
+}
+
+// The mediation network takes the first network's faults; each row loads and shows one rewarded
+// ad (watched to its end) under its faults.
+TEST_F(SimulatedAdNetworksTest, MaxMisbehavesAsItsFaultsSay) {
+    struct Row {
+        const char* faults;
+        std::vector<std::string> events;
+        bool offMain;
+    };
+    const Row rows[] = {
+        {R"({})", {"loaded", "displayed Mintegral", "reward", "hidden"}, false},
+        {R"({"noFill": true})", {"load failed No Fill"}, false},
+        {R"({"failToShow": true})", {"loaded", "failed Simulated display failure"}, false},
+        {R"({"closeEarly": true})", {"loaded", "displayed Mintegral", "hidden"}, false},
+        {R"({"reward": "twice"})", {"loaded", "displayed Mintegral", "reward", "reward", "hidden"}, false},
+        {R"({"reward": "never"})", {"loaded", "displayed Mintegral", "hidden"}, false},
+        {R"({"reward": "afterClose"})", {"loaded", "displayed Mintegral", "hidden", "reward"}, false},
+        {R"({"callbacksOffMainThread": true})", {"loaded", "displayed Mintegral", "reward", "hidden"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.faults);
+        ConfigureServices();
+        SimulatedMax& sim = hub().maxSimulator();
+        ASSERT_EQ(sim.Script("faults", row.faults), "");
+        ASSERT_EQ(sim.Script("servedBy", "\"Mintegral\""), "");
+        MaxSdk& max = hub().max();
+        std::mutex m;
+        std::vector<std::string> events;
+        bool offMain = false;
+        auto add = [&](const std::string& e) {
+            std::lock_guard<std::mutex> lock(m);
+            events.push_back(e);
+            offMain |= !ServiceHub::IsMainThread();
+        };
+        max.Rewarded.OnAdLoadedEvent.Add([&](const std::string&, const MaxAdInfo&) { add("loaded"); });
+        max.Rewarded.OnAdLoadFailedEvent.Add(
+            [&](const std::string&, const MaxErrorInfo& e) { add("load failed " + e.Message); });
+        max.Rewarded.OnAdDisplayedEvent.Add(
+            [&](const std::string&, const MaxAdInfo& i) { add("displayed " + i.NetworkName); });
+        max.Rewarded.OnAdReceivedRewardEvent.Add(
+            [&](const std::string&, const MaxReward&, const MaxAdInfo&) { add("reward"); });
+        max.Rewarded.OnAdHiddenEvent.Add([&](const std::string&, const MaxAdInfo&) { add("hidden"); });
+        max.Rewarded.OnAdDisplayFailedEvent.Add(
+            [&](const std::string&, const MaxErrorInfo& e, const MaxAdInfo&) { add("failed " + e.Message); });
+        max.LoadRewardedAd("r");
+        SettleFor(2);
+        if (max.IsRewardedAdReady("r")) {
+            max.ShowRewardedAd("r", "default");
+            SettleFor(0.5);
+            if (SimulatedAdScreen* screen = SimulatedAdScreen::Current()) {
+                EXPECT_EQ(sim.Script("watchToEnd", "true"), "");
+                EXPECT_EQ(screen->play().network, "Mintegral");
+            }
+            SettleFor(2);
+        }
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_EQ(events, row.events);
+        EXPECT_EQ(offMain, row.offMain);
+    }
 }
 
 // The mediation SDK's show contracts. Each row loads what it needs, then makes the shows of its

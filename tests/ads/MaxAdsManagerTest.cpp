@@ -250,13 +250,18 @@ TEST_F(MaxAdsManagerTest, AnInterstitialForARewardGrantsOnceAndNoLaterInterstiti
         ConfigureServices();
         trace->records.clear();
         const std::string serve = c.serve;
-        if (serve == "admob")
+        if (serve == "admob") {
             FirstNetworkFills({"interstitial"});
-        else
+        } else {
             FirstNetworkFills({});
-        if (serve != "max" && serve != "maxFails") ASSERT_EQ(maxNet().Script("noFill", "true"), "");
+        }
+        if (serve != "max" && serve != "maxFails") {
+            ASSERT_EQ(maxNet().Script("noFill", "true"), "");
+        }
         Max* m = StartBoth({{"IsRewardOnInter", "true"}});
-        if (serve == "maxFails") ASSERT_EQ(maxNet().Script("failToShow", "true"), "");
+        if (serve == "maxFails") {
+            ASSERT_EQ(maxNet().Script("failToShow", "true"), "");
+        }
         int rewards = 0;
         Facade::ShowRewardedVideo([&] { ++rewards; });
         Advance(1.1);

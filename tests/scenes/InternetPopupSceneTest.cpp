@@ -12,6 +12,7 @@
 #include "sdk/ServiceTestSupport.h"
 #include "sdk/SimulatedFirebase.h"
 #include "sdk/SimulatedNetwork.h"
+#include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/InternetChecker.h"
 
 using namespace engine;
@@ -25,6 +26,8 @@ protected:
         remoteValues.ConfigureHub(E());
     }
     InternetChecker* LoadMenu() {
+        // The splash makes the persistent dispatcher; the ad managers' delayed calls need it.
+        BrimCode::MethodDispatcher::MainThreadDispatcher::Instance();
         SceneManager::LoadScene("_main_menu");
         Step();
         return FindObjectOfType<InternetChecker>();

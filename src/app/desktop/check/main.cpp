@@ -8,6 +8,7 @@
 //   line   a line renderer shows as a ribbon in its material's colour, a playing particle
 //          effect as sparks.
 // Prints one line per check and the frame times; exits 1 when a check fails.
+#include <httplib.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/desktop/DesktopFrontEnd.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/UiLayout.h"
 #include "scenes/GameScenes.h"
 #include "scenes/UiKit.h"
+#include "sdk/ServiceHub.h"
 
 namespace {
 
@@ -82,10 +85,38 @@ struct Shot {
     Picture picture;
     double frameMs = 0, worldMs = 0, uiMs = 0;
 };
+// The connection probe answered on loopback, so the pictures show the game online whatever the
+// machine's own network (offline, the no-internet panel would cover every screen).
+class ProbeAnswer {
+public:
+    ProbeAnswer() {
+        server_.Get(".*", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~ProbeAnswer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
 bool Run(const std::vector<engine::SceneDefinition>& buildList, const std::string& scene, int frames,
          const std::filesystem::path& file, Shot& shot, const std::function<void(int, int)>& inspect = {},
          bool overlay = false) {
+    static ProbeAnswer probe;
     engine::Engine eng(std::make_unique<engine::ManualClock>(), engine::EngineSettings{});
+    {
+        sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+        sdk::BuildSettings build = hub.build();
+        build.web.probe = probe.url();
+        hub.Configure(build, hub.simulation());
+    }
     eng.SetBuildList(buildList);
     engine::SceneManager::LoadScene(scene);
     app::DesktopSettings s;

@@ -679,6 +679,7 @@ void Engine::NotifyBehaviours(const char* hook, bool activeOnly, F&& call) {
 void Engine::SetApplicationPause(bool paused) {
     applicationPaused_ = paused;
     NotifyBehaviours("OnApplicationPause", true, [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnApplicationPause(paused);
     if (paused) prefs_->Save();
 }
 

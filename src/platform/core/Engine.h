@@ -68,6 +68,10 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    // The application went to the background (true) or came back (false); called after the
+    // components' pause notices. Outside services that watch the application's life (an SDK's
+    // foreground notifier) hear of it here.
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // The engine is going away: called before any object is torn down, so a system that runs
     // threads can stop them while every component they might reach still exists.
     virtual void OnEngineShutdown() {}

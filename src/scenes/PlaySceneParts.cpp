@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "ads/EnableDisableAdLabel.h"
+#include "ads/EnableDisableRewardedBtn.h"
+#include "ads/ShowHideRectBanner.h"
+#include "ads/ShowHideSmallBanner.h"
+#include "ads/ad_break/AdBreakManager.h"
 #include "game_flow/ClipsContainer.h"
 #include "game_flow/GameConstants.h"
 #include "game_flow/PlayerPrefsHolder.h"
@@ -345,11 +350,48 @@ PlayScreen MakePlayScreen() {
     Place(&wasted->gameObject(), Anchor::Top, {0, -60}, {840, 120});
     Place(Button(s.wastedPanel, "WastedContinueButton", "REVIVE (VIDEO)"), Anchor::Bottom, {-220, 60}, {380, 120});
     Place(Button(s.wastedPanel, "WastedRestartButton", "RESTART"), Anchor::Bottom, {220, 60}, {380, 120});
+    // The ad-driven switches: the hint is a rewarded button, its label says "AD", and the pause
+    // and mission-end cards carry the big banner while they are open.
+    s.hintButton->AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
+    s.adLabel->AddComponent<BrimCode::AdsManager::EnableDisableAdLabel>();
+    s.wastedPanel->transform()
+        .Find("WastedContinueButton")
+        ->gameObject()
+        .AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
+    for (GameObject* card : {s.pausePanel, s.completePanel, s.failPanel, s.wastedPanel})
+        card->AddComponent<BrimCode::AdsManager::ShowHideRectBanner>();
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel,
                                s.enterCarButton, s.exitCarButton, s.carControls, s.pausePanel, s.climbButton,
                                s.interactButton, s.exitRideButton, s.wastedPanel})
         hidden->SetActive(false);
     return s;
+}
+
+BrimCode::AdBreak::AdBreakManager* MakeAdBreaks() {
+    using scenes::Anchor;
+    GameObject* canvas = MakeCanvas("AdBreakCanvas", 800);
+    auto* breaks = Child(canvas, "AdBreakManager")->AddComponent<BrimCode::AdBreak::AdBreakManager>();
+    breaks->isUseFullScreen = true;
+    // The short countdown: a strip at the top of the screen, over the play screen's timer.
+    GameObject* main = MakePanel(canvas, "AdBreakPanel", false);
+    GameObject* popup = Child(main, "AdBreakTimerPopup");
+    Place(popup, Anchor::Top, {0, -150}, {900, 110});
+    Look(popup, Palette::kPanel, 30);
+    breaks->mainPanel = main;
+    breaks->timerUiPopup = popup;
+    breaks->timerText = MakeText(popup, "AdBreakTimerText", "", 48);
+    // The full-screen panel: the game is frozen behind it while it counts down.
+    GameObject* full = MakePanel(canvas, "AdBreakFullScreen", false);
+    Look(full, {0.04f, 0.05f, 0.08f, 0.94f});
+    Place(&MakeText(full, "AdBreakTitle", "AD BREAK", 90)->gameObject(), Anchor::Center, {0, 200}, {1200, 140});
+    breaks->timeCounterText = MakeText(full, "AdBreakCounterText", "", 150);
+    Place(&breaks->timeCounterText->gameObject(), Anchor::Center, {0, 20}, {400, 200});
+    engine::Button* tap = MakeButton(full, "TapToContinueButton", "TAP TO CONTINUE", {}, Palette::kPlay);
+    Place(&tap->gameObject(), Anchor::Bottom, {0, 140}, {560, 120});
+    tap->onClick.AddListener(breaks, &BrimCode::AdBreak::AdBreakManager::TapToContinue);
+    full->AddComponent<BrimCode::AdsManager::ShowHideSmallBanner>()->isHideBanner = true;
+    breaks->fullScreenUI = full;
+    return breaks;
 }
 
 PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
@@ -745,6 +787,7 @@ void BuildBareRoomScene(engine::Scene& /*scene*/) {
     GameObject::Create("GamePlayRoot");
     MakeRoom({12, 3, 12});
     const PlayScreen screen = MakePlayScreen();
+    MakeAdBreaks();
     const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
     MakeCat({4, 0, 4}, &screen, &rig, true);
     MakeOldMan({5, 0, -5}, rig.player);

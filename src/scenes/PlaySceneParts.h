@@ -13,6 +13,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Primitives.h"
 
+namespace BrimCode::AdBreak {
+class AdBreakManager;
+}
 class CarEnterExitSystem;
 class CatAI;
 class MissionHandler;
@@ -77,6 +80,11 @@ struct PlayScreen {
     engine::GameObject* wastedPanel = nullptr;     // with "WastedContinueButton" and "WastedRestartButton"
 };
 PlayScreen MakePlayScreen();
+
+// The play scene's ad breaks: a canvas above the play screen with the short countdown's pop-up
+// and the full-screen break panel ("AdBreakFullScreen", with its "TapToContinueButton"), and
+// the manager in its full-screen variant. The small banner is hidden while the break panel shows.
+BrimCode::AdBreak::AdBreakManager* MakeAdBreaks();
 
 struct PlayerRig {
     engine::GameObject* player = nullptr;  // tagged and layered "Player"

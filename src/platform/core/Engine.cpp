@@ -687,6 +687,17 @@ void Engine::SetApplicationFocus(bool focused) {
     NotifyBehaviours("OnApplicationFocus", true, [focused](MonoBehaviour* mb) { mb->OnApplicationFocus(focused); });
 }
 
+void Engine::SetApplicationBackground(bool background) {
+    if (background == applicationPaused_) return;
+    if (background) {
+        SetApplicationFocus(false);
+        SetApplicationPause(true);
+    } else {
+        SetApplicationPause(false);
+        SetApplicationFocus(true);
+    }
+}
+
 void Engine::Quit() {
     if (quitRequested_) return;
     quitRequested_ = true;

@@ -165,6 +165,9 @@ public:
     // Application notices.
     void SetApplicationPause(bool paused);
     void SetApplicationFocus(bool focused);
+    // The application leaves the screen (focus lost, then paused) or comes back (resumed, then
+    // focused), in the order a phone reports them. Nothing happens when it is already there.
+    void SetApplicationBackground(bool background);
     // True from a pause notice until the next resume: the application is in the background.
     bool applicationPaused() const { return applicationPaused_; }
     // Sends the quit notice, flushes the preferences and marks the run as over.

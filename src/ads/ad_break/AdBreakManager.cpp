@@ -27,7 +27,10 @@ void Say(const Ref<Text>& t, std::string text) {
 void AdBreakManager::Awake() { _instance.Register(this); }
 
 void AdBreakManager::OnDisable() {
-    // A routine ends with its object; a freeze would not.
+    // The loop ends with its object; so do its freeze and its running state, so that the
+    // breaks can start again once the object is back.
+    _isRunning = false;
+    _adBreakLoop = {};
     EndFreeze();
 }
 

@@ -350,16 +350,6 @@ PlayScreen MakePlayScreen() {
     Place(&wasted->gameObject(), Anchor::Top, {0, -60}, {840, 120});
     Place(Button(s.wastedPanel, "WastedContinueButton", "REVIVE (VIDEO)"), Anchor::Bottom, {-220, 60}, {380, 120});
     Place(Button(s.wastedPanel, "WastedRestartButton", "RESTART"), Anchor::Bottom, {220, 60}, {380, 120});
-    // The ad-driven switches: the hint is a rewarded button, its label says "AD", and the pause
-    // and mission-end cards carry the big banner while they are open.
-    s.hintButton->AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
-    s.adLabel->AddComponent<BrimCode::AdsManager::EnableDisableAdLabel>();
-    s.wastedPanel->transform()
-        .Find("WastedContinueButton")
-        ->gameObject()
-        .AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
-    for (GameObject* card : {s.pausePanel, s.completePanel, s.failPanel, s.wastedPanel})
-        card->AddComponent<BrimCode::AdsManager::ShowHideRectBanner>();
     for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel,
                                s.enterCarButton, s.exitCarButton, s.carControls, s.pausePanel, s.climbButton,
                                s.interactButton, s.exitRideButton, s.wastedPanel})
@@ -367,8 +357,18 @@ PlayScreen MakePlayScreen() {
     return s;
 }
 
-BrimCode::AdBreak::AdBreakManager* MakeAdBreaks() {
+BrimCode::AdBreak::AdBreakManager* MakePlayScreenAds(const PlayScreen& screen) {
     using scenes::Anchor;
+    // The ad-driven switches: the hint and the revive are rewarded buttons, the hint's label says
+    // "AD", and the pause, mission-end and wasted cards carry the big banner while they are open.
+    screen.hintButton->AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
+    screen.adLabel->AddComponent<BrimCode::AdsManager::EnableDisableAdLabel>();
+    screen.wastedPanel->transform()
+        .Find("WastedContinueButton")
+        ->gameObject()
+        .AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
+    for (GameObject* card : {screen.pausePanel, screen.completePanel, screen.failPanel, screen.wastedPanel})
+        card->AddComponent<BrimCode::AdsManager::ShowHideRectBanner>();
     GameObject* canvas = MakeCanvas("AdBreakCanvas", 800);
     auto* breaks = Child(canvas, "AdBreakManager")->AddComponent<BrimCode::AdBreak::AdBreakManager>();
     breaks->isUseFullScreen = true;
@@ -787,7 +787,7 @@ void BuildBareRoomScene(engine::Scene& /*scene*/) {
     GameObject::Create("GamePlayRoot");
     MakeRoom({12, 3, 12});
     const PlayScreen screen = MakePlayScreen();
-    MakeAdBreaks();
+    MakePlayScreenAds(screen);
     const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
     MakeCat({4, 0, 4}, &screen, &rig, true);
     MakeOldMan({5, 0, -5}, rig.player);

@@ -81,10 +81,13 @@ struct PlayScreen {
 };
 PlayScreen MakePlayScreen();
 
-// The play scene's ad breaks: a canvas above the play screen with the short countdown's pop-up
-// and the full-screen break panel ("AdBreakFullScreen", with its "TapToContinueButton"), and
-// the manager in its full-screen variant. The small banner is hidden while the break panel shows.
-BrimCode::AdBreak::AdBreakManager* MakeAdBreaks();
+// The play screen's ad parts, for the play scene (the gameplay tests build the screen without
+// them): the ad-driven switches (the hint and the revive are rewarded buttons, the "AD" label
+// follows the ads switch, the pause, mission-end and wasted cards show the big banner while
+// open), and the ad breaks: a canvas above the play screen with the short countdown's pop-up and
+// the full-screen break panel ("AdBreakFullScreen", with its "TapToContinueButton"), and the
+// manager in its full-screen variant. The small banner is hidden while the break panel shows.
+BrimCode::AdBreak::AdBreakManager* MakePlayScreenAds(const PlayScreen& screen);
 
 struct PlayerRig {
     engine::GameObject* player = nullptr;  // tagged and layered "Player"

@@ -139,9 +139,13 @@ TEST_F(AdSurfacesEndToEndTest, AFewMinutesOfPlayWithAdBreaksAReturnAndAFlappingN
     for (auto& r : ads->Of("close")) ++closes[AdRecords::Field(r, "format")];
     EXPECT_EQ(opens, shows);
     EXPECT_EQ(closes, shows);
+    // The networks' own records of their full-screen ads (banners and in-world content aside).
     int impressions = 0, refused = 0;
     for (auto& r : ads->records) {
-        if (r.kind != "ad_sdk") continue;
+        const std::string sdk = AdRecords::Field(r, "sdk"), format = AdRecords::Field(r, "format");
+        const bool fullScreen =
+            format == "interstitial" || format == "rewarded" || format == "rewardedInterstitial" || format == "appOpen";
+        if (r.kind != "ad_sdk" || (sdk != "admob" && sdk != "max") || !fullScreen) continue;
         if (AdRecords::Field(r, "event") == "impression") ++impressions;
         if (AdRecords::Field(r, "event") == "show refused") ++refused;
     }

@@ -144,7 +144,8 @@ TEST_F(AdSurfacesEndToEndTest, AFewMinutesOfPlayWithAdBreaksAReturnAndAFlappingN
     for (auto& r : ads->records) {
         const std::string sdk = AdRecords::Field(r, "sdk"), format = AdRecords::Field(r, "format");
         const bool fullScreen =
-            format == "interstitial" || format == "rewarded" || format == "rewardedInterstitial" || format == "appOpen";
+            format == "interstitial" || format == "rewarded" || format == "rewardedInterstitial" || format == "appOpen" ||
+            format == "INTER" || format == "REWARDED";  // the mediation network's own names
         if (r.kind != "ad_sdk" || (sdk != "admob" && sdk != "max") || !fullScreen) continue;
         if (AdRecords::Field(r, "event") == "impression") ++impressions;
         if (AdRecords::Field(r, "event") == "show refused") ++refused;

@@ -1,19 +1,21 @@
 // The ad surfaces through the real game, as a player goes: splash, menu, the house, and a few
 // minutes of play with its missions taken as they come, the timed ad breaks on (each ends in an
-// interstitial), one trip to the background and back (an app-open ad), and the network dropping
-// out now and then. At the end the game runs, and every ad in the trace was shown once: one
-// impression, one open and one close per show, none refused for being shown again.
+// interstitial, some followed by the app-open ad after a mediated interstitial), one trip to the
+// background and back (an app-open ad), and the link to the internet flapping now and then. At
+// the end the game runs, and every ad in the trace was shown once: one impression, one open and
+// one close per show, none refused for being shown again.
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "platform/app/Network.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameScenes.h"
+#include "sdk/ServiceHub.h"
 #include "sdk/ServiceTestSupport.h"
+#include "sdk/SimulatedNetwork.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -23,7 +25,7 @@ namespace {
 class AdRecords final : public TraceSink {
 public:
     void Write(const TraceRecord& r) override {
-        if (r.kind == "ad" || r.kind == "ad_sdk") records.push_back(r);
+        if (r.kind == "ad" || r.kind == "ad_sdk" || r.kind == "network") records.push_back(r);
     }
     static std::string Field(const TraceRecord& r, const std::string& name) {
         for (auto& [k, v] : r.fields)
@@ -64,10 +66,20 @@ protected:
             Advance(0.5);
         }
     }
-    void Flap(double offlineSeconds) {
-        Network::SetInternetReachability(NetworkReachability::NotReachable);
-        Play(offlineSeconds);
-        Network::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    // The link to the internet flaps (1.5 s up, 1.5 s down) for `seconds` of play, then stays up;
+    // the player closes the no-internet panel when it comes up.
+    void Flap(double seconds) {
+        sdk::NetworkSimulation flapping;
+        flapping.flapUpSeconds = 1.5;
+        flapping.flapDownSeconds = 1.5;
+        sdk::ServiceHub::Get().networkSimulator().Set(flapping, Time::realtimeSinceStartup());
+        for (double t = 0; t < seconds; t += 0.5) {
+            if (Shown("RetryButton")) EventSystem::ClickByName("RetryButton");
+            Play(0.5);
+        }
+        sdk::ServiceHub::Get().networkSimulator().Set({}, Time::realtimeSinceStartup());
+        Play(1);
+        if (Shown("RetryButton")) EventSystem::ClickByName("RetryButton");
     }
     // Real seconds of play until the next ad of this format closes (at most `limit`).
     bool PlayUntilClosed(const std::string& format, double limit) {
@@ -111,6 +123,11 @@ TEST_F(AdSurfacesEndToEndTest, AFewMinutesOfPlayWithAdBreaksAReturnAndAFlappingN
     Flap(10);
     Play(40);
 
+    int linkDowns = 0;
+    for (auto& r : ads->records)
+        if (r.kind == "network" && AdRecords::Field(r, "link") == "down") ++linkDowns;
+    EXPECT_GE(linkDowns, 6) << "the link flapped";
+
     // The game runs: not frozen by the breaks, game time moving.
     Play(1);
     EXPECT_FALSE(Time::IsFrozen());
@@ -143,9 +160,9 @@ TEST_F(AdSurfacesEndToEndTest, AFewMinutesOfPlayWithAdBreaksAReturnAndAFlappingN
     int impressions = 0, refused = 0;
     for (auto& r : ads->records) {
         const std::string sdk = AdRecords::Field(r, "sdk"), format = AdRecords::Field(r, "format");
-        const bool fullScreen =
-            format == "interstitial" || format == "rewarded" || format == "rewardedInterstitial" || format == "appOpen" ||
-            format == "INTER" || format == "REWARDED";  // the mediation network's own names
+        const bool fullScreen = format == "interstitial" || format == "rewarded" || format == "rewardedInterstitial" ||
+                                format == "appOpen" || format == "INTER" ||
+                                format == "REWARDED";  // the mediation network's own names
         if (r.kind != "ad_sdk" || (sdk != "admob" && sdk != "max") || !fullScreen) continue;
         if (AdRecords::Field(r, "event") == "impression") ++impressions;
         if (AdRecords::Field(r, "event") == "show refused") ++refused;
@@ -154,7 +171,10 @@ TEST_F(AdSurfacesEndToEndTest, AFewMinutesOfPlayWithAdBreaksAReturnAndAFlappingN
     for (auto& [format, n] : shows) showsTotal += n;
     EXPECT_EQ(impressions, showsTotal);
     EXPECT_EQ(refused, 0);
-    EXPECT_GE(shows["appOpen"], 1);
+    int afterInter = 0;
+    for (auto& r : ads->Of("show", "appOpen"))
+        if (AdRecords::Field(r, "placement") == "afterInter") ++afterInter;
+    EXPECT_GE(afterInter, 1) << "an app-open ad after a mediated interstitial of another network than Google's";
 }
 
 }  // namespace

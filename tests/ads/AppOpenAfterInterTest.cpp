@@ -8,10 +8,13 @@
 #include "ads/AppOpenAdLauncher.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/AppOpenAfterInter.h"
+#include "ads/MaxAdsManager.h"
 #include "platform/app/LocalTime.h"
+#include "sdk/SimulatedAdScreen.h"
 
 using namespace engine;
 using BrimCode::AdsManager::AppOpenAfterInter;
+using BrimCode::AdsManager::MaxAdsManager;
 
 namespace {
 
@@ -59,6 +62,48 @@ TEST_F(AppOpenAfterInterTest, TakesTheHookTenSecondsAfterStartAndShowsItsAdOnIt)
     EXPECT_EQ(Count("paid", "appOpen"), 1);
     Advance(2);
     EXPECT_EQ(Count("loaded", "appOpen"), 2) << "a fresh ad 1 s after the close";
+}
+
+// Through the mediation manager: its interstitial, served by the case's network, watched to its
+// end; the hook fires only for a network other than Google's.
+TEST_F(AppOpenAfterInterTest, ShowsAfterAMediatedInterstitialOfAnotherNetworkThanGooglesOnly) {
+    struct Case {
+        const char* network;
+        int shows;
+    };
+    network = "";  // the trace records of both networks
+    for (const Case c : {Case{"Google AdMob", 0}, Case{"AppLovin", 1}}) {
+        SCOPED_TRACE(c.network);
+        RestartEngine();
+        for (const char* f : {"interstitial", "rewarded", "banner"}) {
+            sdk::AdFormatSimulation s;
+            s.loadLatency = 0.2;
+            s.watchSeconds = 3;
+            sim.max.formats[f] = s;
+        }
+        sim.max.faults.noFill = false;  // the fixture keeps the mediation network out of fill
+        sim.max.initLatency = 0.1;
+        sim.max.networks = {{c.network, 1}};
+        build.max.sdkKey = "k3y-that-must-not-be-logged";
+        build.max.interstitialAdUnitId = "0123456789abcdef";
+        build.max.rewardedAdUnitId = "fedcba9876543210";
+        build.max.bannerAdUnitId = "00112233445566aa";
+        ConfigureServices();
+        LocalTime::SetSource([this] { return localNow; });
+        trace->records.clear();
+        StartInitialised();
+        RemoteReady();
+        MaxAdsManager::Instance();
+        AppOpenAfterInter::Instance();
+        Advance(12);  // the mediation network's interstitial loaded, this placement on the hook
+        MaxAdsManager::ShowInterstitial();
+        ASSERT_NE(sdk::SimulatedAdScreen::Current(), nullptr);
+        ASSERT_EQ(Count("show", "interstitial"), 1);
+        EXPECT_EQ(testing_support::TraceText(Events("show", "interstitial")[0], "network"), "max");
+        sdk::SimulatedAdScreen::Current()->WatchToEnd();
+        Advance(0.5);
+        EXPECT_EQ(Shows(), c.shows);
+    }
 }
 
 TEST_F(AppOpenAfterInterTest, ASecondInterstitialWhileTheAdIsOnScreenShowsNothing) {

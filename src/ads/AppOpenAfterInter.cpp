@@ -1,16 +1,277 @@
 #include "ads/AppOpenAfterInter.h"
 
+#include <exception>
+#include <string>
+
+#include "ads/AdCallController.h"
+#include "ads/AdMainThread.h"
+#include "ads/AdTrace.h"
+#include "ads/AdmobManager.h"
+#include "ads/AdsStaticVariable.h"
+#include "platform/app/LocalTime.h"
+#include "platform/app/Network.h"
 #include "platform/core/PerRun.h"
 #include "sdk/ServiceHub.h"
+#include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 
 namespace BrimCode::AdsManager {
 
+using namespace engine;
+using namespace sdk;
+using BrimCode::MethodDispatcher::MainThreadDispatcher;
+
+StaticHandle<AppOpenAfterInter> AppOpenAfterInter::_instance;
+
 namespace {
+constexpr const char* kNetwork = "admob";
+constexpr const char* kFormat = "appOpen";
+constexpr const char* kPlacement = "afterInter";
+
 struct AfterInterShared {
     bool isAppOpenCalled = false;
+    bool isAppOpenRequested = false;
+    bool isAppOpenShowed = false;
+    bool isAppOpenOnScreen = false;
 };
+AfterInterShared& Shared() { return PerRun<AfterInterShared>(); }
+
+void Log(const std::string& text) { AdCallController::DebugLogs(text); }
+void FirebaseEvent(const std::string& name) {
+    AdMainThread::Queue([name] { AdCallController::FirebaseRegisterEvent(name); });
+}
+const std::string& Unit() { return AdmobManager::AdmobAppOpenAfterInterId(); }
 }  // namespace
 
-bool& AppOpenAfterInter::IsAppOpenCalled() { return engine::PerRun<AfterInterShared>().isAppOpenCalled; }
+AppOpenAfterInter* AppOpenAfterInter::Instance() { return _instance.GetOrCreate("AppOpenAfterInter"); }
+
+bool& AppOpenAfterInter::IsAppOpenCalled() { return Shared().isAppOpenCalled; }
+bool& AppOpenAfterInter::IsAppOpenRequested() { return Shared().isAppOpenRequested; }
+bool& AppOpenAfterInter::IsAppOpenShowed() { return Shared().isAppOpenShowed; }
+bool AppOpenAfterInter::IsAppOpenOnScreen() { return Shared().isAppOpenOnScreen; }
+
+// ---------------------------------------------------------------- lifecycle
+
+void AppOpenAfterInter::Awake() {
+    _instance.RegisterNewestWins(this);
+    DontDestroyOnLoad(&gameObject());
+}
+
+void AppOpenAfterInter::Start() { StartCoroutine(StartUp()); }
+
+Routine AppOpenAfterInter::StartUp() {
+    _instance.Register(this);
+    co_await WaitForSecondsRealtime(10.0f);
+    _registeredOnce = true;
+    AddHook();
+    IsAppOpenRequested() = false;
+    IsAppOpenShowed() = false;
+    AdCallController::ShowBanner();
+    RunAfterDelay([this] { LoadAdAppOpen(); }, 1.0f);
+}
+
+void AppOpenAfterInter::OnEnable() {
+    // Back on the hook after a disable; the first registration waits for the start-up's 10 s.
+    if (_registeredOnce) AddHook();
+}
+
+void AppOpenAfterInter::OnDisable() { RemoveHook(); }
+
+void AppOpenAfterInter::OnDestroy() {
+    RemoveHook();
+    _instance.Unregister(this);
+}
+
+void AppOpenAfterInter::AddHook() {
+    if (_hookId) return;
+    Ref<AppOpenAfterInter> self(this);
+    _hookId = AdCallController::CallAppOpenAfterInter().Add([self] {
+        if (self) self->ShowAppOpenAd();
+    });
+}
+
+void AppOpenAfterInter::RemoveHook() {
+    if (!_hookId) return;
+    AdCallController::CallAppOpenAfterInter().Remove(_hookId);
+    _hookId = 0;
+}
+
+void AppOpenAfterInter::RunAfterDelay(std::function<void()> action, float delayTime) {
+    if (!FindObjectOfType<MainThreadDispatcher>() || !FindObjectOfType<AdmobManager>()) return;
+    try {
+        Ref<AppOpenAfterInter> self(this);
+        AdMainThread::Queue([self, action = std::move(action), delayTime]() mutable {
+            if (self && self->gameObject().activeInHierarchy())
+                self->StartCoroutine(self->DelayedRoutine(std::move(action), delayTime));
+        });
+    } catch (const std::exception& e) {
+        Log(std::string(" Exception - ") + e.what());
+    }
+}
+
+Routine AppOpenAfterInter::DelayedRoutine(std::function<void()> action, float delayTime) {
+    co_await NextFrame{};
+    co_await MainThreadDispatcher::GetWaitForRealTimeSeconds(delayTime);
+    if (action) action();
+}
+
+// ---------------------------------------------------------------- load
+
+void AppOpenAfterInter::LoadAdAppOpen() {
+    using S = AdsStaticVariable;
+    if (!Network::IsReachable() || S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAppOpenAfterInter())
+        return;
+    if (!S::IsAppOpenAllow() || !S::IsAdsEnabled()) {
+        Log(" AppOpen after inter firebase id is false;");
+        return;
+    }
+    if (IsAppOpenRequested()) return;
+    if (_appOpenAd) {
+        _appOpenAd->Destroy();
+        _appOpenAd.reset();
+    }
+    Log(" #AD AppOpen Loading...");
+    IsAppOpenRequested() = true;
+    AdTrace::Record("load", kNetwork, kFormat, Unit(), kPlacement);
+    Ref<AppOpenAfterInter> self(this);
+    ServiceHub::Get().admob().Load(AdFormat::AppOpen, Unit(), AdRequest{},
+                                   [self](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+                                       AdMainThread::Run([self, ad, error] {
+                                           if (self) self->OnLoaded(ad, error);
+                                       });
+                                   });
+}
+
+void AppOpenAfterInter::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+    if (ad && !error) {
+        Log(" #AD App Open ad loaded. Please background the app and return.");
+        FirebaseEvent("Admob_ApOpen_Loaded");
+        AdTrace::Record("loaded", kNetwork, kFormat, Unit(), kPlacement);
+        _appOpenAd = ad;
+        _appOpenExpireTime = LocalTime::Now() + APPOPEN_TIMEOUT;
+        Subscribe(ad);
+        return;
+    }
+    FirebaseEvent("Admob_ApOpen_Fail");
+    IsAppOpenRequested() = false;
+    const std::string reason = error ? error->GetMessage() : "no ad";
+    Log(" #AD App open ad failed to load with error: " + reason);
+    float delay = 20.0f;
+    if (_reLoadAppOpenDelay >= 6) {
+        _reLoadAppOpenDelay = 0;
+        delay = 50.0f;
+    }
+    AdTrace::Record("load_failed", kNetwork, kFormat, Unit(), kPlacement,
+                    {{"error", reason}, {"retryDelay", static_cast<double>(delay)}});
+    RunAfterDelay([this] { LoadAdAppOpen(); }, delay);
+    ++_reLoadAppOpenDelay;
+}
+
+bool AppOpenAfterInter::IsAppOpenAdAvailable() const {
+    return _appOpenAd && _appOpenAd->CanShowAd() && _appOpenExpireTime && LocalTime::Now() < *_appOpenExpireTime;
+}
+
+// ---------------------------------------------------------------- show
+
+void AppOpenAfterInter::ShowAppOpenAd() {
+    using S = AdsStaticVariable;
+    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved()) return;
+    if (!S::IsAppOpenAllow() || !S::IsAdsEnabled()) {
+        Log("App Open firebase id is false;");
+        return;
+    }
+    if (!S::IsAppOpenAfterInter()) return;
+    if (IsAppOpenShowed()) {
+        Log("ISShowingAd");
+        return;
+    }
+    if (!_appOpenAd) {
+        LoadAdAppOpen();
+        return;
+    }
+    Log(" #AD App Open is Showing");
+    // A refused or expired ad stays held (and its load flag set), so this placement stays quiet.
+    if (!IsAppOpenAdAvailable()) return;
+    if (IsAppOpenCalled()) return;
+    IsAppOpenCalled() = true;
+    Shared().isAppOpenOnScreen = true;
+    AdTrace::Record("show", kNetwork, kFormat, Unit(), kPlacement);
+    _appOpenAd->Show();
+    Log(" #AD Showing app open ad.");
+    AdCallController::HideBanner();
+    AdmobManager::HideBigRectBanner();
+}
+
+void AppOpenAfterInter::Subscribe(const std::shared_ptr<FullScreenAd>& ad) {
+    Ref<AppOpenAfterInter> self(this);
+    const std::weak_ptr<FullScreenAd> weak = ad;
+    // Events of an ad the component no longer holds are ignored.
+    auto mine = [self, weak] {
+        auto held = weak.lock();
+        return self && held && held == self->_appOpenAd;
+    };
+    ad->OnAdFullScreenContentOpened.Add([self, mine] {
+        AdMainThread::Run([self, mine] {
+            if (mine()) self->OnOpened();
+        });
+    });
+    ad->OnAdFullScreenContentClosed.Add([self, mine] {
+        AdMainThread::Run([self, mine] {
+            if (mine()) self->OnClosed();
+        });
+    });
+    ad->OnAdFullScreenContentFailed.Add([self, mine](AdError e) {
+        AdMainThread::Run([self, mine, e] {
+            if (mine()) self->OnFailedToShow(e);
+        });
+    });
+    ad->OnAdImpressionRecorded.Add([] { AdMainThread::Run([] { Log("App open ad recorded an impression."); }); });
+    ad->OnAdClicked.Add([] { AdMainThread::Run([] { Log("App open ad recorded a click."); }); });
+    ad->OnAdPaid.Add([](AdValue v) {
+        AdMainThread::Run([v] {
+            std::string line = "App open ad paid {0} {1}.";
+            line.replace(line.find("{0}"), 3, std::to_string(v.Value));
+            line.replace(line.find("{1}"), 3, v.CurrencyCode);
+            Log(line);
+            AdTrace::Record("paid", kNetwork, kFormat, Unit(), kPlacement,
+                            {{"valueMicros", std::int64_t{v.Value}}, {"currency", v.CurrencyCode}});
+            AdmobManager::Send_Revenu(v, "AppOpen");
+        });
+    });
+}
+
+void AppOpenAfterInter::OnOpened() {
+    Log("App open ad opened.");
+    AdTrace::Record("open", kNetwork, kFormat, Unit(), kPlacement);
+    IsAppOpenShowed() = true;
+    AdCallController::HideBanner();
+    AdmobManager::HideBigRectBanner();
+}
+
+void AppOpenAfterInter::OnClosed() {
+    Log("App open ad closed.");
+    AdTrace::Record("close", kNetwork, kFormat, Unit(), kPlacement);
+    IsAppOpenRequested() = false;
+    IsAppOpenShowed() = false;
+    IsAppOpenCalled() = false;
+    Shared().isAppOpenOnScreen = false;
+    Ref<AppOpenAfterInter> self(this);
+    AdMainThread::Queue([self] {
+        if (self) self->RunAfterDelay([self] { self->LoadAdAppOpen(); }, 1.0f);
+    });
+    AdCallController::ShowBanner();
+    if (!AdmobManager::IsBigRectBannerHideCall()) AdmobManager::ShowBigRectbanner();
+    if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
+}
+
+void AppOpenAfterInter::OnFailedToShow(const AdError& error) {
+    AdTrace::Record("show_failed", kNetwork, kFormat, Unit(), kPlacement, {{"error", error.GetMessage()}});
+    IsAppOpenRequested() = false;
+    IsAppOpenShowed() = false;
+    IsAppOpenCalled() = false;
+    Shared().isAppOpenOnScreen = false;
+    Log("App open ad failed to show with error: " + error.GetMessage());
+    AdCallController::ShowBanner();
+    RunAfterDelay([this] { LoadAdAppOpen(); }, 1.0f);
+}
 
 }  // namespace BrimCode::AdsManager

@@ -210,12 +210,13 @@ struct ScenarioRunner::Impl {
     }
 
     std::string Expect(const json& x, engine::Engine& e) {
-        static const std::map<std::string, std::set<std::string>> kinds{{"object", {"exists", "active"}},
-                                                                        {"text", {"equals"}},
-                                                                        {"scene", {}},
-                                                                        {"pref", {"int", "float", "string", "present"}},
-                                                                        {"log", {"count"}},
-                                                                        {"trace", {"field", "equals", "count"}}};
+        static const std::map<std::string, std::set<std::string>> kinds{
+            {"object", {"exists", "active"}},
+            {"text", {"equals"}},
+            {"scene", {}},
+            {"pref", {"int", "float", "string", "present"}},
+            {"log", {"count"}},
+            {"trace", {"field", "equals", "where", "count"}}};
         std::string kind;
         for (auto it = x.begin(); it != x.end(); ++it)
             if (kinds.count(it.key())) {
@@ -288,9 +289,29 @@ struct ScenarioRunner::Impl {
             if (auto err = Text(x["equals"], "equals", want); !err.empty()) return err;
             if (field.empty()) return "'equals' in a 'trace' expectation needs a 'field'";
         }
+        // "where": further fields a record must hold, each equal to its text.
+        std::vector<std::pair<std::string, std::string>> where;
+        if (x.contains("where")) {
+            if (!x["where"].is_object() || x["where"].empty())
+                return "'where' in a 'trace' expectation takes an object of field texts";
+            for (auto it = x["where"].begin(); it != x["where"].end(); ++it) {
+                std::string text;
+                if (auto err = Text(it.value(), "where." + it.key(), text); !err.empty()) return err;
+                where.emplace_back(it.key(), text);
+            }
+        }
+        auto holds = [&where](const engine::TraceRecord& r) {
+            for (auto& [wk, wv] : where) {
+                bool found = false;
+                for (auto& [k, v] : r.fields)
+                    if (k == wk && FieldText(v) == wv) found = true;
+                if (!found) return false;
+            }
+            return true;
+        };
         int n = 0;
         for (auto& r : recorder->records) {
-            if (r.kind != name) continue;
+            if (r.kind != name || !holds(r)) continue;
             if (field.empty()) {
                 ++n;
                 continue;
@@ -605,7 +626,8 @@ ScenarioResult ScenarioRunner::RunText(const std::string& text, engine::Engine& 
     engine::GetLogger().AddSink(logSink);
     try {
         if (!scene.empty()) engine::SceneManager::LoadScene(scene);
-        static const std::set<std::string> builtIn{"wait", "waitReal", "frames", "pause", "focus", "expect", "sim"};
+        static const std::set<std::string> builtIn{"wait",  "waitReal", "frames", "pause",
+                                                   "focus", "app",      "expect", "sim"};
         static const std::map<std::string, std::set<std::string>> modifiers{{"wait", {"frozen"}}};
         int index = 0;
         for (const json& step : doc["steps"]) {
@@ -652,6 +674,12 @@ ScenarioResult ScenarioRunner::RunText(const std::string& text, engine::Engine& 
                 err = Flag(v, key, on);
                 if (err.empty() && key == "pause") e.SetApplicationPause(on);
                 if (err.empty() && key == "focus") e.SetApplicationFocus(on);
+            } else if (key == "app") {
+                const std::string where = v.is_string() ? v.get<std::string>() : "";
+                if (where == "background" || where == "foreground")
+                    e.SetApplicationBackground(where == "background");
+                else
+                    err = "'app' takes \"background\" or \"foreground\"";
             } else if (key == "expect") {
                 err = v.is_object() ? impl_->Expect(v, e) : "'expect' takes an object";
             } else if (key == "sim") {

@@ -11,7 +11,9 @@
 //                                   freeze held, or time scale 0), unless the step expects it:
 //   {"wait": 2, "frozen": true}     real seconds of frames, an error if the game is not frozen
 //   {"waitReal": 1}  {"frames": 3}  real seconds of frames; a number of frames
-//   {"pause": true}  {"focus": false}
+//   {"pause": true}  {"focus": false}   one notice each
+//   {"app": "background" | "foreground"}   leave or come back: focus and pause notices in a
+//                                          phone's order (the ad network hears of it too)
 //   {"click": "ButtonObjectName"}  {"move": [x, y]}  {"look": [x, y]} (each -1..1, held)
 //   {"reachability": "none" | "carrier" | "wifi"}   (also a key of "sim")
 //   {"network": "down" | "up"}  {"network": {"flapUpSeconds": 20, "flapDownSeconds": 8}}
@@ -34,6 +36,8 @@
 //                                               that type), or "present": true/false
 //   {"expect": {"log": "Mission Started", "count": 1}}       "count" optional
 //   {"expect": {"trace": "scene", "field": "name", "equals": "GamePlay", "count": 1}}
+//   {"expect": {"trace": "ad", "field": "event", "equals": "show", "where": {"format": "rewarded"}}}
+//                                              "where": further fields the record must hold
 // A key the runner does not know, in the scenario, a step or an expectation, fails with a note
 // naming it. Every number is bounded (below); a value outside is a failed step, never a hang or
 // an overflow. Further step kinds are registered with RegisterStep.

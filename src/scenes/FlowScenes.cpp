@@ -7,6 +7,9 @@
 #include "ads/AdCallController.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
+#include "ads/AppOpenAdLauncher.h"
+#include "ads/AppOpenAfterInter.h"
+#include "ads/EnableDisableRewardedBtn.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
 #include "ads/UmpManager.h"
@@ -157,6 +160,9 @@ void MakeAdServices() {
         return go;
     };
     GameObject::Create("UmpManager")->AddComponent<UmpManager>();
+    // The two app-open placements: on return to the game, and after a mediated interstitial.
+    GameObject::Create("AppOpenAdLauncher")->AddComponent<AppOpenAdLauncher>();
+    GameObject::Create("AppOpenAfterInter")->AddComponent<AppOpenAfterInter>();
     MakeLoadingAdScreen();
 }
 
@@ -435,7 +441,9 @@ void BuildMainMenu(Scene&) {
     mm->startButton = &play->gameObject();
     Button* shop = MakeButton(menu.panel, "ShopButton", "CASH SHOP", [mm] { mm->OpenShopInterface(true); });
     Button* store = MakeButton(menu.panel, "StoreButton", "STORE", [mm] { mm->OpenStoreInterface(); });
-    MakeButton(menu.panel, "FreeCashButton", "FREE 100 CASH", [mm] { mm->GetFreeCashOnVideo(100); });
+    MakeButton(menu.panel, "FreeCashButton", "FREE 100 CASH", [mm] { mm->GetFreeCashOnVideo(100); })
+        ->gameObject()
+        .AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
     MakeButton(menu.panel, "SettingsButton", "SETTINGS", [mm] { mm->SettingSOpen(); });
     MakeButton(menu.panel, "RateButton", "RATE US", [mm] { mm->RateUs(); });
     MakeButton(menu.panel, "PrivacyButton", "PRIVACY POLICY",
@@ -487,6 +495,7 @@ void BuildMainMenu(Scene&) {
     garageCtl->watchVideoButton = &MakeButton(vehicle.panel, "WatchVideoVehicleButton", "UNLOCK ON VIDEO", [garageCtl] {
                                        garageCtl->OnWatchVideoButtonClick();
                                    })->gameObject();
+    garageCtl->watchVideoButton->AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
     MakeButton(vehicle.panel, "GarageBackButton", "BACK", [garageCtl] { garageCtl->BackToMainMenu(); });
 
     // Modes: the house is played level by level and free; the smash party costs Cash and has
@@ -520,6 +529,7 @@ void BuildMainMenu(Scene&) {
     modeCtl->noOfModes = 3;
     modeCtl->purchaseBtn = MakeButton(mode.panel, "ModePurchaseButton", "UNLOCK");
     modeCtl->watchVideoBtn = MakeButton(mode.panel, "ModeWatchVideoButton", "UNLOCK ON VIDEO");
+    modeCtl->watchVideoBtn->gameObject().AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
     modeCtl->purchaseBtn->gameObject().SetActive(false);
     modeCtl->watchVideoBtn->gameObject().SetActive(false);
     MakeButton(mode.panel, "ModeBackButton", "BACK", [modeCtl] { modeCtl->BackToVehicleSelection(); });

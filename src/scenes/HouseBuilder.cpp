@@ -368,6 +368,7 @@ void BuildHouse(const HouseLayout& house) {
     HouseContext ctx;
     ctx.house = &house;
     ctx.screen = MakePlayScreen();
+    MakePlayScreenAds(ctx.screen);
     Vector3 spawn;
     float spawnYaw = 0;
     Vector3 catAt(0, 0, 0);

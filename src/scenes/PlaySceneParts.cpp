@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "ads/EnableDisableAdLabel.h"
+#include "ads/EnableDisableRewardedBtn.h"
+#include "ads/ShowHideRectBanner.h"
+#include "ads/ShowHideSmallBanner.h"
+#include "ads/ad_break/AdBreakManager.h"
 #include "game_flow/ClipsContainer.h"
 #include "game_flow/GameConstants.h"
 #include "game_flow/PlayerPrefsHolder.h"
@@ -350,6 +355,43 @@ PlayScreen MakePlayScreen() {
                                s.interactButton, s.exitRideButton, s.wastedPanel})
         hidden->SetActive(false);
     return s;
+}
+
+BrimCode::AdBreak::AdBreakManager* MakePlayScreenAds(const PlayScreen& screen) {
+    using scenes::Anchor;
+    // The ad-driven switches: the hint and the revive are rewarded buttons, the hint's label says
+    // "AD", and the pause, mission-end and wasted cards carry the big banner while they are open.
+    screen.hintButton->AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
+    screen.adLabel->AddComponent<BrimCode::AdsManager::EnableDisableAdLabel>();
+    screen.wastedPanel->transform()
+        .Find("WastedContinueButton")
+        ->gameObject()
+        .AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
+    for (GameObject* card : {screen.pausePanel, screen.completePanel, screen.failPanel, screen.wastedPanel})
+        card->AddComponent<BrimCode::AdsManager::ShowHideRectBanner>();
+    GameObject* canvas = MakeCanvas("AdBreakCanvas", 800);
+    auto* breaks = Child(canvas, "AdBreakManager")->AddComponent<BrimCode::AdBreak::AdBreakManager>();
+    breaks->isUseFullScreen = true;
+    // The short countdown: a strip at the top of the screen, over the play screen's timer.
+    GameObject* main = MakePanel(canvas, "AdBreakPanel", false);
+    GameObject* popup = Child(main, "AdBreakTimerPopup");
+    Place(popup, Anchor::Top, {0, -150}, {900, 110});
+    Look(popup, Palette::kPanel, 30);
+    breaks->mainPanel = main;
+    breaks->timerUiPopup = popup;
+    breaks->timerText = MakeText(popup, "AdBreakTimerText", "", 48);
+    // The full-screen panel: the game is frozen behind it while it counts down.
+    GameObject* full = MakePanel(canvas, "AdBreakFullScreen", false);
+    Look(full, {0.04f, 0.05f, 0.08f, 0.94f});
+    Place(&MakeText(full, "AdBreakTitle", "AD BREAK", 90)->gameObject(), Anchor::Center, {0, 200}, {1200, 140});
+    breaks->timeCounterText = MakeText(full, "AdBreakCounterText", "", 150);
+    Place(&breaks->timeCounterText->gameObject(), Anchor::Center, {0, 20}, {400, 200});
+    engine::Button* tap = MakeButton(full, "TapToContinueButton", "TAP TO CONTINUE", {}, Palette::kPlay);
+    Place(&tap->gameObject(), Anchor::Bottom, {0, 140}, {560, 120});
+    tap->onClick.AddListener(breaks, &BrimCode::AdBreak::AdBreakManager::TapToContinue);
+    full->AddComponent<BrimCode::AdsManager::ShowHideSmallBanner>()->isHideBanner = true;
+    breaks->fullScreenUI = full;
+    return breaks;
 }
 
 PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
@@ -745,6 +787,7 @@ void BuildBareRoomScene(engine::Scene& /*scene*/) {
     GameObject::Create("GamePlayRoot");
     MakeRoom({12, 3, 12});
     const PlayScreen screen = MakePlayScreen();
+    MakePlayScreenAds(screen);
     const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
     MakeCat({4, 0, 4}, &screen, &rig, true);
     MakeOldMan({5, 0, -5}, rig.player);

@@ -13,6 +13,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Primitives.h"
 
+namespace BrimCode::AdBreak {
+class AdBreakManager;
+}
 class CarEnterExitSystem;
 class CatAI;
 class MissionHandler;
@@ -77,6 +80,14 @@ struct PlayScreen {
     engine::GameObject* wastedPanel = nullptr;     // with "WastedContinueButton" and "WastedRestartButton"
 };
 PlayScreen MakePlayScreen();
+
+// The play screen's ad parts, for the play scene (the gameplay tests build the screen without
+// them): the ad-driven switches (the hint and the revive are rewarded buttons, the "AD" label
+// follows the ads switch, the pause, mission-end and wasted cards show the big banner while
+// open), and the ad breaks: a canvas above the play screen with the short countdown's pop-up and
+// the full-screen break panel ("AdBreakFullScreen", with its "TapToContinueButton"), and the
+// manager in its full-screen variant. The small banner is hidden while the break panel shows.
+BrimCode::AdBreak::AdBreakManager* MakePlayScreenAds(const PlayScreen& screen);
 
 struct PlayerRig {
     engine::GameObject* player = nullptr;  // tagged and layered "Player"

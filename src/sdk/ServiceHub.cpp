@@ -158,6 +158,11 @@ bool ServiceHub::RunUntilIdle(double maxSeconds, double dt) {
     return true;
 }
 
+void ServiceHub::OnApplicationPause(bool paused) {
+    if (bindings_.admob || !admob_) return;
+    admob_->SetAppState(paused ? AppState::Background : AppState::Foreground);
+}
+
 void ServiceHub::Update() {
     Engine& e = Engine::Current();
     network_->Update(e.unscaledTime());

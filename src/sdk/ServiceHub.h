@@ -64,6 +64,9 @@ public:
     ~ServiceHub() override;
     // Joins every service thread before the engine tears its objects down.
     void OnEngineShutdown() override { StopAll(); }
+    // The simulated first network's app-state notifier follows the application, as the real
+    // SDK's does (a real binding watches the application itself).
+    void OnApplicationPause(bool paused) override;
 
     // The hub of the running engine; made on first use with the settings of the config folder
     // (see DefaultConfigDir).

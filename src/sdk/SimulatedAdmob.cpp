@@ -98,12 +98,12 @@ public:
             return;
         }
         const AdmobFaults faults = sdk_.faults();
-        if (faults.failToShow || sdk_.Chance(sim_.showFailureRate)) {
+        if (faults.failToShow || sdk_.Chance(ToString(format_), sim_.showFailureRate)) {
             sdk_.Raise([self] { self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."}); });
             return;
         }
         const bool rewarded = static_cast<bool>(onReward);
-        const bool earns = rewarded && sdk_.Chance(sim_.rewardRate);
+        const bool earns = rewarded && sdk_.Chance(ToString(format_), sim_.rewardRate);
         AdValue paid{Micros(sim_.revenueUsd), "USD", 1};
         // Past its validity the ad still plays, but the network pays nothing for it.
         const double age = Time::realtimeSinceStartup() - loadedAt_;
@@ -164,7 +164,7 @@ public:
         : sdk_(sdk), unit_(std::move(unit)), size_(size), pos_(pos), sim_(sim) {}
     void LoadAd(const AdRequest&) override {
         auto self = shared_from_this();
-        bool fill = sdk_.Chance(sim_.fillRate);
+        bool fill = sdk_.Chance(size_.width == 300 && size_.height == 250 ? "bigBanner" : "banner", sim_.fillRate);
         AdValue paid{Micros(sim_.revenueUsd), "USD", 1};
         sdk_.hub().Schedule(sim_.loadLatency, sdk_.delivery(), [self, fill, paid] {
             {
@@ -240,6 +240,7 @@ private:
 SimulatedAdmob::SimulatedAdmob(ServiceHub& hub, const AdmobSimulation& sim, std::uint64_t seed)
     : hub_(hub),
       sim_(sim),
+      seed_(seed),
       rng_(seed),
       consent_(ParseConsent(sim.consentStatus)),
       requiredShowsLeft_(std::max(1, sim.consentRequiredShows)) {}
@@ -347,6 +348,19 @@ bool SimulatedAdmob::raiseOnMainThread() const {
     return onMain_;
 }
 
+bool SimulatedAdmob::Chance(const std::string& stream, double rate) {
+    std::lock_guard<std::mutex> lock(m_);
+    auto it = streams_.find(stream);
+    if (it == streams_.end()) {
+        // FNV-1a of the name, so the stream's seed is the same on every build.
+        std::uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : stream) h = (h ^ c) * 1099511628211ull;
+        it = streams_.emplace(stream, std::mt19937_64(seed_ ^ h)).first;
+    }
+    double u = std::uniform_real_distribution<double>(0.0, 1.0)(it->second);
+    return u < rate;
+}
+
 bool SimulatedAdmob::Chance(double rate) {
     std::lock_guard<std::mutex> lock(m_);
     double u = std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
@@ -378,7 +392,7 @@ void SimulatedAdmob::Load(AdFormat format, const std::string& unitId, const AdRe
     AdFormatSimulation f = Format(ToString(format));
     const AdmobFaults faults = this->faults();
     if (faults.loadLatency >= 0) f.loadLatency = faults.loadLatency;
-    bool fill = Chance(f.fillRate) && !faults.noFill;
+    bool fill = Chance(ToString(format), f.fillRate) && !faults.noFill;
     std::shared_ptr<FullScreenAd> ad;
     if (fill) ad = std::make_shared<SimFullScreenAd>(*this, format, unitId, f);
     hub_.Schedule(f.loadLatency, delivery(), [ad, onLoaded] {

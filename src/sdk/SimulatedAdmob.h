@@ -57,6 +57,10 @@ public:
     Delivery delivery() const;
     ServiceHub& hub() { return hub_; }
     bool Chance(double rate);
+    // A draw from the stream of one format ("interstitial", "appOpen", "banner", ...): each
+    // format has a generator of its own, seeded from the run's seed and the format's name, so
+    // adding loads of one format leaves the outcomes of the others as they were.
+    bool Chance(const std::string& stream, double rate);
     AdFormatSimulation Format(const std::string& name) const;
     void SetConsentStatus(ConsentStatus s);
     // A consent form was shown and answered: the error of a failing form, else none.
@@ -85,7 +89,9 @@ private:
     ServiceHub& hub_;
     AdmobSimulation sim_;
     mutable std::mutex m_;
+    std::uint64_t seed_;
     std::mt19937_64 rng_;
+    std::map<std::string, std::mt19937_64> streams_;
     bool onMain_ = false;
     int initCalls_ = 0;
     RequestConfiguration requestConfig_;

@@ -45,6 +45,14 @@ protected:
         remoteValues.ConfigureHub(E());
         SceneManager::LoadScene("_splash");
         Advance(4);  // the splash bar fills in 3 s and opens the menu
+        // The app-open ad that greets a start comes up about 6 s in, over the menu; the player
+        // goes on once it has closed.
+        Advance(3);
+        WaitForAdToClose();
+    }
+    // Frames while a full-screen ad is up (at most 15 s): the player looks at it, it closes.
+    void WaitForAdToClose() {
+        for (int f = 0; f < 60 * 15 && sdk::SimulatedAdScreen::Current(); ++f) Step();
     }
     std::string ActiveScene() { return E().activeScene() ? E().activeScene()->name() : ""; }
     void Click(const std::string& name) { ASSERT_TRUE(EventSystem::ClickByName(name)) << name << "\n" << log->Dump(); }
@@ -54,20 +62,29 @@ protected:
         return t ? t->text() : "<no shown text " + name + ">";
     }
     static bool Shown(const std::string& name) { return GameObject::Find(name) != nullptr; }
-    // The video asked for plays 2.5 s and is watched to the end.
-    // The ad the request brings up, watched to its end: its network grants the reward.
-    void WatchVideo() {
-        ASSERT_TRUE(AdCallController::HasPendingReward());
-        const double asked = Time::realtimeSinceStartup();
-        Advance(1.2);  // the loading-ad screen hands over after 1 s of real time
-        sdk::SimulatedAdScreen* ad = sdk::SimulatedAdScreen::Current();
-        ASSERT_NE(ad, nullptr) << "no ad came up";
-        ad->WatchToEnd();
-        for (int f = 0; f < 60 * 5 && (AdCallController::HasPendingReward() || sdk::SimulatedAdScreen::Current()); ++f)
-            Step();
-        ASSERT_FALSE(AdCallController::HasPendingReward()) << "the ad ended without its reward";
-        // The facade takes the next request once its 2-s latch (real time) is over.
-        Advance(std::max(0.0, asked + 2.05 - Time::realtimeSinceStartup()));
+    // Taps `button`, which asks for a video, and watches the ad it brings up to its end: its
+    // network grants the reward. A network fails a show now and then (the simulated ones too,
+    // seeded): then no ad comes up and the player taps again, at most three times.
+    void TapForVideo(const std::string& button) {
+        for (int tap = 0; tap < 3; ++tap) {
+            WaitForAdToClose();  // e.g. the app-open ad that follows a mediated interstitial
+            Click(button);
+            ASSERT_TRUE(AdCallController::HasPendingReward());
+            const double asked = Time::realtimeSinceStartup();
+            Advance(1.2);  // the loading-ad screen hands over after 1 s of real time
+            sdk::SimulatedAdScreen* ad = sdk::SimulatedAdScreen::Current();
+            if (ad) {
+                ad->WatchToEnd();
+                // Until the reward and the close of this ad (an app-open ad may follow it).
+                const Ref<sdk::SimulatedAdScreen> shown(ad);
+                for (int f = 0; f < 60 * 5 && (AdCallController::HasPendingReward() || shown); ++f) Step();
+                ASSERT_FALSE(AdCallController::HasPendingReward()) << "the ad ended without its reward";
+            }
+            // The facade takes the next request once its 2-s latch (real time) is over.
+            Advance(std::max(0.0, asked + 2.05 - Time::realtimeSinceStartup()));
+            if (ad) return;
+        }
+        FAIL() << "three taps on " << button << " brought up no ad";
     }
     // Aims the play camera from `from` at `target`; the next frame's aim ray goes there.
     void AimFrom(const Vector3& from, const Vector3& target) {
@@ -85,8 +102,10 @@ protected:
         const Vector3 at = obj->transform().position();
         AimFrom(at + Vector3(0, 0.6f, -2.0f), at);
         Step();
-        Click("GrabButton");
-        if (onVideo) WatchVideo();
+        if (onVideo)
+            TapForVideo("GrabButton");
+        else
+            Click("GrabButton");
         ASSERT_TRUE(grab->isHolding) << name;
         AimFrom(grab->handPoint->transform().position() + Vector3(0, 0.2f, -0.5f), {0, 1.5f, 6});
         Click("ThrowButton");
@@ -121,13 +140,13 @@ TEST_F(EconomyEndToEndTest, EarnSpendPlayWinAndKeepItAll) {
     Click("ShopButton");
     ASSERT_TRUE(Shown("CashShopPanel"));
     EXPECT_EQ(TextOf("ShopPack1Reward"), "GET 1500 CASH");
-    Advance(2.5);  // the shop's interstitial request holds the ad latch for 2 s
+    Advance(2.5);        // the shop's interstitial request holds the ad latch for 2 s
+    WaitForAdToClose();  // its interstitial, when one was ready
     const char* notes[] = {" WATCH MORE 3 VIDEOS\nTO GET CASH REWARD. ", " WATCH MORE 2 VIDEOS\nTO GET CASH REWARD. ",
                            " WATCH MORE 1 VIDEOS\nTO GET CASH REWARD. ", " CONGRATULATIONS! REWARD GRANTED. "};
     const char* counters[] = {"1/4", "2/4", "3/4", "0/4"};
     for (int v = 0; v < 4; ++v) {
-        Click("ShopPack1ClaimButton");
-        WatchVideo();
+        TapForVideo("ShopPack1ClaimButton");
         EXPECT_EQ(TextOf("NoteText"), notes[v]);
         EXPECT_EQ(TextOf("ShopPack1Counter"), counters[v]);
     }

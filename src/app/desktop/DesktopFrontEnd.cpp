@@ -196,10 +196,12 @@ bool DesktopWindow::Poll(engine::Engine& e, DesktopInput& in) {
                 m.closed = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) e.SetApplicationFocus(false);
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) e.SetApplicationFocus(true);
-                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) e.SetApplicationPause(true);
-                if (ev.window.event == SDL_WINDOWEVENT_RESTORED) e.SetApplicationPause(false);
+                // A window that loses focus is a phone's app sent to the background: focus and
+                // pause notices, and the ad network's app-state notice; regaining it comes back.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    e.SetApplicationBackground(true);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    e.SetApplicationBackground(false);
                 break;
             case SDL_KEYDOWN:
                 if (ev.key.repeat) break;

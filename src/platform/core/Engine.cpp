@@ -679,11 +679,23 @@ void Engine::NotifyBehaviours(const char* hook, bool activeOnly, F&& call) {
 void Engine::SetApplicationPause(bool paused) {
     applicationPaused_ = paused;
     NotifyBehaviours("OnApplicationPause", true, [paused](MonoBehaviour* mb) { mb->OnApplicationPause(paused); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnApplicationPause(paused);
     if (paused) prefs_->Save();
 }
 
 void Engine::SetApplicationFocus(bool focused) {
     NotifyBehaviours("OnApplicationFocus", true, [focused](MonoBehaviour* mb) { mb->OnApplicationFocus(focused); });
+}
+
+void Engine::SetApplicationBackground(bool background) {
+    if (background == applicationPaused_) return;
+    if (background) {
+        SetApplicationFocus(false);
+        SetApplicationPause(true);
+    } else {
+        SetApplicationPause(false);
+        SetApplicationFocus(true);
+    }
 }
 
 void Engine::Quit() {

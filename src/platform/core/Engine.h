@@ -68,6 +68,10 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnSceneLoaded(Scene& /*scene*/) {}
+    // The application went to the background (true) or came back (false); called after the
+    // components' pause notices. Outside services that watch the application's life (an SDK's
+    // foreground notifier) hear of it here.
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // The engine is going away: called before any object is torn down, so a system that runs
     // threads can stop them while every component they might reach still exists.
     virtual void OnEngineShutdown() {}
@@ -161,6 +165,9 @@ public:
     // Application notices.
     void SetApplicationPause(bool paused);
     void SetApplicationFocus(bool focused);
+    // The application leaves the screen (focus lost, then paused) or comes back (resumed, then
+    // focused), in the order a phone reports them. Nothing happens when it is already there.
+    void SetApplicationBackground(bool background);
     // True from a pause notice until the next resume: the application is in the background.
     bool applicationPaused() const { return applicationPaused_; }
     // Sends the quit notice, flushes the preferences and marks the run as over.

@@ -9,16 +9,53 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/LocalTime.h"
 #include "platform/app/QualitySettings.h"
 #include "platform/app/Screen.h"
 #include "platform/app/SystemInfo.h"
+#include "platform/core/GameObject.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
 
 namespace {
 class ApplicationTest : public testing_support::EngineTest {};
+
+// Writes every application notice it hears, components and systems alike, into one list.
+std::vector<std::string>* g_heard = nullptr;
+class NoticeListener final : public MonoBehaviour {
+protected:
+    void OnApplicationPause(bool paused) override { g_heard->push_back(paused ? "pause" : "resume"); }
+    void OnApplicationFocus(bool focused) override { g_heard->push_back(focused ? "focus" : "blur"); }
+};
+class NoticeSystem final : public EngineSystem {
+public:
+    void OnApplicationPause(bool paused) override { g_heard->push_back(paused ? "system pause" : "system resume"); }
+};
 }  // namespace
+
+TEST_F(ApplicationTest, GoingToTheBackgroundAndBackSendsTheNoticesInAPhonesOrder) {
+    std::vector<std::string> heard;
+    g_heard = &heard;
+    GameObject::Create("Listener")->AddComponent<NoticeListener>();
+    E().GetOrAddSystem<NoticeSystem>();
+    E().SetApplicationBackground(true);
+    EXPECT_TRUE(E().applicationPaused());
+    E().SetApplicationBackground(true);  // already there: nothing more
+    E().SetApplicationBackground(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"blur", "pause", "system pause", "resume", "system resume", "focus"}));
+    g_heard = nullptr;
+}
+
+TEST_F(ApplicationTest, TheDevicesLocalTimeFollowsTheManualClockUntilASourceIsSet) {
+    EXPECT_DOUBLE_EQ(LocalTime::Now(), LocalTime::kManualStart);
+    Advance(2);
+    EXPECT_NEAR(LocalTime::Now(), LocalTime::kManualStart + 2, 1e-6);
+    LocalTime::SetSource([] { return 42.0; });
+    EXPECT_DOUBLE_EQ(LocalTime::Now(), 42.0);
+    LocalTime::SetSource({});
+    EXPECT_NEAR(LocalTime::Now(), LocalTime::kManualStart + 2, 1e-6);
+}
 
 TEST_F(ApplicationTest, OpensOnlyHttpAndHttpsAddresses) {
     ExpectLog(LogType::Error, "only http and https addresses are opened");

@@ -1,0 +1,191 @@
+#include "ads/AppOpenAdManager.h"
+
+#include <exception>
+
+#include "ads/AdCallController.h"
+#include "ads/AdMainThread.h"
+#include "ads/AdTrace.h"
+#include "ads/AdmobManager.h"
+#include "ads/AdsStaticVariable.h"
+#include "ads/AppOpenAdLauncher.h"
+#include "ads/AppOpenAfterInter.h"
+#include "ads/MaxAdsManager.h"
+#include "platform/app/Network.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PerRun.h"
+#include "sdk/ServiceHub.h"
+
+using namespace engine;
+using namespace sdk;
+using BrimCode::AdsManager::AdCallController;
+using BrimCode::AdsManager::AdMainThread;
+using BrimCode::AdsManager::AdmobManager;
+using BrimCode::AdsManager::AdsStaticVariable;
+using BrimCode::AdsManager::AdTrace;
+using BrimCode::AdsManager::AppOpenAfterInter;
+using BrimCode::AdsManager::MaxAdsManager;
+
+namespace {
+constexpr const char* kNetwork = "admob";
+constexpr const char* kFormat = "appOpen";
+constexpr const char* kPlacement = "resume";
+
+struct ManagerHolder {
+    AppOpenAdManager manager;
+};
+
+void DebugLogs(const std::string& text) { AdCallController::DebugLogs(text); }
+}  // namespace
+
+AppOpenAdManager* AppOpenAdManager::Instance() { return &PerRun<ManagerHolder>().manager; }
+
+void AppOpenAdManager::DestroyAppOpenAd() {
+    if (!_ad) return;
+    _ad->Destroy();
+    _ad.reset();
+}
+
+void AppOpenAdManager::LoadAppOpen() {
+    using S = AdsStaticVariable;
+    if (_isShowing) {
+        // Destroying the held ad now would take it off the screen; it reloads when it closes.
+        DebugLogs(" AppOpen on screen: no reload until it closes");
+        return;
+    }
+    DestroyAppOpenAd();
+    ++_load;  // an answer still owed to an earlier load is dropped
+    if (!Network::IsReachable() || S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved()) return;
+    if (!S::IsAppOpenAllow() || !S::IsAdsEnabled()) {
+        DebugLogs("Rewarded firebase id is false;");
+        return;
+    }
+    const AppOpenAdLauncher* launcher = AppOpenAdLauncher::Find();
+    _unit =
+        launcher && launcher->isTestAd ? ServiceHub::Get().build().admob.testUnits.appOpen : AdmobManager::AppOpenID();
+    Debug::Log(" AppOpen calling Start request Open App Ads ID: " + _unit);
+    try {
+        AdRequest request;
+        Debug::Log(" AppOpen calling Start requestING:");
+        AdTrace::Record("load", kNetwork, kFormat, _unit, kPlacement);
+        const std::uint64_t load = _load;
+        // The manager lives as long as its run; an answer that arrives after the run is dropped.
+        AppOpenAdManager* self = this;
+        ServiceHub::Get().admob().Load(
+            AdFormat::AppOpen, _unit, request,
+            [self, load](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+                AdMainThread::Run([self, load, ad, error] { self->OnLoaded(load, ad, error); });
+            });
+    } catch (const std::exception& e) {
+        Debug::Log(std::string(" Exception > ") + e.what() + " ");
+    }
+}
+
+void AppOpenAdManager::OnLoaded(std::uint64_t load, std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+    if (load != _load) {
+        if (ad) ad->Destroy();  // superseded by a later load
+        return;
+    }
+    if (error || !ad) {
+        const std::string reason = error ? error->GetMessage() : "no ad";
+        Debug::Log("Failed to load AppOpen id: " + _unit + ". Reason: " + reason);
+        AdTrace::Record("load_failed", kNetwork, kFormat, _unit, kPlacement, {{"error", reason}});
+        return;
+    }
+    Debug::Log("AppOpen calling ad loaded");
+    AdTrace::Record("loaded", kNetwork, kFormat, _unit, kPlacement);
+    _ad = ad;
+    Subscribe(ad);
+}
+
+void AppOpenAdManager::Subscribe(const std::shared_ptr<FullScreenAd>& ad) {
+    AppOpenAdManager* self = this;
+    const std::weak_ptr<FullScreenAd> weak = ad;
+    // Events of an ad the manager no longer holds (replaced, destroyed) are ignored.
+    auto mine = [self, weak] {
+        auto held = weak.lock();
+        return held && held == self->_ad;
+    };
+    ad->OnAdFullScreenContentOpened.Add([self, mine] {
+        AdMainThread::Run([self, mine] {
+            if (mine()) self->OnOpened();
+        });
+    });
+    ad->OnAdFullScreenContentClosed.Add([self, mine] {
+        AdMainThread::Run([self, mine] {
+            if (mine()) self->OnClosed();
+        });
+    });
+    ad->OnAdFullScreenContentFailed.Add([self, mine](AdError e) {
+        AdMainThread::Run([self, mine, e] {
+            if (mine()) self->OnFailedToShow(e);
+        });
+    });
+    ad->OnAdPaid.Add([self](AdValue v) {
+        AdMainThread::Run([self, v] {
+            AdTrace::Record("paid", kNetwork, kFormat, self->_unit, kPlacement,
+                            {{"valueMicros", std::int64_t{v.Value}}, {"currency", v.CurrencyCode}});
+            AdmobManager::Send_Revenu(v, "AppOpen");
+        });
+    });
+}
+
+void AppOpenAdManager::ShowAdIfAvailable() {
+    using S = AdsStaticVariable;
+    if (!Network::IsReachable()) return;
+    DebugLogs(" AppOpen calling >>...");
+    if (S::IsAllAdsRemoved()) return;
+    DebugLogs(" AppOpen calling...");
+    if (!S::IsAppOpenAllow() || !S::IsAdsEnabled()) {
+        DebugLogs(" AppOpen Block from remote or Ads blocked");
+        return;
+    }
+    const bool appOpenOnScreen = _isShowing || AppOpenAfterInter::IsAppOpenOnScreen();
+    if (!_ad) {
+        if (!appOpenOnScreen) LoadAppOpen();
+        DebugLogs(" AppOpen calling IsAdAvailable fLSE ...");
+        return;
+    }
+    DebugLogs(" AppOpen calling >>OOOO...");
+    if (AdmobManager::IsInterstialAdPresent() || MaxAdsManager::IsInterstialAdPresent()) return;
+    if (AppOpenAfterInter::IsAppOpenCalled()) {
+        AppOpenAfterInter::IsAppOpenCalled() = false;
+        return;
+    }
+    DebugLogs(" AppOpen Showing ");
+    const bool canShow = _ad->CanShowAd();
+    if (appOpenOnScreen) {
+        // A second attempt of the same return: the ad on screen stays; nothing is shown over it.
+        DebugLogs(" AppOpen already on screen: nothing shown, nothing reloaded");
+        return;
+    }
+    if (!canShow) {
+        LoadAppOpen();
+        return;
+    }
+    _isShowing = true;
+    AdTrace::Record("show", kNetwork, kFormat, _unit, kPlacement);
+    _ad->Show();
+    AdCallController::HideBanner();
+    DebugLogs(" AppOpen Show Call done ");
+}
+
+void AppOpenAdManager::OnOpened() {
+    AdTrace::Record("open", kNetwork, kFormat, _unit, kPlacement);
+    AdCallController::HideBanner();
+    AdmobManager::HideBigRectBanner();
+}
+
+void AppOpenAdManager::OnClosed() {
+    AdTrace::Record("close", kNetwork, kFormat, _unit, kPlacement);
+    _isShowing = false;
+    LoadAppOpen();
+    AdCallController::ShowBanner();
+    if (!AdmobManager::IsBigRectBannerHideCall()) AdmobManager::ShowBigRectbanner();
+}
+
+void AppOpenAdManager::OnFailedToShow(const AdError& error) {
+    AdTrace::Record("show_failed", kNetwork, kFormat, _unit, kPlacement, {{"error", error.GetMessage()}});
+    _isShowing = false;
+    Debug::LogError("App open ad failed to open full screen content with error : " + error.ToString());
+    LoadAppOpen();
+}

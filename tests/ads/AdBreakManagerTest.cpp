@@ -124,7 +124,9 @@ TEST_F(AdBreakManagerTest, TheFullScreenCountdownFreezesTheGameUntilItEndsHoweve
         Advance(c.interrupt ? 0.1 : 4.1);
         EXPECT_FALSE(Time::IsFrozen());
         EXPECT_FLOAT_EQ(Time::timeScale(), 1);
-        if (alive) EXPECT_FALSE(alive->fullScreenUI->activeSelf());
+        if (alive) {
+            EXPECT_FALSE(alive->fullScreenUI->activeSelf());
+        }
         EXPECT_EQ(Requests(), c.requests);
         if (alive) Destroy(&alive->gameObject());
         Advance(5);  // any interstitial asked for has closed

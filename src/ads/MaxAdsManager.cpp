@@ -145,6 +145,22 @@ void MaxAdsManager::OnSdkInitialized() {
     Invoke("InitializeRewardedAds", 7.0f);
 }
 
+void MaxAdsManager::LoadLater(void (MaxAdsManager::*load)(), float delay) {
+    Ref<MaxAdsManager> self(this);
+    RunAfterDelay(
+        [self, load] {
+            if (self) ((*self).*load)();
+        },
+        delay);
+}
+
+// From the third interstitial request on, a fresh interstitial is asked for each time.
+void MaxAdsManager::CountInterstitialRequest() {
+    if (++_interFailCounter < 3) return;
+    IsMaxInterstitialRequsted() = false;
+    LoadLater(&MaxAdsManager::LoadInterstitial, 1.0f);
+}
+
 void MaxAdsManager::RunAfterDelay(std::function<void()> action, float delayTime) {
     if (!FindObjectOfType<MainThreadDispatcher>()) {
         Debug::LogError("MaxAdsManager: no MainThreadDispatcher in the scene; a delayed call is dropped");
@@ -260,17 +276,7 @@ float MaxAdsManager::ScheduleRetry(Format f) {
     int& e = f == Format::Interstitial ? _reLoadInterDelay : _reLoadRewardDelay;
     const int exponent = std::clamp(e, 0, kMaxRetryExponent);
     const float delay = static_cast<float>(1 << exponent);
-    const bool inter = f == Format::Interstitial;
-    Ref<MaxAdsManager> self(this);
-    RunAfterDelay(
-        [self, inter] {
-            if (!self) return;
-            if (inter)
-                self->LoadInterstitial();
-            else
-                self->LoadRewardedAd();
-        },
-        delay);
+    LoadLater(f == Format::Interstitial ? &MaxAdsManager::LoadInterstitial : &MaxAdsManager::LoadRewardedAd, delay);
     e = std::min(exponent + 1, kMaxRetryExponent);
     return delay;
 }
@@ -315,23 +321,13 @@ void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
         IsMaxInterstitialRequsted() = false;
         // The ad did not open, so no later interstitial owes the reward it stood in for.
         _isRewardedIntestitial = false;
-        Ref<MaxAdsManager> self(this);
-        RunAfterDelay(
-            [self] {
-                if (self) self->LoadInterstitial();
-            },
-            2.0f);
+        LoadLater(&MaxAdsManager::LoadInterstitial, 2.0f);
     } else {
         Log(" #Max Rewarded ad failed to display with error code: ");
         AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error.ToString()}});
         _rewardedOnScreen = false;
         IsMaxRewardedRequsted() = false;
-        Ref<MaxAdsManager> self(this);
-        RunAfterDelay(
-            [self] {
-                if (self) self->LoadRewardedAd();
-            },
-            0.5f);
+        LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
     }
 }
 
@@ -344,12 +340,7 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
     AdTrace::Record("close", kNetwork, "interstitial", interstitialAdUnitId, rewarded ? "rewarded" : "",
                     {{"servedBy", info.NetworkName}});
     IsMaxInterstitialRequsted() = false;
-    Ref<MaxAdsManager> self(this);
-    RunAfterDelay(
-        [self] {
-            if (self) self->LoadInterstitial();
-        },
-        1.0f);
+    LoadLater(&MaxAdsManager::LoadInterstitial, 1.0f);
     RaiseCounter(PrefKeys::InterstitialAdsCount);
     if (rewarded) {
         _isRewardedIntestitial = false;
@@ -366,12 +357,7 @@ void MaxAdsManager::OnRewardedHidden() {
     Log(" #Max Rewarded ad dismissed");
     AdTrace::Record("close", kNetwork, "rewarded", rewardedAdUnitId, "rewarded");
     IsMaxRewardedRequsted() = false;
-    Ref<MaxAdsManager> self(this);
-    RunAfterDelay(
-        [self] {
-            if (self) self->LoadRewardedAd();
-        },
-        0.5f);
+    LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
     ResetAdBreaks();
 }
@@ -466,12 +452,7 @@ void MaxAdsManager::OnBannerLoadFailed(const MaxErrorInfo& error) {
     const float delay = static_cast<float>(1 << std::min(6, _reLoadBannerDelay));
     AdTrace::Record("load_failed", kNetwork, "banner", bannerAdUnitId, "",
                     {{"error", error.ToString()}, {"retryDelay", static_cast<double>(delay)}});
-    Ref<MaxAdsManager> self(this);
-    RunAfterDelay(
-        [self] {
-            if (self) self->InitializeBannerAds();
-        },
-        delay);
+    LoadLater(&MaxAdsManager::InitializeBannerAds, delay);
     if (++_reLoadBannerDelay > 6) _reLoadBannerDelay = 4;
     AdmobManager::ShowBanner();
     Log(" #Max Max banner is failed");
@@ -530,16 +511,7 @@ void MaxAdsManager::ShowInterstitial() {
     }
     if (!placement.empty()) InterstitialEvent(placement);
     ResetAdBreaks();
-    if (++self->_interFailCounter >= 3) {
-        // From the third request on, a fresh interstitial is asked for each time.
-        IsMaxInterstitialRequsted() = false;
-        Ref<MaxAdsManager> ref(self);
-        self->RunAfterDelay(
-            [ref] {
-                if (ref) ref->LoadInterstitial();
-            },
-            1.0f);
-    }
+    self->CountInterstitialRequest();
 }
 
 void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
@@ -594,15 +566,7 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
         admobFallback();
     }
     ResetAdBreaks();
-    if (++_interFailCounter >= 3) {
-        IsMaxInterstitialRequsted() = false;
-        Ref<MaxAdsManager> self(this);
-        RunAfterDelay(
-            [self] {
-                if (self) self->LoadInterstitial();
-            },
-            1.0f);
-    }
+    CountInterstitialRequest();
 }
 
 // The first network's rewarded formats in their order, else an interstitial that grants the

@@ -51,6 +51,9 @@ public:
     void Max_Intitialize();
     // Runs `action` on the main thread after one frame and `delayTime` seconds of game time.
     void RunAfterDelay(std::function<void()> action, float delayTime);
+    // Calls one of this manager's loads after `delay` s, unless the manager is gone by then.
+    void LoadLater(void (MaxAdsManager::*load)(), float delay);
+    void CountInterstitialRequest();
     void InitializeInterstitialAds();
     void LoadInterstitial();
     void InitializeRewardedAds();

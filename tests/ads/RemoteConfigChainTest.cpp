@@ -1,6 +1,7 @@
 // The remote-configuration start-up of the facade: failed fetches and their delayed restart,
 // the diagnostic dump, and bad answers from the endpoint.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "ads/AdsTestSupport.h"
 #include "platform/core/Time.h"

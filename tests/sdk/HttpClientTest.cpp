@@ -1,5 +1,6 @@
 // HTTP over libcurl against a local endpoint: HEAD probes, bounded GETs, time-outs and refusals.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "sdk/HttpClient.h"
 #include "sdk/ServiceTestSupport.h"

@@ -1,6 +1,7 @@
 // The service hub: where simulated SDK callbacks arrive, task continuations on the main thread,
 // and a clean stop with work still pending.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <fstream>
 

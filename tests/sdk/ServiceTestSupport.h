@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "sdk/ServiceSettings.h"
 #include "sdk/SimulatedFirebase.h"
 #include "support/EngineTest.h"
+#include "support/LocalEndpoint.h"
 
 namespace testing_support {
 
@@ -58,45 +58,6 @@ protected:
     sdk::BuildSettings build;
     sdk::SimulationSettings sim = FastSimulation();
 };
-
-// An HTTP endpoint on 127.0.0.1 with a port of its own; the handler answers every GET and HEAD.
-class LocalEndpoint {
-public:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
-    explicit LocalEndpoint(Handler h) : handler_(std::move(h)) {
-        server_.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { Handle(q, r); });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LocalEndpoint() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string url(const std::string& path = "/remote-config") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int requests() const { return requests_; }
-
-private:
-    void Handle(const httplib::Request& q, httplib::Response& r) {
-        ++requests_;
-        std::lock_guard<std::mutex> lock(m_);
-        handler_(q, r);
-    }
-    Handler handler_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<int> requests_{0};
-    std::mutex m_;
-};
-
-inline LocalEndpoint::Handler JsonAnswer(std::string body) {
-    return [body](const httplib::Request&, httplib::Response& r) { r.set_content(body, "application/json"); };
-}
 
 // The config folder's remote values served on loopback, as the game's own start serves them
 // (nothing listens at the folder's address during a test), for tests that run the game on the

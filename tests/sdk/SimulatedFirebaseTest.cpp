@@ -1,5 +1,6 @@
 // The remote-values simulator's answers to what a server sends: throttling and its times.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 // request of the hub's client fails at once without going out; back up, requests are real again
 // and the device reports what it reported before.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "platform/app/Network.h"
 #include "sdk/HttpClient.h"

@@ -3,6 +3,7 @@
 // the interval in game time, the switch, the player's close and its recheck, the retry button's
 // one probe, and the simulated link that flaps.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>

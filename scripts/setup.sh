@@ -13,21 +13,29 @@ PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           librecast-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
           libsdl2-dev libgl-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core ${MISCHIEF_EXTRA_PACKAGES:-})
 
-# One query for all of them: this runs before every start of the game.
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}')
+# One query for all of them: this runs before every start of the game. dpkg-query exits non-zero
+# when any of them was never installed, which is the very case this has to handle, so its status
+# is not the answer: the lines it prints are.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
   grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing: ${missing[*]}" >&2
+    echo "Installing the missing Debian packages: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    if ! apt-get update -qq >&2; then
+      echo "setup: 'apt-get update' failed (see its messages above); the packages were not installed" >&2
+      exit 1
+    fi
+    if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2; then
+      echo "setup: 'apt-get install' failed for: ${missing[*]}" >&2
+      exit 1
+    fi
   else
     echo "Missing Debian packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
 fi

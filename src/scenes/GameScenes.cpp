@@ -1,8 +1,9 @@
 #include "scenes/GameScenes.h"
 
-#include "scenes/FlowScenes.h"
 #include "scenes/HouseBuilder.h"
+#include "scenes/MenuScene.h"
 #include "scenes/PlaySceneParts.h"
+#include "scenes/SplashScene.h"
 
 namespace scenes {
 

@@ -33,7 +33,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenAnimation.h"
-#include "scenes/FlowScenes.h"
+#include "scenes/SceneRigs.h"
 #include "scenes/UiKit.h"
 
 using engine::GameObject;

@@ -1,6 +1,9 @@
 // Building blocks of the play scene: the room, the play screen, the player with its camera and
 // hand, the pickable objects of each kind, and the mission handler with its missions. The play
-// scene builder and the gameplay tests assemble scenes from the same parts.
+// scene builder and the gameplay tests assemble scenes from the same parts. The sources are split
+// by what they build: PlayScreen.cpp the screen and its ad parts, PlayerRig.cpp the player and its
+// vehicle rig, PlayPickables.cpp the pickables and store props, PlayCharacters.cpp the cat and the
+// old man, PlaySceneParts.cpp the room, the cars, the missions and the bare room.
 #pragma once
 
 #include <string>

@@ -94,6 +94,8 @@ Button* MakeButton(GameObject* parent, const std::string& name, const std::strin
     return b;
 }
 
+UiEvent<>& OnClick(GameObject* button) { return button->GetComponent<Button>()->onClick; }
+
 Slider* MakeSlider(GameObject* parent, const std::string& name, float min, float max, float value) {
     GameObject* go = Child(parent, name);
     Place(go, Anchor::Center, {}, {600, 48});

@@ -10,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiEvent.h"
 #include "platform/ui/UiText.h"
 
 namespace engine {
@@ -75,6 +76,9 @@ engine::Text* MakeText(engine::GameObject* parent, const std::string& name, cons
 // `onClick` may be empty (the caller binds it later).
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name, const std::string& label,
                            std::function<void()> onClick = {}, const engine::Color& colour = Palette::kButton);
+// The click event of a button object (one made by MakeButton), for binding it after the scene is
+// built.
+engine::UiEvent<>& OnClick(engine::GameObject* button);
 // A slider 600 x 48 at the parent's centre.
 engine::Slider* MakeSlider(engine::GameObject* parent, const std::string& name, float min, float max, float value);
 engine::Image* MakeImage(engine::GameObject* parent, const std::string& name, float fill = 1.0f);

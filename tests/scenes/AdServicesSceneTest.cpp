@@ -12,8 +12,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
-#include "scenes/FlowScenes.h"
 #include "scenes/GameScenes.h"
+#include "scenes/SceneRigs.h"
 
 using namespace engine;
 using BrimCode::AdsManager::AdmobManager;

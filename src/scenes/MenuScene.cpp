@@ -1,29 +1,12 @@
-#include "scenes/FlowScenes.h"
+#include "scenes/MenuScene.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "ads/AdCallController.h"
-#include "ads/AdmobManager.h"
-#include "ads/AdsStaticVariable.h"
-#include "ads/AppOpenAdLauncher.h"
-#include "ads/AppOpenAfterInter.h"
 #include "ads/EnableDisableRewardedBtn.h"
-#include "ads/LoadingAdScreen.h"
-#include "ads/MaxAdsManager.h"
-#include "ads/UmpManager.h"
-#include "analytics/BrimAnalyticsEventManager.h"
-#include "analytics/GameAnalyticsEvents.h"
-#include "analytics/SolarScript.h"
-#include "game_flow/ClipsContainer.h"
-#include "game_flow/GameConstants.h"
 #include "game_flow/GameSettingsHandler.h"
 #include "game_flow/LoadingScript.h"
-#include "game_flow/PlayerPrefsHolder.h"
-#include "game_flow/SoundLibrary.h"
-#include "game_flow/SoundManager.h"
-#include "game_flow/SplashLoading.h"
 #include "game_flow/menus/DigitalCurrencyDisplayer.h"
 #include "game_flow/menus/GameStoreHandler.h"
 #include "game_flow/menus/GameVehicleSelection.h"
@@ -32,7 +15,6 @@
 #include "game_flow/menus/ModeSelection.h"
 #include "game_flow/menus/NotePopupAlert.h"
 #include "game_flow/menus/ShopHandler.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -43,159 +25,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/SceneRigs.h"
 #include "scenes/UiKit.h"
 #include "sdk/ServiceHub.h"
-#include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
-#include "services/EnableDisableDebugsLogs.h"
 #include "services/InternetChecker.h"
 
 namespace scenes {
 
 using namespace engine;
-
-namespace {
-AudioSource* Source(GameObject* parent, const std::string& name, bool loop) {
-    auto* s = Child(parent, name)->AddComponent<AudioSource>();
-    s->loop = loop;
-    s->playOnAwake = false;
-    return s;
-}
-
-// At eye height, looking a little down at the garage's showroom 6 m ahead.
-void MakeMenuCamera() {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
-    cam->transform().SetPosition({0, 2.2f, 0});
-    cam->transform().SetEulerAngles({14, 0, 0});
-}
-}  // namespace
-
-GameObject* MakeSoundRig() {
-    GameObject* rig = GameObject::Create("SoundManager");
-    auto* sm = rig->AddComponent<SoundManager>();
-    sm->gameBgMusic = Source(rig, "Music", true);
-    sm->gameBgClip = SoundLibrary::Make(GameSound::Music);
-    sm->playerAlertSprintSound = Source(rig, "Alert", true);
-    sm->playerAlertSprintSound->clip = SoundLibrary::Make(GameSound::Alert);
-    sm->sfxSoundSource = Source(rig, "Sfx", false);
-    sm->clickAudioClip = SoundLibrary::Make(GameSound::Click);
-    auto* clips = rig->AddComponent<ClipsContainer>();
-    clips->_pickup = SoundLibrary::Make(GameSound::Pickup);
-    clips->_drop = SoundLibrary::Make(GameSound::Drop);
-    clips->_throwPickable = SoundLibrary::Make(GameSound::Throw);
-    clips->_punch = SoundLibrary::Make(GameSound::Punch);
-    clips->_jump = SoundLibrary::Make(GameSound::Jump);
-    clips->_death = SoundLibrary::Make(GameSound::Death);
-    clips->_glassBrake = SoundLibrary::Make(GameSound::Glass);
-    clips->_Hurt = SoundLibrary::Make(GameSound::Punch);
-    return rig;
-}
-
-// The loading-ad screen: each of its panels is a canvas of its own under the screen's object, so
-// that it is drawn only while it is shown.
-void MakeLoadingAdScreen() {
-    GameObject* root = GameObject::Create("LoadingAdScreen");
-    auto* screen = root->AddComponent<LoadingAdScreen>();
-    auto panel = [root](const std::string& name, int order) {
-        GameObject* go = MakeCanvas(name, order);
-        go->transform().SetParent(&root->transform(), false);
-        go->SetActive(false);
-        return go;
-    };
-    GameObject* overlay = panel("BeforeShowAdPanel", 900);
-    screen->beforeShowAdPanel = overlay;
-    screen->showTxt = MakeText(overlay, "ShowText", " SHOWING AD ");
-    GameObject* notice = panel("AdNotAvailableNotice", 901);
-    MakeText(notice, "NoticeText", " NO AD AVAILABLE RIGHT NOW ");
-    screen->noInternetOnRewardClick = notice;
-    GameObject* popup = panel("NoInternetPopup", 902);
-    MakeText(popup, "NoInternetText", " NO INTERNET CONNECTION ");
-    Button* ok = MakeButton(popup, "NoInternetOkButton", "OK");
-    ok->onClick.AddListener(screen, &LoadingAdScreen::HideNoInternetPopup);
-    screen->noInternetPopup = popup;
-    GameObject* test = panel("MaxTestCanvas", 903);
-    Button* debugger = MakeButton(test, "MaxTestButton", "MEDIATION DEBUGGER");
-    debugger->onClick.AddListener(screen, &LoadingAdScreen::ApplovineMax_EnableDebugger);
-    screen->maxTestEnableBtn = test;
-}
-
-GameObject* MakeInternetChecker() {
-    GameObject* host = GameObject::Create("InternetChecker");
-    auto* checker = host->AddComponent<InternetChecker>();
-    // The panel covers the screen (what lies below takes no taps while it is up); its card holds
-    // the text and the button.
-    GameObject* canvas = MakeCanvas("NoInternetCanvas", 800);
-    GameObject* panel = MakePanel(canvas, "NoInternetPanel", false);
-    Look(panel, {0, 0, 0, 0.6f});
-    GameObject* card = MakePanel(panel, "NoInternetCard");
-    Place(card, Anchor::Center, {0, 0}, {1000, 420});
-    Look(card, Palette::kPanel, 40);
-    Text* text = MakeText(card, "NoInternetPanelText", " NO INTERNET CONNECTION ", 52);
-    Place(&text->gameObject(), Anchor::Top, {0, -60}, {900, 160});
-    Button* retry = MakeButton(card, "RetryButton", "RETRY");
-    Place(&retry->gameObject(), Anchor::Bottom, {0, 60}, {360, 100});
-    checker->noInternetPanel = panel;
-    checker->retryButton = retry;
-    checker->checkSwitch = [] { return BrimCode::AdsManager::AdsStaticVariable::InternetCheckPopup(); };
-    return host;
-}
-
-// The ad facade with the templates of the two network managers (made when the facade wakes,
-// unless its master block is on), the consent step, and the loading-ad screen.
-void MakeAdServices() {
-    using namespace BrimCode::AdsManager;
-    auto* facade = GameObject::Create("AdCallController")->AddComponent<AdCallController>();
-    facade->androidAdmobManagerPrefab = [] {
-        GameObject* go = GameObject::Create("AdmobManager");
-        go->AddComponent<AdmobManager>();
-        return go;
-    };
-    facade->androidMaxManagerPrefab = [] {
-        GameObject* go = GameObject::Create("MaxAdsManager");
-        go->AddComponent<MaxAdsManager>();
-        return go;
-    };
-    GameObject::Create("UmpManager")->AddComponent<UmpManager>();
-    // The two app-open placements: on return to the game, and after a mediated interstitial.
-    GameObject::Create("AppOpenAdLauncher")->AddComponent<AppOpenAdLauncher>();
-    GameObject::Create("AppOpenAfterInter")->AddComponent<AppOpenAfterInter>();
-    MakeLoadingAdScreen();
-}
-
-void BuildSplash(Scene&) {
-    // Services that live for the whole run come up with the first scene.
-    PlayerPrefsHolder::Instance();
-    BrimCode::MethodDispatcher::MainThreadDispatcher::Instance();
-    GameObject::Create("EnableDisableDebugsLogs")->AddComponent<EnableDisableDebugsLogs>();
-    // The ad facade starts the remote switches and the networks; the analytics and attribution
-    // components report from then on.
-    MakeAdServices();
-    GameObject::Create("GameAnalyticsEvents")->AddComponent<GameAnalyticsEvents>();
-    GameObject::Create("BrimAnalyticsEventManager")->AddComponent<BrimCode::Analytics::BrimAnalyticsEventManager>();
-    GameObject::Create("SolarScript")->AddComponent<BrimCode::SolarEnginAnalytic::SolarScript>();
-    MakeMenuCamera();
-    MakeSoundRig();
-
-    GameObject* canvas = MakeCanvas("SplashCanvas");
-    Look(canvas, Palette::kBackdrop);
-    Text* title = MakeText(canvas, "Title", "MISCHIEF", 180);
-    title->color = Palette::kAccent;
-    Place(&title->gameObject(), Anchor::Center, {0, 120}, {1600, 260});
-    Slider* bar = MakeSlider(canvas, "LoadingSlider", 0, 100, 0);
-    bar->interactable = false;
-    Place(&bar->gameObject(), Anchor::Bottom, {0, 220}, {1100, 36});
-    Text* pct = MakeText(canvas, "PercentageText", "0%", 44);
-    Place(&pct->gameObject(), Anchor::Bottom, {0, 270}, {400, 70});
-    auto* splash = canvas->AddComponent<SplashLoading>();
-    splash->loadingSlider = bar;
-    splash->percentageTxt = pct;
-    splash->loadingTime = 3.0f;
-    splash->loadingSceneIndex = 1;
-}
 
 namespace {
 
@@ -707,5 +546,4 @@ void BuildMainMenu(Scene&) {
     // The menu comes up last: its first switch hides every panel but the main menu.
     managerHost->SetActive(true);
 }
-
 }  // namespace scenes

@@ -1,10 +1,14 @@
-// The splash and main-menu scenes, and the sound rig every scene carries.
+// The rigs the scenes share: the menu camera, the sound rig, the ad services with the loading-ad screen, and
+// the connectivity check.
 #pragma once
 
-#include "platform/core/Scene.h"
+#include "platform/core/GameObject.h"
 
 namespace scenes {
 
+// The camera of the splash and the menu: at eye height, looking a little down at the garage's
+// showroom 6 m ahead.
+void MakeMenuCamera();
 // The sound player with its music, alert and effects sources, and the scene's clip library,
 // all with the sounds made in code.
 engine::GameObject* MakeSoundRig();
@@ -16,11 +20,5 @@ void MakeLoadingAdScreen();
 // button, above the game's canvases) and the checker, gated by the remote switch
 // InternetCheckPopup.
 engine::GameObject* MakeInternetChecker();
-
-// Index 0: the persistent services come up, the bar fills over 3 s and the menu opens at 99 %.
-void BuildSplash(engine::Scene& scene);
-// Index 1: the main menu and its panels: garage, modes, levels, settings, cash shop, store, exit
-// dialog and the loading bar in front of play, with the note pop-up above them.
-void BuildMainMenu(engine::Scene& scene);
 
 }  // namespace scenes

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game_flow/menus/MainMenuManagerScript.h"
+#include "menus/MainMenuManagerScript.h"
 #include "platform/app/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/OnScreenStick.h"

@@ -4,8 +4,8 @@
 
 #include "MenusTest.h"
 #include "game_flow/LoadingScript.h"
-#include "game_flow/menus/GameStoreHandler.h"
-#include "game_flow/menus/ShopHandler.h"
+#include "menus/GameStoreHandler.h"
+#include "menus/ShopHandler.h"
 #include "platform/app/Application.h"
 #include "platform/core/Time.h"
 #include "platform/tween/TweenAnimation.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "MenusTest.h"
-#include "game_flow/menus/GameVehicleSelection.h"
-#include "game_flow/menus/LvlselectionHandler.h"
-#include "game_flow/menus/ModeSelection.h"
+#include "menus/GameVehicleSelection.h"
+#include "menus/LvlselectionHandler.h"
+#include "menus/ModeSelection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 

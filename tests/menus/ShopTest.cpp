@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "MenusTest.h"
-#include "game_flow/menus/Currency.h"
-#include "game_flow/menus/DigitalCurrencyDisplayer.h"
-#include "game_flow/menus/GameStoreHandler.h"
-#include "game_flow/menus/ShopHandler.h"
+#include "menus/Currency.h"
+#include "menus/DigitalCurrencyDisplayer.h"
+#include "menus/GameStoreHandler.h"
+#include "menus/ShopHandler.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "platform/ui/Canvas.h"

@@ -1,4 +1,4 @@
-#include "game_flow/menus/PurchaseType.h"
+#include "menus/PurchaseType.h"
 
 const char* PurchaseTypeName(PurchaseType t) {
     switch (t) {

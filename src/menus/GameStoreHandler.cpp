@@ -1,11 +1,11 @@
-#include "game_flow/menus/GameStoreHandler.h"
+#include "menus/GameStoreHandler.h"
 
 #include "ads/AdCallController.h"
 #include "ads/AdsStaticVariable.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
-#include "game_flow/menus/Currency.h"
-#include "game_flow/menus/ShopHandler.h"
+#include "menus/Currency.h"
+#include "menus/ShopHandler.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 

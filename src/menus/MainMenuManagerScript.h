@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game_flow/PanelName.h"
-#include "game_flow/menus/UiPanelAdapter.h"
+#include "menus/UiPanelAdapter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Object.h"

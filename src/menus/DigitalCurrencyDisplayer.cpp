@@ -1,9 +1,9 @@
-#include "game_flow/menus/DigitalCurrencyDisplayer.h"
+#include "menus/DigitalCurrencyDisplayer.h"
 
 #include <string>
 
 #include "game_flow/PlayerPrefsHolder.h"
-#include "game_flow/menus/Currency.h"
+#include "menus/Currency.h"
 
 void DigitalCurrencyDisplayer::OnEnable() {
     if (!displayTxt) displayTxt = GetComponent<engine::Text>();

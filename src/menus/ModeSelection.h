@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game_flow/menus/ModeClass.h"
-#include "game_flow/menus/NotePopupAlert.h"
+#include "menus/ModeClass.h"
+#include "menus/NotePopupAlert.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Object.h"
 #include "platform/core/StaticHandle.h"

@@ -1,11 +1,11 @@
-#include "game_flow/menus/ShopHandler.h"
+#include "menus/ShopHandler.h"
 
 #include <string>
 
 #include "ads/AdCallController.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
-#include "game_flow/menus/Currency.h"
+#include "menus/Currency.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 

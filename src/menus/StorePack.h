@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game_flow/DigitalCurrencyType.h"
-#include "game_flow/menus/PurchaseType.h"
+#include "menus/PurchaseType.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"

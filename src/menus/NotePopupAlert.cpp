@@ -1,4 +1,4 @@
-#include "game_flow/menus/NotePopupAlert.h"
+#include "menus/NotePopupAlert.h"
 
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 

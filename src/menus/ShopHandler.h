@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "game_flow/menus/NotePopupAlert.h"
-#include "game_flow/menus/ShopPack.h"
+#include "menus/NotePopupAlert.h"
+#include "menus/ShopPack.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Object.h"
 #include "platform/core/StaticHandle.h"

@@ -1,4 +1,4 @@
-#include "game_flow/menus/GameVehicleSelection.h"
+#include "menus/GameVehicleSelection.h"
 
 #include <algorithm>
 #include <string>
@@ -6,9 +6,9 @@
 #include "ads/AdCallController.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
-#include "game_flow/menus/MainMenuManagerScript.h"
-#include "game_flow/menus/ModeSelection.h"
-#include "game_flow/menus/NotePopupAlert.h"
+#include "menus/MainMenuManagerScript.h"
+#include "menus/ModeSelection.h"
+#include "menus/NotePopupAlert.h"
 #include "platform/core/Debug.h"
 #include "platform/tween/Tweens.h"
 

@@ -1,4 +1,4 @@
-#include "game_flow/menus/MainMenuManagerScript.h"
+#include "menus/MainMenuManagerScript.h"
 
 #include "ads/AdCallController.h"
 #include "ads/AdsStaticVariable.h"
@@ -6,8 +6,8 @@
 #include "game_flow/LoadingScript.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
-#include "game_flow/menus/GameStoreHandler.h"
-#include "game_flow/menus/ShopHandler.h"
+#include "menus/GameStoreHandler.h"
+#include "menus/ShopHandler.h"
 #include "platform/app/Application.h"
 #include "platform/core/Debug.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"

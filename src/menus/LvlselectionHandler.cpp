@@ -1,11 +1,11 @@
-#include "game_flow/menus/LvlselectionHandler.h"
+#include "menus/LvlselectionHandler.h"
 
 #include <string>
 
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
-#include "game_flow/menus/MainMenuManagerScript.h"
-#include "game_flow/menus/ModeSelection.h"
+#include "menus/MainMenuManagerScript.h"
+#include "menus/ModeSelection.h"
 #include "platform/core/Debug.h"
 
 namespace Debug = engine::Debug;

@@ -1,14 +1,14 @@
-#include "game_flow/menus/ModeSelection.h"
+#include "menus/ModeSelection.h"
 
 #include <string>
 
 #include "ads/AdCallController.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
-#include "game_flow/menus/Currency.h"
-#include "game_flow/menus/GameVehicleSelection.h"
-#include "game_flow/menus/LvlselectionHandler.h"
-#include "game_flow/menus/MainMenuManagerScript.h"
+#include "menus/Currency.h"
+#include "menus/GameVehicleSelection.h"
+#include "menus/LvlselectionHandler.h"
+#include "menus/MainMenuManagerScript.h"
 #include "platform/core/Debug.h"
 
 using BrimCode::AdsManager::AdCallController;

@@ -1,4 +1,4 @@
-#include "game_flow/menus/Currency.h"
+#include "menus/Currency.h"
 
 #include "game_flow/PlayerPrefsHolder.h"
 

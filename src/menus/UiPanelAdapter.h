@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_flow/PanelName.h"
-#include "game_flow/menus/UiAnimationAdapter.h"
+#include "menus/UiAnimationAdapter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Canvas.h"

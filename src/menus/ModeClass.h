@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game_flow/DigitalCurrencyType.h"
-#include "game_flow/menus/PurchaseType.h"
+#include "menus/PurchaseType.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game_flow/menus/NotePopupAlert.h"
-#include "game_flow/menus/StorePack.h"
+#include "menus/NotePopupAlert.h"
+#include "menus/StorePack.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/Object.h"
 #include "platform/core/StaticHandle.h"

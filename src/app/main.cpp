@@ -78,6 +78,8 @@ int StoppedStatus() {
 int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
     engine::Engine eng(std::make_unique<engine::ManualClock>(), MakeSettings(o));
     eng.SetBuildList(scenes::GameBuildList());
+    // A frame that waits for a request in flight gives way to a stop signal.
+    eng.SetStopCheck([] { return app::StopSignals::Received() != 0; });
     if (remote) remote->UseIn(sdk::ServiceHub::Get());
     if (!o.scenario.empty()) {
         app::ScenarioRunner runner;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <mutex>
 
 #include "sdk/ServiceHub.h"
@@ -24,12 +25,20 @@ void EnsureCurl() {
     (void)g;
 }
 
+// Header bytes one answer may send; a server that floods headers is cut off here.
+constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+// Wall time between two looks at the stop flag while a transfer waits on the network.
+constexpr int kStopPollMs = 20;
+// Our own bound past curl's time-out, in case curl's is ever not kept.
+constexpr long kDeadlineSlackMs = 500;
+
 struct Transfer {
     std::string body;
     std::size_t maxBytes = 0;
     bool tooLarge = false;
+    std::size_t headerBytes = 0;
+    bool headersTooLarge = false;
     long retryAfter = -1;
-    const std::atomic<bool>* stop = nullptr;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* user) {
@@ -45,6 +54,11 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t n, void* user) {
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    t->headerBytes += size * n;
+    if (t->headerBytes > kMaxHeaderBytes) {
+        t->headersTooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
     std::string line(data, size * n);
     std::string lower = line;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -56,11 +70,6 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t n, void* user) {
         }
     }
     return size * n;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    return (t->stop && t->stop->load()) ? 1 : 0;
 }
 
 bool SchemeAllowed(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
@@ -76,6 +85,53 @@ public:
     }
 
 private:
+    struct Outcome {
+        CURLcode code = CURLE_OK;
+        bool stopped = false;       // the stop flag ended it
+        bool pastDeadline = false;  // our own bound ended it (curl's time-out should come first)
+    };
+
+    // The transfer through a multi handle, so that the stop flag is looked at every few
+    // milliseconds however the server behaves (curl's progress callback can be a second apart
+    // while nothing arrives), and the wall-clock deadline holds even if curl's own did not.
+    static Outcome Perform(CURL* c, const std::atomic<bool>* stop, std::chrono::steady_clock::time_point deadline) {
+        Outcome o;
+        CURLM* m = curl_multi_init();
+        if (!m || curl_multi_add_handle(m, c) != CURLM_OK) {
+            if (m) curl_multi_cleanup(m);
+            o.code = curl_easy_perform(c);  // no multi handle: the blocking call, still bounded by curl
+            return o;
+        }
+        int running = 1;
+        o.code = CURLE_OK;
+        bool finished = false;
+        while (!finished) {
+            if (curl_multi_perform(m, &running) != CURLM_OK) {
+                o.code = CURLE_FAILED_INIT;
+                break;
+            }
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m, &left))
+                if (msg->msg == CURLMSG_DONE) {
+                    o.code = msg->data.result;
+                    finished = true;
+                }
+            if (finished || running == 0) break;
+            if (stop && stop->load()) {
+                o.stopped = true;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                o.pastDeadline = true;
+                break;
+            }
+            curl_multi_poll(m, nullptr, 0, kStopPollMs, nullptr);
+        }
+        curl_multi_remove_handle(m, c);
+        curl_multi_cleanup(m);
+        return o;
+    }
+
     HttpResult Run(const std::string& url, double timeoutSeconds, std::size_t maxBytes, bool head,
                    const std::atomic<bool>* stop) {
         HttpResult r;
@@ -91,7 +147,6 @@ private:
         }
         Transfer t;
         t.maxBytes = maxBytes;
-        t.stop = stop;
         // Callers pass any double; NaN, zero or less becomes 1 ms and the top is 300 s, so the
         // conversion is defined and no request waits without a bound (curl reads 0 as "never").
         if (!(timeoutSeconds > 0.001)) timeoutSeconds = 0.001;
@@ -107,9 +162,6 @@ private:
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
         if (head) {
             curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
         } else {
@@ -117,10 +169,21 @@ private:
             curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
             curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
         }
-        CURLcode code = curl_easy_perform(c);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + kDeadlineSlackMs);
+        const Outcome outcome = Perform(c, stop, deadline);
+        CURLcode code = outcome.code;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
         curl_easy_cleanup(c);
         r.retryAfterSeconds = t.retryAfter;
+        if (outcome.stopped) {
+            r.error = "abandoned: the run is stopping";
+            return r;
+        }
+        if (t.headersTooLarge) {
+            r.error = "the answer's headers are larger than " + std::to_string(kMaxHeaderBytes) + " bytes";
+            return r;
+        }
+        if (outcome.pastDeadline) code = CURLE_OPERATION_TIMEDOUT;
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             r.tooLarge = true;
             r.error = "answer larger than " + std::to_string(maxBytes) + " bytes";

@@ -1,6 +1,11 @@
 // HTTP for the outside services: a HEAD probe with a time-out and a size-bounded GET for remote
 // values. Requests block, so they run off the main thread (see HttpRequest for the main-thread
 // side). Only http and https are accepted; redirects are not followed.
+//
+// Every request ends within its time-out (real seconds, the whole request) whatever the server
+// does: one that never answers, trickles or sends an endless body or endless headers. Answers
+// are bounded in size (the GET's maxBytes; headers at 64 KiB), and a request whose stop flag
+// turns true ends within a few tens of milliseconds.
 #pragma once
 
 #include <atomic>
@@ -23,7 +28,8 @@ struct HttpResult {
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // `stop` is polled during the transfer; when it turns true the request is abandoned.
+    // `stop` is polled during the transfer (every 20 ms of wall time at most); when it turns true
+    // the request is abandoned.
     virtual HttpResult Head(const std::string& url, double timeoutSeconds, const std::atomic<bool>* stop = nullptr) = 0;
     virtual HttpResult Get(const std::string& url, double timeoutSeconds, std::size_t maxBytes,
                            const std::atomic<bool>* stop = nullptr) = 0;

@@ -167,7 +167,7 @@ void ServiceHub::Update() {
     Engine& e = Engine::Current();
     network_->Update(e.unscaledTime());
     pubScale_->Update(e.unscaledTime());
-    scheduler_.Update(e.unscaledTime(), e.manualClock() != nullptr);
+    scheduler_.Update(e.unscaledTime(), e.manualClock() != nullptr, [&e] { return e.stopPending(); });
 }
 
 }  // namespace sdk

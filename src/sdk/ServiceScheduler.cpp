@@ -14,6 +14,8 @@ namespace {
 constexpr auto kRequestSlack = std::chrono::seconds(2);
 // A worker callback that has not returned after this long is reported (it keeps its thread).
 constexpr auto kWorkerReport = std::chrono::seconds(5);
+// How often a frame waiting for requests asks whether the run is to stop (wall time).
+constexpr auto kStopPoll = std::chrono::milliseconds(20);
 }  // namespace
 
 ServiceScheduler::ServiceScheduler() = default;
@@ -155,14 +157,26 @@ void ServiceScheduler::RunOnWorker(std::function<void()>& fn) {
     }
 }
 
-void ServiceScheduler::WaitForRequests() {
+void ServiceScheduler::WaitForRequests(const std::function<bool()>& stopPending) {
     std::unique_lock<std::mutex> lock(mutex_);
     // By index: the lock is let go while waiting, and another thread may append meanwhile.
     for (std::size_t i = 0; i < work_.size(); ++i) {
         if (work_[i].waitedOut) continue;
         const std::shared_ptr<std::atomic<bool>> done = work_[i].done;
         const auto until = work_[i].waitUntil;
-        if (!workFinished_.wait_until(lock, until, [&done] { return done->load(); })) {
+        // In slices, so a stop request (a signal: nothing can notify this wait) is seen soon.
+        bool finished = done->load();
+        while (!finished && std::chrono::steady_clock::now() < until) {
+            if (stopPending) {
+                lock.unlock();
+                const bool stop = stopPending();
+                lock.lock();
+                if (stop) return;
+            }
+            finished = workFinished_.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + kStopPoll),
+                                                [&done] { return done->load(); });
+        }
+        if (!finished) {
             work_[i].waitedOut = true;
             Debug::LogError(
                 "Service request: no answer within its time-out; the frame goes on without it, so this run "
@@ -195,8 +209,8 @@ void ServiceScheduler::RunGuarded(const std::function<void()>& fn) {
     }
 }
 
-void ServiceScheduler::Update(double now, bool waitForRequests) {
-    if (waitForRequests) WaitForRequests();
+void ServiceScheduler::Update(double now, bool waitForRequests, const std::function<bool()>& stopPending) {
+    if (waitForRequests) WaitForRequests(stopPending);
     ReapFinishedWork();
     std::uint64_t epoch;
     {

@@ -60,8 +60,10 @@ public:
     std::weak_ptr<MainThreadPost> poster() const;
 
     // Main thread, once per frame. `now` is the engine's real time (seconds); `waitForRequests`
-    // is set on a manual clock (see step 1 above).
-    void Update(double now, bool waitForRequests);
+    // is set on a manual clock (see step 1 above). `stopPending` is polled during that wait
+    // (every few milliseconds of wall time): once it answers true the frame stops waiting, so a
+    // quit is never held up by a request that has not answered yet.
+    void Update(double now, bool waitForRequests, const std::function<bool()>& stopPending = {});
 
     // Work not yet done: posted, timed (however far off), on the worker, or blocking.
     std::size_t PendingWork() const;
@@ -83,7 +85,7 @@ private:
     };
     void WorkerLoop();
     void RunOnWorker(std::function<void()>& fn);
-    void WaitForRequests();
+    void WaitForRequests(const std::function<bool()>& stopPending);
     void ReapFinishedWork();
     static void RunGuarded(const std::function<void()>& fn);
 

@@ -14,6 +14,7 @@
 
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "support/EngineTest.h"
+#include "support/MisbehavingServer.h"
 
 using testing_support::TempDir;
 
@@ -29,9 +30,11 @@ std::string ReadAll(const std::filesystem::path& f) {
 // One run of the game, its standard output and error in files of the test's folder.
 class GameProcess {
 public:
-    GameProcess(const std::filesystem::path& dir, const std::string& name, std::vector<std::string> args)
+    // On the repository's config folder unless `configDir` names another.
+    GameProcess(const std::filesystem::path& dir, const std::string& name, std::vector<std::string> args,
+                const std::filesystem::path& configDir = std::filesystem::path(MISCHIEF_SOURCE_DIR) / "config")
         : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
-        args.insert(args.begin(), {MISCHIEF_EXECUTABLE, "--config", std::string(MISCHIEF_SOURCE_DIR) + "/config"});
+        args.insert(args.begin(), {MISCHIEF_EXECUTABLE, "--config", configDir.string()});
         pid_ = fork();
         if (pid_ == 0) {
             int o = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -164,6 +167,33 @@ TEST(ExecutableTest, TheGamesOwnEventsAreNeverRefused) {
     const std::string events = ReadAll(data / "analytics.jsonl");
     EXPECT_NE(events.find(R"("service":"firebase")"), std::string::npos) << events;
     EXPECT_EQ(events.find(R"("refused")"), std::string::npos) << events;
+}
+
+// A stop signal while the game waits for a remote-values fetch that the server never answers
+// ends the run within a second, not at the fetch's time-out (30 s here). The server is on
+// 127.0.0.2, an address the game does not serve itself, so the game really fetches from it.
+TEST(ExecutableTest, AStopWhileAFetchWaitsEndsTheRunWithinASecond) {
+    testing_support::MisbehavingServer server(testing_support::MisbehavingServer::Behaviour::Silent, "127.0.0.2");
+    TempDir dir;
+    const auto config = dir.path() / "config";
+    std::filesystem::copy(std::filesystem::path(MISCHIEF_SOURCE_DIR) / "config", config);
+    std::string build = ReadAll(config / "build_settings.json");
+    const std::string endpoint = "http://127.0.0.1:8087/remote-config";
+    const std::string timeout = "\"remoteConfigTimeoutSeconds\": 10";
+    ASSERT_NE(build.find(endpoint), std::string::npos);
+    ASSERT_NE(build.find(timeout), std::string::npos);
+    build.replace(build.find(endpoint), endpoint.size(), server.url());
+    build.replace(build.find(timeout), timeout.size(), "\"remoteConfigTimeoutSeconds\": 30");
+    std::ofstream(config / "build_settings.json") << build;
+
+    GameProcess game(dir.path(), "game", {"--headless", "--frames", "0", "--data-dir", dir.path() / "data"}, config);
+    ASSERT_TRUE(WaitFor([&] { return server.connections() == 1; })) << game.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the frame is waiting for the answer
+    const auto stop = std::chrono::steady_clock::now();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 128 + SIGTERM) << game.err();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+    EXPECT_LT(seconds, 3.0) << "the run waited for the fetch's time-out";
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// The remote-values simulator's answers to what a server sends: throttling and its times.
+// The remote-values simulator's answers to what a server sends: throttling and its times, and
+// servers that misbehave.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "sdk/Firebase.h"
 #include "sdk/ServiceTestSupport.h"
+#include "support/MisbehavingServer.h"
 
 using namespace engine;
 using namespace sdk;
@@ -43,6 +46,59 @@ TEST_F(SimulatedFirebaseTest, RetryAfterIsCappedAtADay) {
     ConfigInfo small = FetchFrom429("120");
     EXPECT_NEAR(small.throttledEndTime - epoch, 120, 1);
     EXPECT_EQ(log->Count(LogType::Warning, "Retry-After"), 1);
+}
+
+using testing_support::MisbehavingServer;
+using Behaviour = MisbehavingServer::Behaviour;
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Whatever the server does, the fetch is over within its time-out (the bound is generous: the
+// machine is shared), it is a failed fetch with one error line, and the values stay.
+TEST_F(SimulatedFirebaseTest, AFetchFromAServerThatMisbehavesEndsWithinItsTimeOut) {
+    ExpectLog(LogType::Error, "Remote config: fetch failed: ");
+    const double timeout = 1.0;
+    for (Behaviour b : {Behaviour::Silent, Behaviour::NeverAccepts, Behaviour::HeaderFlood, Behaviour::HeaderTrickle,
+                        Behaviour::EndlessBody, Behaviour::BodyTrickle}) {
+        SCOPED_TRACE(testing_support::ToString(b));
+        MisbehavingServer server(b);
+        build.web.remoteConfigEndpoint = server.url();
+        build.remoteConfigTimeoutSeconds = timeout;
+        ConfigureServices();
+        bool defaultsSet = false;
+        firebase().SetDefaultsAsync({{"IsAdBreakEnable", true}}).ContinueWithOnMainThread([&](Task<>) {
+            defaultsSet = true;
+        });
+        ASSERT_TRUE(StepUntil([&] { return defaultsSet; }));
+        const int failuresBefore = log->Count(LogType::Error, "Remote config: fetch failed: ");
+        bool done = false;
+        const auto start = std::chrono::steady_clock::now();
+        firebase().FetchAsync(0).ContinueWithOnMainThread([&](Task<>) { done = true; });
+        ASSERT_TRUE(StepUntil([&] { return done; }, 600));
+        EXPECT_LT(SecondsSince(start), timeout + 2.0);
+        EXPECT_EQ(firebase().Info().lastFetchStatus, LastFetchStatus::Failure);
+        EXPECT_EQ(log->Count(LogType::Error, "Remote config: fetch failed: "), failuresBefore + 1) << log->Dump();
+        EXPECT_EQ(firebase().GetValue("IsAdBreakEnable").Source(), ValueSource::DefaultValue);
+    }
+}
+
+// A run that stops while a fetch waits on a silent server is not held up by it: the frame that
+// waits for the request gives way to the stop, and the request thread is joined at once.
+TEST_F(SimulatedFirebaseTest, AStopWhileAFetchWaitsEndsTheRunWithinASecond) {
+    MisbehavingServer server(Behaviour::Silent);
+    build.web.remoteConfigEndpoint = server.url();
+    build.remoteConfigTimeoutSeconds = 30;
+    ConfigureServices();
+    firebase().FetchAsync(0);
+    const auto start = std::chrono::steady_clock::now();
+    E().SetStopCheck([start] { return SecondsSince(start) > 0.2; });
+    Step();  // waits for the request until the stop is seen
+    EXPECT_LT(SecondsSince(start), 3.0) << "the frame waited for the request instead of the stop";
+    const auto quit = std::chrono::steady_clock::now();
+    RestartEngine();  // the engine goes, and every service thread with it
+    EXPECT_LT(SecondsSince(quit), 1.0) << "the request thread held up the end of the run";
 }
 
 TEST(FormatUtcTest, TimesOutsideTheCalendarShowAsItsEnds) {

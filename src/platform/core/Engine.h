@@ -173,6 +173,11 @@ public:
     // Sends the quit notice, flushes the preferences and marks the run as over.
     void Quit();
     bool quitRequested() const { return quitRequested_; }
+    // A request to end the run that arrives from outside the frame loop (a stop signal), polled
+    // by work that blocks inside a frame (the outside services' wait for requests in flight on a
+    // manual clock), so such a wait never holds up the quit. None by default.
+    void SetStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
+    bool stopPending() const { return stopCheck_ && stopCheck_(); }
     bool inFrame() const { return inFrame_; }
     bool shuttingDown() const { return shuttingDown_; }
 
@@ -325,6 +330,7 @@ private:
     bool inFrame_ = false;
     bool applicationPaused_ = false;
     bool quitRequested_ = false;
+    std::function<bool()> stopCheck_;
     bool shuttingDown_ = false;
 };
 

@@ -48,13 +48,19 @@ std::unique_ptr<ScenarioWatch> ScenarioWatch::Attach(ScenarioRunner& runner, con
     std::unique_ptr<ScenarioWatch> w(new ScenarioWatch());
     w->state_ = state;
     runner.SetFrameHook([state](engine::Engine& e) { state->Frame(e); });
-    runner.RegisterStep("screenshot", [state](const std::string& value, engine::Engine& e) -> std::string {
-        const nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
-        if (!v.is_string() || v.get<std::string>().empty()) return "a screenshot step names a PNG file";
+    // {"screenshot": "shot.png"}: the window as it is now, written as a PNG.
+    ScenarioStepKind shot;
+    shot.name = "screenshot";
+    shot.check = [](const nlohmann::json& step, const ScenarioStepCheck&) -> std::string {
+        const nlohmann::json& v = step["screenshot"];
+        return v.is_string() && !v.get<std::string>().empty() ? "" : "a screenshot step names a PNG file";
+    };
+    shot.run = [state](const nlohmann::json& step, ScenarioStepContext& ctx) -> std::string {
         if (!state->open) return "the window is closed";
-        state->Frame(e, v.get<std::string>());
+        state->Frame(ctx.engine(), step["screenshot"].get<std::string>());
         return "";
-    });
+    };
+    runner.RegisterStep(std::move(shot));
     return w;
 }
 

@@ -1,0 +1,35 @@
+// The built-in scenario step kinds, one unit each (ScenarioStep.h says what a kind is). A new
+// kind is a function here returning its ScenarioStepKind, defined in its own source in this
+// folder, and one line in AddBuiltInSteps.
+#pragma once
+
+#include "app/ScenarioStep.h"
+
+namespace app {
+class ScenarioStepTable;
+}
+
+namespace app::steps {
+
+void AddBuiltInSteps(ScenarioStepTable& table);
+
+// TimeSteps.cpp: game seconds, real seconds, frames.
+ScenarioStepKind WaitStep();
+ScenarioStepKind WaitRealStep();
+ScenarioStepKind FramesStep();
+// AppSteps.cpp: the application's notices.
+ScenarioStepKind PauseStep();
+ScenarioStepKind FocusStep();
+ScenarioStepKind AppStep();
+// InputSteps.cpp: the player's clicks and axes.
+ScenarioStepKind ClickStep();
+ScenarioStepKind MoveStep();
+ScenarioStepKind LookStep();
+// NetworkSteps.cpp: the simulated link and the device's reachability.
+ScenarioStepKind NetworkStep();
+ScenarioStepKind ReachabilityStep();
+// ExpectStep.cpp, SimStep.cpp.
+ScenarioStepKind ExpectStep();
+ScenarioStepKind SimStep();
+
+}  // namespace app::steps

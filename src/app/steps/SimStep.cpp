@@ -1,0 +1,249 @@
+// {"sim": {"admob": {"rewarded": {"fillRate": 0, "loadLatency": 3}},
+//          "max": {"interstitial": {"showFailureRate": 1, "rewardRate": 0}},
+//          "reachability": "none", "remote": {"key": "value"}, "fetch": ["error", "success"]}}
+// Ad outcomes per network and format (the simulation settings' keys; for ads loaded from then
+// on; a later step changes only the keys it names), the device's reachability, the active
+// remote values (exactly these, at once), the outcomes of the next remote-value fetches.
+// "duplicateCallbacks" is refused: not supported yet. Each network also takes its faults (the
+// keys of sdk::AdmobFaults one by one, or as "faults": {...}); the mediation network the name of
+// the network that serves its fills ("servedBy"); and one of them an action on the ad on screen:
+// "closeNow" (its close button) or "watchToEnd" (the end of its watch time).
+//
+// The whole step is read into a plan before any of it is applied, and applying cannot fail: a
+// step that fails changes nothing.
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/ScenarioRunner.h"
+#include "app/steps/BuiltInSteps.h"
+#include "app/steps/NetworkSteps.h"
+#include "app/steps/StepValues.h"
+#include "sdk/ServiceHub.h"
+#include "sdk/SimulatedAdScreen.h"
+#include "sdk/SimulatedAdmob.h"
+#include "sdk/SimulatedFirebase.h"
+#include "sdk/SimulatedMax.h"
+
+namespace app::steps {
+
+using nlohmann::json;
+
+namespace {
+
+// What this run's 'sim' steps set per network and format.
+struct SimRunState {
+    std::map<std::pair<std::string, std::string>, sdk::AdFormatSimulation> adFormats;
+};
+
+// A read step. `live` is false while the scenario is checked: values start from defaults, and
+// what depends on the moment (an ad on screen) is not looked at.
+struct SimPlan {
+    struct AdChange {
+        std::string network, format;
+        sdk::AdFormatSimulation f;
+    };
+    std::vector<AdChange> ads;
+    sdk::AdmobFaults faults[2];  // admob, max
+    bool faultsSet[2] = {false, false};
+    std::optional<std::string> servedBy;
+    std::string screenAction, screenActionNetwork;  // "closeNow" or "watchToEnd", of which network
+    std::optional<std::map<std::string, std::string>> remote;
+    std::vector<std::string> fetches;
+    const json* reachability = nullptr;
+};
+
+const std::map<std::string, std::set<std::string>>& AdFormats() {
+    static const std::map<std::string, std::set<std::string>> formats{
+        {"admob",
+         {"interstitial", "staticInterstitial", "rewarded", "rewardedInterstitial", "appOpen", "banner", "bigBanner"}},
+        {"max", {"interstitial", "rewarded", "banner"}}};
+    return formats;
+}
+
+const std::set<std::string>& FetchOutcomes() {
+    static const std::set<std::string> outcomes{"success", "throttled", "error", "pending", "faulted", "canceled"};
+    return outcomes;
+}
+
+const std::set<std::string>& AdScriptKeys(const std::string& network) {
+    static const std::set<std::string> admob{"closeNow",   "watchToEnd",  "faults",
+                                             "noFill",     "loadLatency", "failToShow",
+                                             "closeEarly", "reward",      "callbacksOffMainThread"};
+    static const std::set<std::string> max = [] {
+        std::set<std::string> k = admob;
+        k.insert("servedBy");
+        return k;
+    }();
+    return network == "max" ? max : admob;
+}
+
+// A network's faults, its serving network or an action on the ad on screen, into the plan.
+std::string AdScript(const std::string& network, const std::string& key, const json& v, bool live, SimPlan& plan) {
+    const std::string name = "'" + network + "." + key + "'";
+    if (key == "closeNow" || key == "watchToEnd") {
+        if (v != json(true)) return name + " takes true";
+        if (!plan.screenAction.empty())
+            return name + " and '" + plan.screenActionNetwork + "." + plan.screenAction +
+                   "' both act on the ad on screen; a step takes one";
+        if (live && !sdk::SimulatedAdScreen::Current()) return name + ": no ad on screen";
+        plan.screenAction = key;
+        plan.screenActionNetwork = network;
+        return "";
+    }
+    if (key == "servedBy") {
+        if (!v.is_string() || v.get<std::string>().empty()) return name + " takes a network name";
+        plan.servedBy = v.get<std::string>();
+        return "";
+    }
+    if (key == "loadLatency" && v.is_number() && v.get<double>() > kScenarioMaxWaitSeconds)
+        return name + " is at most " + Num(kScenarioMaxWaitSeconds);
+    const int n = network == "admob" ? 0 : 1;
+    const std::string text = key == "faults" ? v.dump() : "{\"" + key + "\":" + v.dump() + "}";
+    if (auto err = sdk::ReadAdmobFaults(text, plan.faults[n]); !err.empty()) return name + ": " + err;
+    plan.faultsSet[n] = true;
+    return "";
+}
+
+std::string AdFormat(const std::string& network, const std::string& format, const json& v, sdk::AdFormatSimulation f,
+                     SimPlan& plan) {
+    if (!v.is_object() || v.empty()) return "'" + network + "." + format + "' takes an object of outcomes";
+    for (auto k = v.begin(); k != v.end(); ++k) {
+        const std::string name = network + "." + format + "." + k.key();
+        std::string err;
+        if (k.key() == "fillRate")
+            err = Number(k.value(), name, 0, 1, f.fillRate);
+        else if (k.key() == "loadLatency")
+            err = Number(k.value(), name, 0, kScenarioMaxWaitSeconds, f.loadLatency);
+        else if (k.key() == "showFailureRate")
+            err = Number(k.value(), name, 0, 1, f.showFailureRate);
+        else if (k.key() == "revenueUsd")
+            err = Number(k.value(), name, 0, 1000, f.revenueUsd);
+        else if (k.key() == "watchSeconds")
+            err = Number(k.value(), name, 0, kScenarioMaxWaitSeconds, f.watchSeconds);
+        else if (k.key() == "rewardRate")  // 0 withholds every reward
+            err = Number(k.value(), name, 0, 1, f.rewardRate);
+        else if (k.key() == "duplicateCallbacks")
+            err = "'" + name + "' is not supported yet: the ad simulators cannot repeat a callback";
+        else
+            err = "unknown key '" + k.key() + "' in '" + network + "." + format + "'";
+        if (!err.empty()) return err;
+    }
+    plan.ads.push_back({network, format, f});
+    return "";
+}
+
+// A format's settings before this step: what this run set, else the simulation settings.
+sdk::AdFormatSimulation CurrentFormat(const std::string& network, const std::string& format, const SimRunState* state) {
+    if (!state) return {};
+    if (auto it = state->adFormats.find({network, format}); it != state->adFormats.end()) return it->second;
+    const sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+    return network == "admob" ? hub.simulation().admob.Format(format) : hub.simulation().max.Format(format);
+}
+
+std::string Remote(const json& v, SimPlan& plan) {
+    if (!v.is_object()) return "'remote' takes an object of remote values";
+    plan.remote.emplace();
+    for (auto r = v.begin(); r != v.end(); ++r) {
+        if (r.value().is_string())
+            (*plan.remote)[r.key()] = r.value().get<std::string>();
+        else if (r.value().is_boolean() || (r.value().is_number() && std::isfinite(r.value().get<double>())))
+            (*plan.remote)[r.key()] = r.value().dump();
+        else
+            return "remote value '" + r.key() + "' takes a text, a number or true/false";
+    }
+    return "";
+}
+
+std::string Fetch(const json& v, SimPlan& plan) {
+    const json list = v.is_string() ? json::array({v}) : v;
+    if (!list.is_array() || list.empty()) return "'fetch' takes an outcome or a list of outcomes";
+    for (const json& o : list) {
+        if (!o.is_string() || !FetchOutcomes().count(o.get<std::string>()))
+            return "'fetch' outcomes are success, throttled, error, pending, faulted, canceled";
+        plan.fetches.push_back(o.get<std::string>());
+    }
+    return "";
+}
+
+// Reads the step; `state` is null while the scenario is checked.
+std::string Read(const json& s, const SimRunState* state, SimPlan& plan) {
+    if (!s.is_object() || s.empty()) return "'sim' takes an object of simulator settings";
+    if (state) {
+        plan.faults[0] = sdk::ServiceHub::Get().admobSimulator().faults();
+        plan.faults[1] = sdk::ServiceHub::Get().maxSimulator().faults();
+    }
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        std::string err;
+        if (AdFormats().count(key)) {
+            if (!v.is_object() || v.empty()) return "'" + key + "' takes an object of ad formats";
+            for (auto f = v.begin(); f != v.end() && err.empty(); ++f) {
+                if (AdScriptKeys(key).count(f.key()))
+                    err = AdScript(key, f.key(), f.value(), state != nullptr, plan);
+                else if (!AdFormats().at(key).count(f.key()))
+                    err = "unknown ad format '" + f.key() + "' of '" + key + "'";
+                else
+                    err = AdFormat(key, f.key(), f.value(), CurrentFormat(key, f.key(), state), plan);
+            }
+        } else if (key == "reachability") {
+            err = CheckReachability(v);
+            plan.reachability = &v;
+        } else if (key == "remote") {
+            err = Remote(v, plan);
+        } else if (key == "fetch") {
+            err = Fetch(v, plan);
+        } else {
+            err = "unknown key '" + key + "' in a 'sim' step";
+        }
+        if (!err.empty()) return err;
+    }
+    return "";
+}
+
+void Apply(const SimPlan& plan, SimRunState& state) {
+    sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+    if (plan.reachability) SetReachability(*plan.reachability);
+    for (auto& a : plan.ads) {
+        state.adFormats[{a.network, a.format}] = a.f;
+        if (a.network == "admob")
+            hub.admobSimulator().SetFormat(a.format, a.f);
+        else
+            hub.maxSimulator().SetFormat(a.format, a.f);
+    }
+    if (plan.faultsSet[0]) hub.admobSimulator().SetFaults(plan.faults[0]);
+    if (plan.faultsSet[1]) hub.maxSimulator().SetFaults(plan.faults[1]);
+    if (plan.servedBy) hub.maxSimulator().SetNetworks({sdk::ServingNetwork{*plan.servedBy, 1}});
+    if (plan.remote) hub.firebaseSimulator().ActivateValues(*plan.remote);
+    for (auto& o : plan.fetches) hub.firebaseSimulator().ScriptFetchOutcome(o);
+    // Last: closing the ad may call back into the game at once.
+    if (sdk::SimulatedAdScreen* screen = sdk::SimulatedAdScreen::Current(); screen && !plan.screenAction.empty()) {
+        if (plan.screenAction == "closeNow")
+            screen->Close();
+        else
+            screen->WatchToEnd();
+    }
+}
+
+}  // namespace
+
+ScenarioStepKind SimStep() {
+    ScenarioStepKind k;
+    k.name = "sim";
+    k.check = [](const json& step, const ScenarioStepCheck&) {
+        SimPlan plan;
+        return Read(step["sim"], nullptr, plan);
+    };
+    k.run = [](const json& step, ScenarioStepContext& ctx) {
+        SimRunState& state = ctx.RunState<SimRunState>();
+        SimPlan plan;
+        std::string err = Read(step["sim"], &state, plan);
+        if (err.empty()) Apply(plan, state);
+        return err;
+    };
+    return k;
+}
+
+}  // namespace app::steps

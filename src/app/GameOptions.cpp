@@ -31,9 +31,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     o.dataDir = DefaultDataDir();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // The next word; one that starts with "--" is the next option, not this one's value (a
+        // forgotten value would otherwise swallow it: "--data-dir --headless" made a folder).
         auto value = [&](const char* name) -> std::optional<std::string> {
             if (i + 1 >= args.size()) {
                 r.errors.push_back(std::string(name) + " needs a value");
+                return std::nullopt;
+            }
+            if (args[i + 1].rfind("--", 0) == 0) {
+                r.errors.push_back(std::string(name) + " needs a value, not the option '" + args[i + 1] + "'");
                 return std::nullopt;
             }
             return args[++i];
@@ -86,6 +92,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.watch && o.scenario.empty()) r.errors.push_back("--watch needs --scenario FILE");
+    // Options that would do nothing in the chosen mode: refused rather than quietly ignored.
+    if (o.headless) {
+        const char* mode = o.scenario.empty() ? "--headless" : "--scenario";
+        for (const std::string& a : args)
+            if (a == "--window-frames" || a == "--screenshot")
+                r.errors.push_back(a + " acts only in the windowed game, not with " + mode);
+    }
+    if (!o.scenario.empty()) {
+        for (const std::string& a : args)
+            if (a == "--frames")
+                r.errors.push_back("--frames does nothing with --scenario: the scenario's steps decide its length");
+    }
     return r;
 }
 
@@ -98,16 +116,20 @@ std::string HelpText() {
            "                    (default $XDG_DATA_HOME/mischief or ~/.local/share/mischief)\n"
            "  --trace FILE      write a JSON-lines trace of logs, scene loads, ad calls and analytics events;\n"
            "                    the file is started afresh (an existing one is replaced)\n"
-           "  --config DIR      build and simulation settings folder\n"
-           "                    (default $MISCHIEF_CONFIG_DIR, else ./config, else the source tree's config/)\n"
+           "  --config DIR      build and simulation settings folder (must hold build_settings.json and\n"
+           "                    simulation.json; default $MISCHIEF_CONFIG_DIR, else ./config, else the\n"
+           "                    installed or source tree's config/)\n"
            "  --scenario FILE   run a scenario file headless; exit 0 when every expectation holds, 1 otherwise\n"
            "  --watch           with --scenario: play the scenario in a window at real speed\n"
-           "  --scene NAME      start in this scene instead of the splash\n"
+           "  --scene NAME      start in this scene instead of the splash (an unknown name lists the scenes)\n"
            "  --window-frames N windowed: close after N frames (0 = when the window is closed; at most 10000000)\n"
            "  --screenshot FILE windowed: save the last frame as a PNG\n"
            "  --verbose         echo every log line, not only warnings and errors\n"
            "  --version         the version and the commit this build comes from\n"
            "  --help            this text\n"
+           "Controls: W A S D or arrows walk, right mouse button + mouse look, Space jumps; G grab, L leave,\n"
+           "  T throw, H hint, C climb, R ride the cat or get off, V revive, Enter answers the mission panel;\n"
+           "  F1 developer overlay, F11 full screen. A game controller works too (left stick walks, A jumps).\n"
            "Ctrl+C, SIGTERM and SIGHUP end a run the way quitting does: preferences are saved first.\n";
 }
 

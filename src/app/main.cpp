@@ -4,6 +4,7 @@
 // SIGINT, SIGTERM and SIGHUP end a run as quitting does, preferences flushed first.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,28 @@ bool CanRunWindowed() {
 #endif
 }
 
+// The start scene named on the command line, when the build list lacks it: an error that lists
+// the scene names, so the fix is on the screen.
+bool UnknownStartScene(const app::GameOptions& o, const engine::Engine& eng) {
+    if (o.startScene.empty() || eng.FindBuildIndex(o.startScene) >= 0) return false;
+    std::string names;
+    for (const engine::SceneDefinition& d : scenes::GameBuildList()) names += (names.empty() ? "" : ", ") + d.name;
+    std::fprintf(stderr, "mischief: --scene: there is no scene '%s'; the scenes are: %s\n", o.startScene.c_str(),
+                 names.c_str());
+    return true;
+}
+
+// A --config folder given on the command line must hold the settings files: a run on defaults
+// from a mistyped folder would look like the game and be something else. Empty: all is well.
+std::string ConfigFolderProblem(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return "--config: there is no folder " + dir.string();
+    for (const char* file : {"build_settings.json", "simulation.json"})
+        if (!std::filesystem::is_regular_file(dir / file, ec))
+            return "--config: the folder " + dir.string() + " has no " + file;
+    return "";
+}
+
 // Marks the game's preference stores; the same text as ever, so existing stores still open.
 constexpr const char* kPrefsApplicationId = "mischief-prefs-1";
 
@@ -80,7 +103,11 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     eng.SetBuildList(scenes::GameBuildList());
     // A frame that waits for a request in flight gives way to a stop signal.
     eng.SetStopCheck([] { return app::StopSignals::Received() != 0; });
-    if (remote) remote->UseIn(sdk::ServiceHub::Get());
+    // Headless runs never leave the machine: the simulated link answers the reachability probe,
+    // unless the simulation settings ask for the real one.
+    sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+    hub.SetProbeAnsweredByLink(!hub.simulation().network.realProbe);
+    if (remote) remote->UseIn(hub);
     if (!o.scenario.empty()) {
         app::ScenarioRunner runner;
         runner.SetStopCheck([] { return app::StopSignals::Received() != 0; });
@@ -101,12 +128,10 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
                     stopped ? " (stopped before its end)" : "");
         return stopped ? StoppedStatus() : (r.ok() ? 0 : 1);
     }
+    if (UnknownStartScene(o, eng)) return 2;
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
-    else if (eng.FindBuildIndex(o.startScene) < 0) {
-        engine::Debug::LogError("Scene '" + o.startScene + "' is not in the build list");
-        return 2;
-    } else
+    else
         engine::SceneManager::LoadScene(o.startScene);
     for (long f = 0; (o.frames == 0 || f < o.frames) && !eng.quitRequested() && !app::StopSignals::Received(); ++f)
         eng.Step(o.frameSeconds);
@@ -128,10 +153,7 @@ int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     engine::Engine eng(std::make_unique<engine::SystemClock>(), MakeSettings(o));
     eng.SetBuildList(scenes::GameBuildList());
     if (remote) remote->UseIn(sdk::ServiceHub::Get());
-    if (!o.startScene.empty() && eng.FindBuildIndex(o.startScene) < 0) {
-        engine::Debug::LogError("Scene '" + o.startScene + "' is not in the build list");
-        return 2;
-    }
+    if (UnknownStartScene(o, eng)) return 2;
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
     else
@@ -169,7 +191,7 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.errors.empty()) {
         for (auto& e : parsed.errors) std::fprintf(stderr, "mischief: %s\n", e.c_str());
-        std::fputs(app::HelpText().c_str(), stderr);
+        std::fputs("Run 'mischief --help' for the options.\n", stderr);
         return 2;
     }
     const app::GameOptions& o = parsed.options;
@@ -180,6 +202,12 @@ int main(int argc, char** argv) {
     if (o.version) {
         std::printf("mischief %s (commit %s)\n", MISCHIEF_VERSION, MISCHIEF_COMMIT);
         return 0;
+    }
+    if (!o.configDir.empty()) {
+        if (std::string problem = ConfigFolderProblem(o.configDir); !problem.empty()) {
+            std::fprintf(stderr, "mischief: %s\n", problem.c_str());
+            return 2;
+        }
     }
     engine::GetLogger().AddSink(std::make_shared<FilteredConsole>(o.verbose));
     app::StopSignals::Install();

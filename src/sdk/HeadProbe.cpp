@@ -6,6 +6,7 @@
 #include "platform/core/Routine.h"
 #include "sdk/HttpClient.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/SimulatedNetwork.h"
 
 namespace sdk {
 
@@ -20,16 +21,27 @@ HeadProbe::~HeadProbe() {
 
 bool HeadProbe::Send(const std::string& url, double timeoutSeconds) {
     if (inFlight()) return false;
+    ServiceHub& hub = ServiceHub::Get();
+    const bool fromLink = hub.probeAnsweredByLink();
     {
         std::lock_guard<std::mutex> lock(m_);
         url_.assign(url);  // keeps its storage from one probe to the next
         timeout_ = timeoutSeconds;
-        http_ = ServiceHub::Get().httpShared();
-        pending_ = true;
-        finished_ = false;
+        if (fromLink) {
+            // Answered here and seen in the next frame, as a sent one would be: no thread, no wait.
+            resultOk_ = hub.networkSimulator().linkUp();
+            pending_ = false;
+            finished_ = true;
+        } else {
+            http_ = hub.httpShared();
+            pending_ = true;
+            finished_ = false;
+        }
     }
-    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
-    cv_.notify_all();
+    if (!fromLink) {
+        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+        cv_.notify_all();
+    }
     sent_ = true;
     answered_ = false;
     sentFrame_ = engine::CurrentFrame();

@@ -1,6 +1,8 @@
 // A HEAD request sent again and again (the reachability probe). It keeps one thread of its own
 // between requests, so once the first request has gone out a probe costs the main thread no heap
 // allocation. The request goes through the service hub's HTTP client (behind the simulated link).
+// When the hub says the simulated link answers the probe (headless runs, see ServiceHub), no
+// request goes out and no thread is started: the link's state is the answer.
 //
 // Timing: an answer is seen at the first done() in a frame after the one the request was sent in.
 // On a manual clock (tests, headless runs) that call waits for the answer, within the request's

@@ -98,6 +98,11 @@ public:
     SimulatedNetwork& networkSimulator() { return *network_; }
     // Main thread, before the services are used; kept across Configure.
     void InstallBindings(ServiceBindings bindings) { bindings_ = std::move(bindings); }
+    // Headless runs: the reachability probe is answered by the simulated link (up: reachable)
+    // without a request going out. Off (the default, and always in the windowed game) it sends
+    // the real HEAD request. Kept across Configure.
+    void SetProbeAnsweredByLink(bool on) { probeAnsweredByLink_ = on; }
+    bool probeAnsweredByLink() const { return probeAnsweredByLink_; }
     // Replaces the HTTP client (tests of failure paths); it too sits behind the simulated link.
     void SetHttpClient(std::unique_ptr<HttpClient> client);
 
@@ -151,6 +156,7 @@ private:
     mutable std::mutex httpMutex_;
     // The services use the scheduler above; StopAll() joins every thread before any of these
     // goes away.
+    std::atomic<bool> probeAnsweredByLink_{false};
     std::shared_ptr<HttpClient> http_;
     std::unique_ptr<AnalyticsSink> analytics_;
     std::unique_ptr<SimulatedFirebase> firebase_;

@@ -287,7 +287,7 @@ std::optional<SimulationSettings> ParseSimulationSettings(const std::string& tex
 
 std::string ReadNetworkSimulation(const std::string& text, NetworkSimulation& n) {
     const json j = json::parse(text, nullptr, false);
-    if (!j.is_object()) return "takes an object of down, flapUpSeconds, flapDownSeconds";
+    if (!j.is_object()) return "takes an object of down, flapUpSeconds, flapDownSeconds, realProbe";
     NetworkSimulation out = n;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -295,12 +295,15 @@ std::string ReadNetworkSimulation(const std::string& text, NetworkSimulation& n)
         if (key == "down") {
             if (!v.is_boolean()) return "'down' takes true or false";
             out.down = v.get<bool>();
+        } else if (key == "realProbe") {
+            if (!v.is_boolean()) return "'realProbe' takes true or false";
+            out.realProbe = v.get<bool>();
         } else if (key == "flapUpSeconds" || key == "flapDownSeconds") {
             if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxFlapSeconds))
                 return "'" + key + "' takes seconds from 0 to 3600";
             (key == "flapUpSeconds" ? out.flapUpSeconds : out.flapDownSeconds) = v.get<double>();
         } else {
-            return "unknown key '" + key + "' (it has down, flapUpSeconds, flapDownSeconds)";
+            return "unknown key '" + key + "' (it has down, flapUpSeconds, flapDownSeconds, realProbe)";
         }
     }
     n = out;

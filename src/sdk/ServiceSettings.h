@@ -153,6 +153,10 @@ struct NetworkSimulation {
     bool down = false;           // no flapping: the link is down from the start
     double flapUpSeconds = 0;    // with flapDownSeconds, both above 0: the link flaps; 0..3600
     double flapDownSeconds = 0;  // 0..3600
+    // Headless runs answer the reachability probe from this link instead of sending it, so they
+    // never leave the machine and never wait on the internet; true sends the real HEAD request
+    // there too. The windowed game always sends the real one.
+    bool realProbe = false;
     bool flaps() const { return flapUpSeconds > 0 && flapDownSeconds > 0; }
 };
 inline constexpr double kMaxFlapSeconds = 3600;

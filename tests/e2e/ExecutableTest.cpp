@@ -141,6 +141,46 @@ TEST(ExecutableTest, SecondCopyOnOneDataFolderIsRefusedAndTouchesNothing) {
     EXPECT_EQ(again.Wait(), 0) << again.err();
 }
 
+// What a newcomer sees for a mistyped command: the error, one line pointing at --help, status 2,
+// and the run ends before the game starts.
+TEST(ExecutableTest, CommandLineMistakesSayWhatIsWrongAndEndWithStatusTwo) {
+    TempDir dir;
+    const auto data = dir.path() / "data";
+    std::filesystem::create_directories(dir.path() / "empty-config");
+    const std::string help = "Run 'mischief --help' for the options.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;  // the whole of standard error
+    };
+    const Case cases[] = {
+        {{"--data-dir", "--headless"}, "mischief: --data-dir needs a value, not the option '--headless'\n" + help},
+        {{"--headless", "--screenshot", "x.png"},
+         "mischief: --screenshot acts only in the windowed game, not with --headless\n" + help},
+        {{"--headless", "--frames", "-3"},
+         "mischief: --frames takes a whole number of frames from 0 to 10000000, not '-3'\n" + help},
+        {{"--headless", "--data-dir", data, "--scene", "Attic"},
+         "mischief: --scene: there is no scene 'Attic'; the scenes are: _splash, _main_menu, GamePlay\n"},
+        {{"--headless", "--data-dir", data, "--config", dir.path() / "nowhere"},
+         "mischief: --config: there is no folder " + (dir.path() / "nowhere").string() + "\n"},
+        {{"--headless", "--data-dir", data, "--config", dir.path() / "empty-config"},
+         "mischief: --config: the folder " + (dir.path() / "empty-config").string() + " has no build_settings.json\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        GameProcess game(dir.path(), "case" + std::to_string(n++), c.args);
+        EXPECT_EQ(game.Wait(), 2);
+        EXPECT_EQ(game.err(), c.err);
+        EXPECT_EQ(game.out(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "--headless"));
+    GameProcess help_run(dir.path(), "help", {"--help"});
+    EXPECT_EQ(help_run.Wait(), 0);
+    EXPECT_NE(help_run.out().find("Controls: W A S D"), std::string::npos) << help_run.out();
+}
+
 // The summary line is printed whatever the console shows; a trace holds one run only.
 TEST(ExecutableTest, SummaryIsAlwaysPrintedAndTraceStartsAfresh) {
     TempDir dir;

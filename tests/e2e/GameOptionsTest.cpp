@@ -1,4 +1,5 @@
-// The executable's command line: numbers strictly within their ranges, no empty file names.
+// The executable's command line: numbers strictly within their ranges, no empty file names, no
+// option taken for another's value, no option that would do nothing in the chosen mode.
 #include <gtest/gtest.h>
 
 #include "app/GameOptions.h"
@@ -25,9 +26,18 @@ TEST(GameOptionsTest, BadValuesAreErrorsNamingTheOption) {
         {{"--scenario", ""}, "--scenario needs a name"},
         {{"--config", ""}, "--config needs a name"},
         {{"--fast"}, "unknown option '--fast'"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
+        {{"--trace", "--frames", "5"}, "--trace needs a value, not the option '--frames'"},
+        {{"--headless", "--screenshot", "x.png"}, "--screenshot acts only in the windowed game, not with --headless"},
+        {{"--headless", "--window-frames", "5"}, "--window-frames acts only in the windowed game, not with --headless"},
+        {{"--scenario", "s.json", "--screenshot", "x.png"},
+         "--screenshot acts only in the windowed game, not with --scenario"},
+        {{"--scenario", "s.json", "--frames", "5"}, "--frames does nothing with --scenario"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " '" + c.args[1] + "'" : ""));
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
         app::ParseResult r = app::ParseOptions(c.args);
         ASSERT_EQ(r.errors.size(), 1u);
         EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];

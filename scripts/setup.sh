@@ -13,6 +13,12 @@ PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           librecast-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
           libsdl2-dev libgl-dev libepoxy-dev libimgui-dev libstb-dev fonts-dejavu-core ${MISCHIEF_EXTRA_PACKAGES:-})
 
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "setup: dpkg-query or apt-get not found; this set-up installs Debian packages and needs a Debian system" >&2
+  echo "  (the packages: ${PACKAGES[*]})" >&2
+  exit 1
+fi
+
 # One query for all of them: this runs before every start of the game. dpkg-query exits non-zero
 # when any of them was never installed, which is the very case this has to handle, so its status
 # is not the answer: the lines it prints are.
@@ -21,18 +27,25 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${MISCHIEF_BUILD_DIR:-$top/build}
 if ((${#missing[@]})); then
   if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing the missing Debian packages: ${missing[*]}" >&2
+    echo "Installing the missing Debian packages (a few minutes on a new machine): ${missing[*]}" >&2
+    mkdir -p "$build"
+    apt_log="$build/apt.log"
     export DEBIAN_FRONTEND=noninteractive
-    if ! apt-get update -qq >&2; then
-      echo "setup: 'apt-get update' failed (see its messages above); the packages were not installed" >&2
+    if ! apt-get update -qq >"$apt_log" 2>&1; then
+      tail -n 20 "$apt_log" >&2
+      echo "setup: 'apt-get update' failed (its output above; all of it in $apt_log); nothing was installed" >&2
       exit 1
     fi
-    if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2; then
-      echo "setup: 'apt-get install' failed for: ${missing[*]}" >&2
+    if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >>"$apt_log" 2>&1; then
+      tail -n 20 "$apt_log" >&2
+      echo "setup: 'apt-get install' failed for: ${missing[*]} (its output above; all of it in $apt_log)" >&2
       exit 1
     fi
+    echo "Installed (apt's output is in $apt_log)." >&2
   else
     echo "Missing Debian packages. Install them with:" >&2
     echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
@@ -40,8 +53,6 @@ if ((${#missing[@]})); then
   fi
 fi
 
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${MISCHIEF_BUILD_DIR:-$top/build}
 quiet=${MISCHIEF_QUIET_BUILD:-0}
 log="$build/build.log"
 jobs=()

@@ -213,4 +213,25 @@ TEST_F(InternetCheckerTest, TheSimulatedLinkFlaps) {
     EXPECT_TRUE(log->Contains("Network (simulated): link down"));
 }
 
+// Headless runs: the simulated link answers the probe, so no request goes out (the probe's own
+// server is never asked) and the panel still follows the link.
+TEST_F(InternetCheckerTest, HeadlessRunsAnswerTheProbeFromTheSimulatedLink) {
+    sdk::ServiceHub::Get().SetProbeAnsweredByLink(true);
+    sim.network.flapUpSeconds = 6;
+    sim.network.flapDownSeconds = 6;
+    ConfigureServices();
+    InternetChecker* c = Make();
+    c->checkInterval = 1;
+    std::vector<bool> shown;
+    for (int i = 0; i < 12; ++i) {
+        Advance(1.0);
+        shown.push_back(Shown(c));
+    }
+    EXPECT_GE(c->probesSent(), 10);
+    EXPECT_EQ(up.requests(), 0) << "a probe went out";
+    for (int s : {2, 3, 4}) EXPECT_FALSE(shown[s]) << "second " << s + 1;
+    for (int s : {8, 9, 10}) EXPECT_TRUE(shown[s]) << "second " << s + 1;
+    sdk::ServiceHub::Get().SetProbeAnsweredByLink(false);
+}
+
 }  // namespace

@@ -40,11 +40,12 @@ private:
 };
 
 // One line on the console whatever the game's debug-log switch lets through (it is off in a
-// shipped run), and the same as a warning in the log.
+// shipped run); the log gets it as a plain line, so a console that shows warnings does not say
+// it twice.
 void SaySilent(const std::string& why) {
     const std::string line = "No sound device (" + why + "); the game runs silent";
     std::fprintf(stderr, "mischief: %s\n", line.c_str());
-    engine::Debug::LogWarning("Desktop: " + line);
+    engine::Debug::Log("Desktop: " + line);
 }
 
 }  // namespace

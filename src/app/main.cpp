@@ -56,11 +56,14 @@ bool CanRunWindowed() {
 }
 
 // The start scene named on the command line, when the build list lacks it: an error that lists
-// the scene names, so the fix is on the screen.
-bool UnknownStartScene(const app::GameOptions& o, const engine::Engine& eng) {
-    if (o.startScene.empty() || eng.FindBuildIndex(o.startScene) >= 0) return false;
+// the scene names, so the fix is on the screen. Asked before anything starts.
+bool UnknownStartScene(const app::GameOptions& o) {
+    if (o.startScene.empty()) return false;
     std::string names;
-    for (const engine::SceneDefinition& d : scenes::GameBuildList()) names += (names.empty() ? "" : ", ") + d.name;
+    for (const engine::SceneDefinition& d : scenes::GameBuildList()) {
+        if (d.name == o.startScene) return false;
+        names += (names.empty() ? "" : ", ") + d.name;
+    }
     std::fprintf(stderr, "mischief: --scene: there is no scene '%s'; the scenes are: %s\n", o.startScene.c_str(),
                  names.c_str());
     return true;
@@ -128,7 +131,6 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
                     stopped ? " (stopped before its end)" : "");
         return stopped ? StoppedStatus() : (r.ok() ? 0 : 1);
     }
-    if (UnknownStartScene(o, eng)) return 2;
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
     else
@@ -153,7 +155,6 @@ int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     engine::Engine eng(std::make_unique<engine::SystemClock>(), MakeSettings(o));
     eng.SetBuildList(scenes::GameBuildList());
     if (remote) remote->UseIn(sdk::ServiceHub::Get());
-    if (UnknownStartScene(o, eng)) return 2;
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
     else
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
         std::printf("mischief %s (commit %s)\n", MISCHIEF_VERSION, MISCHIEF_COMMIT);
         return 0;
     }
+    if (UnknownStartScene(o)) return 2;
     if (!o.configDir.empty()) {
         if (std::string problem = ConfigFolderProblem(o.configDir); !problem.empty()) {
             std::fprintf(stderr, "mischief: %s\n", problem.c_str());

@@ -228,6 +228,7 @@ void CatAI::StopAttack() {
 void CatAI::ApplyDamage() {
     if (!PlayerHealth || PlayerHealth->isDead()) return;
     PlayerHealth->TakeDamage(damage);
+    if (onBite) onBite();
     if (PlayerHealth->currentHealth() > 0) return;
     PlayerHealth->SetIsDead(true);
     ignorePlayerForever = true;

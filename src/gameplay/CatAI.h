@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     float attackRadius = 2.5f;                   // metres: the cat goes for the player
     float stopAttackDistance = 1.2f;             // metres: biting distance, also the agent's stopping distance
     float damage = 25;                           // health points one bite takes
+    std::function<void()> onBite;                // each bite that takes health, after it
     bool isAttackMode = true;                    // attack (true) or ride (false)
     engine::LayerMask attackLayer;
     engine::LayerMask obstructionLayer;  // obstacles while roaming

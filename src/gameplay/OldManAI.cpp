@@ -109,6 +109,7 @@ void OldManAI::Kick() {
     playerRb->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousDynamic);
     playerRb->SetVelocity(Vector3::zero());
     playerRb->AddForce(dir * kickForce + Vector3::up() * upForce, engine::ForceMode::Impulse);
+    if (onKick) onKick();
 }
 
 void OldManAI::EndKick() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "platform/core/GameObject.h"
@@ -36,6 +37,8 @@ public:
     float kickDelay = 0.7f;        // seconds of game time: the wind-up
     float recoverDelay = 1.0f;     // seconds of game time after the kick
     std::uint32_t randomSeed = 1;  // seed of the wandering points, so runs repeat
+    // Each kick that lands on the player, right after its impulse: the play screen shows it.
+    std::function<void()> onKick;
 
     void SetNewDestination();
     // Starts the kick: the wind-up, the impulse, the recovery. It runs on in the per-frame step

@@ -116,6 +116,34 @@ void BuildWall(const HouseWall& w, GameObject* parent) {
     box(cursor, length, 0, w.height, false);
 }
 
+// A fence around everything the rooms cover: a low rail to see, and a collider far taller than a
+// kick throws the player (10 m/s up is 5 m), so nothing thrown leaves the play area.
+void BuildBoundary(const HouseLayout& house, GameObject* parent) {
+    if (house.rooms.empty()) return;
+    engine::Vector2 lo = house.rooms.front().min, hi = house.rooms.front().max;
+    for (const HouseRoom& r : house.rooms) {
+        lo = {std::min(lo.x, r.min.x), std::min(lo.y, r.min.y)};
+        hi = {std::max(hi.x, r.max.x), std::max(hi.y, r.max.y)};
+    }
+    const float t = 0.3f, height = 12, rail = 1.0f;
+    const engine::Color wood{0.45f, 0.32f, 0.2f, 1};
+    auto side = [&](const char* name, const Vector3& centre, const Vector3& span) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(centre);
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetSize({span.x, height, span.z});
+        box->SetCenter({0, height * 0.5f, 0});
+        AddLook(Child(go, "Look", {0, rail * 0.5f, 0}), {span.x, rail, span.z})->sharedMaterial()->SetColor(wood);
+        go->transform().SetParent(&parent->transform());
+    };
+    const float w = hi.x - lo.x + 2 * t, d = hi.y - lo.y + 2 * t;
+    const float cx = (lo.x + hi.x) * 0.5f, cz = (lo.y + hi.y) * 0.5f;
+    side("BoundaryNorth", {cx, 0, hi.y + t * 0.5f}, {w, 0, t});
+    side("BoundarySouth", {cx, 0, lo.y - t * 0.5f}, {w, 0, t});
+    side("BoundaryEast", {hi.x + t * 0.5f, 0, cz}, {t, 0, d});
+    side("BoundaryWest", {lo.x - t * 0.5f, 0, cz}, {t, 0, d});
+}
+
 void BuildShell(const HouseLayout& house) {
     GameObject* shell = GameObject::Create("House");
     for (const HouseRoom& r : house.rooms) {
@@ -129,6 +157,7 @@ void BuildShell(const HouseLayout& house) {
                 .SetParent(&shell->transform());
     }
     for (const HouseWall& w : house.walls) BuildWall(w, shell);
+    BuildBoundary(house, shell);
     for (const HouseSolid& s : house.solids) {
         const Quaternion q = Quaternion::Euler(s.ramp ? -s.slope : 0, s.yaw, 0);
         Solid(s.name, s.centre, s.size, s.colour, true, q)->transform().SetParent(&shell->transform());
@@ -404,7 +433,7 @@ void BuildHouse(const HouseLayout& house) {
     if (catArea) catAt = catArea->position;
     CatAI* cat = MakeCat(catAt, &ctx.screen, &ctx.rig, !(catArea && catArea->ride));
     if (catArea) cat->roamRadius = 0.5f * std::min(catArea->size.x, catArea->size.z);
-    if (oldManArea) MakeOldMan(oldManArea->position, ctx.rig.player);
+    if (oldManArea) MakeOldMan(oldManArea->position, ctx.rig.player, &ctx.screen);
     CarEnterExitSystem* vehicles = MakeVehicleRig(ctx.screen, ctx.rig);
     vehicles->switchDelay = house.settings.carSwitchDelay;
     // The vehicle chosen in the garage is the one the scene offers first.

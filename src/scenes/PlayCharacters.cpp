@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "gameplay/CatAI.h"
+#include "gameplay/HitFeedback.h"
 #include "gameplay/OldManAI.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -126,6 +127,12 @@ CatAI* MakeCat(const Vector3& position, const PlayScreen* screen, const PlayerRi
             OnClick(screen->interactButton).AddListener([self, rider] {
                 if (self) self->MountPlayer(rider.get());
             });
+        if (screen->hits) {
+            engine::Ref<HitFeedback> hits(screen->hits);
+            ai->onBite = [hits] {
+                if (hits) hits->Show(HitFeedback::Hit::Bite);
+            };
+        }
         if (screen->exitRideButton) OnClick(screen->exitRideButton).AddListener(ai, &CatAI::UnmountPlayer);
         if (screen->wastedPanel) {
             auto button = [&](const char* name) {
@@ -138,7 +145,7 @@ CatAI* MakeCat(const Vector3& position, const PlayScreen* screen, const PlayerRi
     return ai;
 }
 
-OldManAI* MakeOldMan(const Vector3& position, GameObject* player) {
+OldManAI* MakeOldMan(const Vector3& position, GameObject* player, const PlayScreen* screen) {
     GameObject* man = GameObject::Create("OldMan");
     man->transform().SetPosition(position);
     auto* capsule = man->AddComponent<engine::CapsuleCollider>();
@@ -154,6 +161,12 @@ OldManAI* MakeOldMan(const Vector3& position, GameObject* player) {
                     {"Stick", {0.32f, 0.5f, 0.15f}, {0.04f, 1.0f, 0.04f}, {0.25f, 0.15f, 0.08f, 1}}});
     auto* ai = man->AddComponent<OldManAI>();
     ai->player = player;
+    if (screen && screen->hits) {
+        engine::Ref<HitFeedback> hits(screen->hits);
+        ai->onKick = [hits] {
+            if (hits) hits->Show(HitFeedback::Hit::Kick);
+        };
+    }
     return ai;
 }
 }  // namespace scenes

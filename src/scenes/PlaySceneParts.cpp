@@ -237,7 +237,7 @@ void BuildBareRoomScene(engine::Scene& /*scene*/) {
     MakePlayScreenAds(screen);
     const PlayerRig rig = MakePlayer(screen, {0, 0, 0});
     MakeCat({4, 0, 4}, &screen, &rig, true);
-    MakeOldMan({5, 0, -5}, rig.player);
+    MakeOldMan({5, 0, -5}, rig.player, &screen);
     // The vehicle chosen in the garage is the one the scene offers.
     MakeVehicleRig(screen, rig)->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
 

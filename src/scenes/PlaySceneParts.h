@@ -21,6 +21,7 @@ class AdBreakManager;
 }
 class CarEnterExitSystem;
 class CatAI;
+class HitFeedback;
 class MissionHandler;
 class OldManAI;
 class OtherUIManager;
@@ -81,6 +82,7 @@ struct PlayScreen {
     engine::GameObject* interactButton = nullptr;  // shown while a ride-mode cat is near
     engine::GameObject* exitRideButton = nullptr;  // shown while riding
     engine::GameObject* wastedPanel = nullptr;     // with "WastedContinueButton" and "WastedRestartButton"
+    HitFeedback* hits = nullptr;  // the flash and line of a kick or a bite ("HitFlash", "KickText", "BiteText")
 };
 PlayScreen MakePlayScreen();
 
@@ -121,11 +123,12 @@ Pickables* MakePickable(PickableKind kind, const engine::Vector3& position, cons
 // The cat, carrying the scene's mission flag: a walking, meowing body whose bite animation
 // calls ApplyDamage halfway through each 1-s bite. Without a screen and a player it only
 // carries the flag and roams; with them it is bound to the interact and exit buttons and the
-// wasted panel, and goes for `player` (attack mode) or offers it a ride.
+// wasted panel, and goes for `player` (attack mode) or offers it a ride. Its bites show on the
+// screen's hit feedback.
 CatAI* MakeCat(const engine::Vector3& position, const PlayScreen* screen = nullptr, const PlayerRig* player = nullptr,
                bool attackMode = true);
-// The old man, wandering and kicking `player`.
-OldManAI* MakeOldMan(const engine::Vector3& position, engine::GameObject* player);
+// The old man, wandering and kicking `player`; with a screen, each kick shows on its hit feedback.
+OldManAI* MakeOldMan(const engine::Vector3& position, engine::GameObject* player, const PlayScreen* screen = nullptr);
 // The vehicle rig on the player, with the car camera, bound to the screen's car buttons.
 CarEnterExitSystem* MakeVehicleRig(const PlayScreen& screen, const PlayerRig& rig);
 // A drivable car with its "Car"-tagged trigger, driver figure and exits (left, right, behind),

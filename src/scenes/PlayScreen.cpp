@@ -5,6 +5,7 @@
 #include "ads/ad_break/AdBreakManager.h"
 #include "game_flow/GameConstants.h"
 #include "game_flow/SoundManager.h"
+#include "gameplay/HitFeedback.h"
 #include "gameplay/OtherUIManager.h"
 #include "platform/character/CharacterInput.h"
 #include "platform/ui/Button.h"
@@ -37,6 +38,24 @@ PlayScreen MakePlayScreen() {
     s.footControls = MakePanel(s.canvas, "FootControls");
     s.carControls = MakePanel(s.canvas, "CarControls");
     s.carInput = s.carControls->AddComponent<engine::CharacterInput>();
+    // What hit the player: a flash over the view, under every control, and a line under the timer.
+    {
+        GameObject* host = MakePanel(s.canvas, "HitFeedback");
+        s.hits = host->AddComponent<HitFeedback>();
+        GameObject* flash = MakePanel(host, "HitFlash", false);
+        s.hits->flash = Look(flash, {0.9f, 0.08f, 0.05f, 0});
+        s.hits->flash->raycastTarget = false;
+        auto line = [host](const char* name, const char* text) {
+            GameObject* card = Child(host, name);
+            Place(card, Anchor::Top, {0, -300}, {1100, 110});
+            Look(card, {0.1f, 0.02f, 0.02f, 0.8f}, 30)->raycastTarget = false;
+            MakeText(card, "Line", text, 60)->color = {1, 0.85f, 0.3f, 1};
+            card->SetActive(false);
+            return card;
+        };
+        s.hits->kickLine = line("KickText", "THE OLD MAN KICKED YOU!");
+        s.hits->biteLine = line("BiteText", "THE CAT BIT YOU!");
+    }
     // The hand's buttons sit under the right thumb, round and large.
     auto round = [](GameObject* parent, const std::string& name, const std::string& label, const engine::Color& colour,
                     const engine::Vector2& at, float size) {

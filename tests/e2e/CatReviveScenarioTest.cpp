@@ -8,6 +8,7 @@
 #include "ads/AdCallController.h"
 #include "app/ScenarioRunner.h"
 #include "gameplay/CatAI.h"
+#include "gameplay/OldManAI.h"
 #include "platform/character/HealthController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -42,6 +43,10 @@ TEST_F(CatReviveScenarioTest, ChasedBittenRevivedForAVideoAndPlaysOn) {
     ASSERT_TRUE(player);
     auto* health = player->GetComponent<engine::HealthController>();
     ASSERT_TRUE(health && CatAI::Instance);
+    // The old man wanders the hall: a kick would throw the player out of the cat's corner.
+    auto* man = engine::FindObjectOfType<OldManAI>();
+    ASSERT_TRUE(man);
+    man->gameObject().SetActive(false);
 
     // Towards the cat's corner; it notices, chases and bites until the player dies.
     run(R"({"move": [-0.9, 0.45]}, {"wait": 2.5}, {"move": [0, 0]}, {"wait": 8.0},

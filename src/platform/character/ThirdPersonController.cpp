@@ -1,5 +1,7 @@
 #include "platform/character/ThirdPersonController.h"
 
+#include <cmath>
+
 #include "platform/character/CharacterInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -43,6 +45,22 @@ bool ThirdPersonController::isGrounded() const {
 void ThirdPersonController::FixedUpdate() {
     Rigidbody* rb = GetComponent<Rigidbody>();
     if (!rb || rb->isKinematic()) return;
+    // Setting the velocity below would cancel a kick's push on the very next step and leave only
+    // its lift: the character would hop on the spot, still in reach of whoever kicked it.
+    if (rb->impulseCount() != seenImpulses_) {
+        seenImpulses_ = rb->impulseCount();
+        knockedFor_ = 0;
+    }
+    if (knockedFor_ >= 0) {
+        // Landed once it has stopped falling for a few steps: at the top of a throw the vertical
+        // speed is near zero for one step only. No ground ray here: this runs every step of a
+        // flight, and a ray query's hit list allocates.
+        knockedFor_ += Time::fixedDeltaTime();
+        restingSteps_ = std::fabs(rb->velocity().y) < 0.05f ? restingSteps_ + 1 : 0;
+        if (knockedFor_ < knockSeconds || (restingSteps_ < 3 && knockedFor_ < knockLimitSeconds)) return;
+        knockedFor_ = -1;
+        restingSteps_ = 0;
+    }
     auto* input = GetComponent<CharacterInput>();
     Vector2 axes = (input && !movementLocked_) ? input->moveInput() : Vector2{};
 

@@ -102,9 +102,11 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
         // Impulses change the velocity at once, so a read right after sees the kick.
         case ForceMode::Impulse:
             SetVelocity(velocity() + f / mass_);
+            ++impulseCount_;
             break;
         case ForceMode::VelocityChange:
             SetVelocity(velocity() + f);
+            ++impulseCount_;
             break;
     }
 }

@@ -66,6 +66,9 @@ public:
     void SetAngularVelocity(const Vector3& w);
 
     void AddForce(const Vector3& f, ForceMode mode = ForceMode::Force);
+    // How many impulses and velocity changes were added so far: a controller that sets the
+    // velocity itself tells a push from outside by this changing.
+    int impulseCount() const { return impulseCount_; }
     void AddTorque(const Vector3& t, ForceMode mode = ForceMode::Force);
     // Moves the body at the next physics step (a kinematic body sweeps there and pushes what is
     // in the way; a dynamic one is placed there).
@@ -89,6 +92,7 @@ private:
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     int constraints_ = None;
+    int impulseCount_ = 0;
     CollisionDetectionMode ccd_ = CollisionDetectionMode::Discrete;
 
     // Held here while the body is out of the world, and pushed in when it enters.

@@ -9,6 +9,7 @@
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "sdk/Firebase.h"
 #include "sdk/ServiceHub.h"
+#include "services/PrefKeys.h"
 
 namespace BrimCode::AdsManager {
 
@@ -73,15 +74,15 @@ bool AdsStaticVariable::IsInterAllow() {
     return IsAdsEnabled();
 }
 
-bool AdsStaticVariable::IsAllAdsRemoved() { return PlayerPrefs::GetInt("RemoveAllAdsPurchased", 0) == 1; }
+bool AdsStaticVariable::IsAllAdsRemoved() { return PlayerPrefs::GetInt(PrefKeys::RemoveAllAdsPurchased, 0) == 1; }
 
 bool AdsStaticVariable::IsFullScreenAdsRemoved() {
-    return AdCallController::Instance()->isAdsBlock || PlayerPrefs::GetInt("RemoveAdsPurchased", 0) == 1;
+    return AdCallController::Instance()->isAdsBlock || PlayerPrefs::GetInt(PrefKeys::RemoveAdsPurchased, 0) == 1;
 }
 
 void AdsStaticVariable::PurchaseRemoveAdsSuccessful() {
-    PlayerPrefs::SetInt("RemoveAdsPurchased", 1);
-    PlayerPrefs::SetInt("RemoveAllAdsPurchased", 1);
+    PlayerPrefs::SetInt(PrefKeys::RemoveAdsPurchased, 1);
+    PlayerPrefs::SetInt(PrefKeys::RemoveAllAdsPurchased, 1);
     // A paid purchase must not wait for the next pause or quit to reach the disk.
     PlayerPrefs::Save();
     MaxAdsManager::Instance()->HideBanner();

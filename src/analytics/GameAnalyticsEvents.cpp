@@ -3,15 +3,12 @@
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "sdk/GameAnalyticsSdk.h"
 #include "sdk/ServiceHub.h"
+#include "services/PrefKeys.h"
 
 using namespace engine;
 using namespace sdk;
 
 StaticHandle<GameAnalyticsEvents> GameAnalyticsEvents::_instance;
-
-namespace {
-const char* const kMission = "Mission";
-}
 
 GameAnalyticsEvents* GameAnalyticsEvents::Instance() { return _instance.GetOrCreate("GameAnalyticsEvents"); }
 
@@ -24,11 +21,13 @@ void GameAnalyticsEvents::Awake() {
 void GameAnalyticsEvents::OnDestroy() { _instance.Unregister(this); }
 
 void GameAnalyticsEvents::GetLevelNumber() {
-    if (PlayerPrefs::GetInt(kMission, 0) == 0) UpgradeLevelNumber();
-    _gameLevel = PlayerPrefs::GetInt(kMission, 0);
+    if (PlayerPrefs::GetInt(PrefKeys::Mission, 0) == 0) UpgradeLevelNumber();
+    _gameLevel = PlayerPrefs::GetInt(PrefKeys::Mission, 0);
 }
 
-void GameAnalyticsEvents::UpgradeLevelNumber() { PlayerPrefs::SetInt(kMission, PlayerPrefs::GetInt(kMission, 0) + 1); }
+void GameAnalyticsEvents::UpgradeLevelNumber() {
+    PlayerPrefs::SetInt(PrefKeys::Mission, PlayerPrefs::GetInt(PrefKeys::Mission, 0) + 1);
+}
 
 void GameAnalyticsEvents::Progression(int status, const char* text) {
     ServiceHub::Get().gameAnalytics().NewProgressionEvent(static_cast<GAProgressionStatus>(status), text, _gameLevel);

@@ -9,6 +9,7 @@
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
+#include "services/PrefKeys.h"
 
 namespace BrimCode::SolarEnginAnalytic {
 
@@ -113,7 +114,7 @@ void SolarScript::HandleAttribution(int code, const std::optional<SEAttribution>
     auto channel = attribution->find("channel_name");
     if (channel == attribution->end()) {
         Debug::Log("<color=orange> <SolarEngin> No Source Found — Possibly Organic</color>");
-        PlayerPrefs::SetString("AttributionSource", "Unknown");
+        PlayerPrefs::SetString(PrefKeys::AttributionSource, "Unknown");
         return;
     }
     std::string kind = ClassifyChannel(channel->second);
@@ -123,7 +124,7 @@ void SolarScript::HandleAttribution(int code, const std::optional<SEAttribution>
         Debug::Log("<color=yellow> <SolarEngin> Organic User</color>");
     else
         Debug::Log("<color=gray> <SolarEngin> Other Source: " + kind + "</color>");
-    PlayerPrefs::SetString("GlobalConstant.UserTypeString", kind);
+    PlayerPrefs::SetString(PrefKeys::UserTypeString, kind);
 }
 
 void SolarScript::ReportImpression(const ImpressionAttributes& impressionAttributes) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "game_flow/PrefKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/prefs/PlayerPrefsStore.h"
+#include "services/PrefKeys.h"
 
 using engine::PlayerPrefs::GetFloat;
 using engine::PlayerPrefs::GetInt;

@@ -1,5 +1,6 @@
-// Every key of the preference store, in one place. Keys that carry a number are composed by the
-// functions of PlayerPrefsHolder (decimal, no leading zeros).
+// Every key of the preference store, in one place, below every layer that reads or writes one.
+// Keys that carry a number are composed by the functions of PlayerPrefsHolder (decimal, no
+// leading zeros).
 #pragma once
 
 namespace PrefKeys {

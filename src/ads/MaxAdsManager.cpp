@@ -14,7 +14,6 @@
 #include "analytics/AnalyticsNames.h"
 #include "analytics/BrimAnalyticsEventManager.h"
 #include "analytics/SolarScript.h"
-#include "game_flow/PrefKeys.h"
 #include "platform/app/Network.h"
 #include "platform/core/PerRun.h"
 #include "platform/core/Time.h"
@@ -23,6 +22,7 @@
 #include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
+#include "services/PrefKeys.h"
 
 namespace BrimCode::AdsManager {
 
@@ -137,6 +137,11 @@ void MaxAdsManager::OnSdkInitialized() {
     Log("Max Init Successfully");
     _maxInitialized() = true;
     if (isTestEnable) Sdk().ShowMediationDebugger();
+    // The full-screen callbacks are heard whatever the switches say now: a format switched off at
+    // start still loads later (the third-request rule, a switch turned on), and an ad shown unheard
+    // would never clear its flags, reload, reset the ad breaks or pay the reward it stood in for.
+    SubscribeFullScreen(Format::Interstitial);
+    SubscribeFullScreen(Format::Rewarded);
     if (!AdsStaticVariable::IsAllAdsRemoved()) {
         MaxBannersCallBacksRegistering();
         Invoke("InitializeBannerAds", 1.0f);

@@ -298,6 +298,34 @@ TEST_F(MaxAdsManagerTest, InterstitialsRefusedBySwitchesGrantAPromisedRewardAtOn
     EXPECT_FALSE(m->isRewardedIntestitial());
 }
 
+// Interstitials switched off when the network starts: the interstitial is not set up then, but
+// one loaded later (here by the third-request rule, once the switch is on) is heard when it
+// opens and closes, as any other.
+TEST_F(MaxAdsManagerTest, AnInterstitialSwitchedOffAtStartIsStillHeardWhenItShowsLater) {
+    FirstNetworkFills({});
+    Max* m = StartBoth({{"MaxInterAllow", "false"}});
+    ASSERT_EQ(Count("load", "interstitial"), 0) << "not set up while switched off";
+    RemoteReady({{"IsRewardOnInter", "true"}});  // the switch turns on; rewards come from interstitials
+    for (int call = 0; call < 3; ++call) Max::ShowInterstitial();
+    ASSERT_TRUE(StepUntil([this] { return Count("loaded", "interstitial") == 1; }, 60 * 5));
+    int closes = 0;
+    Ads::OnFullScreenAdClose().Add([&] { ++closes; });
+    int rewards = 0;
+    Facade::ShowRewardedVideo([&] { ++rewards; });
+    Advance(1.1);
+    ASSERT_EQ(Count("show", "interstitial"), 1);
+    EXPECT_TRUE(m->isRewardedIntestitial());
+    WatchAd();
+    EXPECT_EQ(Count("open", "interstitial"), 1);
+    EXPECT_FALSE(Max::IsInterstialAdPresent());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("InterstitialAdsCount", 0), 1);
+    const int loads = Count("load", "interstitial");
+    Advance(1.2);
+    EXPECT_EQ(Count("load", "interstitial"), loads + 1) << "reloads after its close";
+}
+
 TEST_F(MaxAdsManagerTest, FromTheThirdInterstitialRequestEachLoadsAFreshOneASecondLater) {
     StartBoth();
     ASSERT_EQ(Count("loaded", "interstitial"), 1);

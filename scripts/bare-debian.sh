@@ -109,14 +109,14 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/
   HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 step "apt sources in the bare system:"
 sed 's/^/     /' "$root/etc/apt/sources.list"
-in_root apt-get update -qq || fail "apt-get update failed in the bare system"
+in_root apt-get update -qq -o Acquire::Retries=3 || fail "apt-get update failed in the bare system"
 
 case "$mode" in
 source)
   # A clean copy of what is committed, with its history, as a newcomer's clone would be; git is
   # what the newcomer cloned with.
   step "a clean clone of the checkout into /home/newcomer/mischief"
-  in_root apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null || fail "could not install git"
+  in_root apt-get install -y -qq -o Acquire::Retries=3 --no-install-recommends git ca-certificates >/dev/null || fail "could not install git"
   git clone -q --no-hardlinks "$top" "$root/home/newcomer/mischief"
   step "./play --version (as root: it installs what is missing, builds the game, prints the version)"
   in_root bash -c 'cd /home/newcomer/mischief && ./play --version' || fail "./play --version failed in the bare system"
@@ -128,7 +128,7 @@ package)
   name=$(basename "$deb")
   cp "$deb" "$root/tmp/$name"
   step "apt-get install ./$name into the bare system"
-  in_root apt-get install -y -qq --no-install-recommends "/tmp/$name" >"$bare/package-install.log" 2>&1 || {
+  in_root apt-get install -y -qq -o Acquire::Retries=3 --no-install-recommends "/tmp/$name" >"$bare/package-install.log" 2>&1 || {
     tail -n 30 "$bare/package-install.log" >&2
     fail "the package did not install with apt in the bare system"
   }

@@ -35,12 +35,12 @@ if ((${#missing[@]})); then
     mkdir -p "$build"
     apt_log="$build/apt.log"
     export DEBIAN_FRONTEND=noninteractive
-    if ! apt-get update -qq >"$apt_log" 2>&1; then
+    if ! apt-get update -qq -o Acquire::Retries=3 >"$apt_log" 2>&1; then
       tail -n 20 "$apt_log" >&2
       echo "setup: 'apt-get update' failed (its output above; all of it in $apt_log); nothing was installed" >&2
       exit 1
     fi
-    if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >>"$apt_log" 2>&1; then
+    if ! apt-get install -y -qq -o Acquire::Retries=3 --no-install-recommends "${missing[@]}" >>"$apt_log" 2>&1; then
       tail -n 20 "$apt_log" >&2
       echo "setup: 'apt-get install' failed for: ${missing[*]} (its output above; all of it in $apt_log)" >&2
       exit 1

@@ -1,10 +1,13 @@
 // The play house as data: rooms, walls with door and window openings, furniture and ramps,
 // every placed object with its settings, the missions and the tuning numbers, read from a JSON
-// file (content/house.json; content/README.md is its format). Reading checks every entry: an
-// unknown kind, a missing field or a value out of range refuses the whole file with an error
-// naming the entry, and nothing is built from it.
+// file (content/house.json; content/README.md is its format). Reading checks every entry through
+// the shared JSON reader (platform/core/JsonReader.h): an unknown kind or key, a missing field, a
+// value out of range, a door or window in no opening of its kind, a spawn off the floors, a pile
+// of objects, or a file past the bounds below refuses the whole file with an error naming the
+// entry, and nothing is built from it.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +17,18 @@
 #include "scenes/PlaySceneParts.h"
 
 namespace scenes {
+
+// Bounds of a house file, so that no file can exhaust the load: a house is a few dozen objects.
+inline constexpr std::size_t kHouseMaxFileBytes = 16u << 20;
+inline constexpr std::size_t kHouseMaxRooms = 64;
+inline constexpr std::size_t kHouseMaxWalls = 256;
+inline constexpr std::size_t kHouseMaxSolids = 256;  // furniture, and ramps
+inline constexpr std::size_t kHouseMaxObjects = 1000;
+inline constexpr std::size_t kHouseMaxMissions = 64;
+// An object with more than kHouseMaxPile others within kHousePileRadius metres of its position
+// is in a pile, and refused: overlapping bodies cost the physics every pair of them, each frame.
+inline constexpr float kHousePileRadius = 0.5f;
+inline constexpr int kHouseMaxPile = 16;
 
 // Numbers the house leaves to the scene rather than to each component.
 struct HouseSettings {

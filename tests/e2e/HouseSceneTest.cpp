@@ -211,7 +211,7 @@ TEST_F(HouseSceneTest, ARefusedHouseFileFallsBackToTheBareRoom) {
         out << R"({"rooms": [], "objects": [{"kind": "sofa", "name": "Couch", "position": [0, 0, 0]}], "missions": []})";
     }
     ::setenv("MISCHIEF_CONTENT_DIR", dir.path().c_str(), 1);
-    ExpectLog(engine::LogType::Error, "objects[0] \"Couch\": unknown kind \"sofa\"");
+    ExpectLog(engine::LogType::Error, "'objects[0].kind' of \"Couch\" names no kind of object: \"sofa\"");
     ExpectLog(engine::LogType::Error, "falls back to the bare room");
     Load();
     ::unsetenv("MISCHIEF_CONTENT_DIR");

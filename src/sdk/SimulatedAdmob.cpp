@@ -8,6 +8,7 @@
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedAdScreen.h"
 #include "sdk/SimulatedMax.h"
+#include "sdk/SimulatorTrace.h"
 
 namespace sdk {
 
@@ -274,8 +275,11 @@ AdmobFaults SimulatedAdmob::faults() const {
 }
 
 void SimulatedAdmob::SetFaults(const AdmobFaults& f) {
-    std::lock_guard<std::mutex> lock(m_);
-    sim_.faults = f;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        sim_.faults = f;
+    }
+    SimulatorTrace::Faults("admob", f);
 }
 
 double SimulatedAdmob::rewardHoldSeconds() const {
@@ -373,8 +377,11 @@ AdFormatSimulation SimulatedAdmob::Format(const std::string& name) const {
 }
 
 void SimulatedAdmob::SetFormat(const std::string& format, const AdFormatSimulation& f) {
-    std::lock_guard<std::mutex> lock(m_);
-    sim_.formats[format] = f;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        sim_.formats[format] = f;
+    }
+    SimulatorTrace::Format("admob", format, f);
 }
 
 int SimulatedAdmob::initializeCalls() const {

@@ -5,6 +5,7 @@
 #include "platform/core/Trace.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedAdScreen.h"
+#include "sdk/SimulatorTrace.h"
 
 namespace sdk {
 
@@ -330,8 +331,11 @@ bool SimulatedMax::mediationDebuggerShown() const {
 }
 
 void SimulatedMax::SetFormat(const std::string& format, const AdFormatSimulation& f) {
-    std::lock_guard<std::mutex> lock(m_);
-    sim_.formats[format] = f;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        sim_.formats[format] = f;
+    }
+    SimulatorTrace::Format("max", format, f);
 }
 
 void SimulatedMax::SetNetworks(std::vector<ServingNetwork> networks) {
@@ -345,8 +349,11 @@ AdmobFaults SimulatedMax::faults() const {
 }
 
 void SimulatedMax::SetFaults(const AdmobFaults& f) {
-    std::lock_guard<std::mutex> lock(m_);
-    sim_.faults = f;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        sim_.faults = f;
+    }
+    SimulatorTrace::Faults("max", f);
 }
 
 void SimulatedMax::ShownBanners(std::vector<BannerOnScreen>& out) const {

@@ -429,4 +429,43 @@ TEST_F(SimulatedAdNetworksTest, AdmobKeepsTheSdkShowContracts) {
     }
 }
 
+// A fault or a format's outcomes set during a run goes into the trace as kind "sim", with the
+// whole new setting, so a report can mark when the network was told to misbehave. A refused
+// setting changes nothing and writes nothing.
+TEST_F(SimulatedAdNetworksTest, ChangedFaultsAndFormatsAreTraced) {
+    struct Recorder final : TraceSink {
+        void Write(const TraceRecord& r) override {
+            if (r.kind != "sim") return;
+            std::string line;
+            for (auto& [name, v] : r.fields) {
+                line += line.empty() ? "" : " ";
+                line += name + "=";
+                if (auto* s = std::get_if<std::string>(&v)) line += *s;
+                if (auto* b = std::get_if<bool>(&v)) line += *b ? "true" : "false";
+                if (auto* d = std::get_if<double>(&v)) line += std::to_string(*d).substr(0, 4);
+            }
+            lines.push_back(line);
+        }
+        std::vector<std::string> lines;
+    };
+    auto rec = std::make_shared<Recorder>();
+    Trace::AddSink(rec);
+    EXPECT_EQ(hub().admobSimulator().Script("noFill", "true"), "");
+    EXPECT_NE(hub().maxSimulator().Script("reward", "\"sometimes\""), "");
+    EXPECT_EQ(hub().maxSimulator().Script("faults", R"({"reward": "afterClose", "failToShow": true})"), "");
+    AdFormatSimulation f;
+    f.fillRate = 0.25;
+    hub().maxSimulator().SetFormat("rewarded", f);
+    Trace::RemoveSink(rec);
+    const std::vector<std::string> want{
+        "sdk=admob change=faults noFill=true loadLatency=-1.0 failToShow=false closeEarly=false reward=once "
+        "callbacksOffMainThread=false",
+        "sdk=max change=faults noFill=false loadLatency=-1.0 failToShow=true closeEarly=false reward=afterClose "
+        "callbacksOffMainThread=false",
+        "sdk=max change=format format=rewarded fillRate=0.25 loadLatency=1.00 showFailureRate=0.00 revenueUsd=0.00 "
+        "rewardRate=1.00",
+    };
+    EXPECT_EQ(rec->lines, want);
+}
+
 }  // namespace

@@ -77,6 +77,14 @@ public:
     virtual void OnEngineShutdown() {}
 };
 
+// When resting bodies sleep: a body whose speed stays under both thresholds for `time` sleeps
+// (is not simulated) until something wakes it (platform/physics/Rigidbody.h).
+struct SleepSettings {
+    float linearThreshold = 0.1f;   // metres per second
+    float angularThreshold = 0.1f;  // radians per second
+    float time = 2.0f;              // seconds of game time; infinity: bodies never sleep
+};
+
 struct EngineSettings {
     std::filesystem::path dataDir;  // preference store folder; empty keeps preferences in memory
     // Marks the preference store's file as the application's own (required with a dataDir; the
@@ -86,6 +94,7 @@ struct EngineSettings {
     int asyncLoadFrames = 4;          // frames an asynchronous load takes to reach 0.9
     float fixedDeltaTime = 0.02f;     // seconds of game time per physics step
     float maximumDeltaTime = 1.0f / 3.0f;
+    SleepSettings sleep;
 };
 
 class Engine {

@@ -66,4 +66,7 @@ bool queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers(); }
 void SetQueriesHitTriggers(bool v) { PhysicsWorld::Get().SetQueriesHitTriggers(v); }
 void SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
 
+SleepSettings sleepSettings() { return PhysicsWorld::Get().sleepSettings(); }
+void SetSleepSettings(const SleepSettings& s) { PhysicsWorld::Get().SetSleepSettings(s); }
+
 }  // namespace engine::Physics

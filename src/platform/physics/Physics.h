@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/physics/LayerMask.h"
 
@@ -88,6 +89,12 @@ bool queriesHitTriggers();  // true by default
 void SetQueriesHitTriggers(bool v);
 // Pushes every collider's and kinematic body's transform into the world now.
 void SyncTransforms();
+
+// When resting bodies sleep (platform/core/Engine.h; EngineSettings::sleep gives the engine's
+// start values). Negative or non-numeric values and a time of 0 are refused with an error line
+// and change nothing; an infinite time means bodies never sleep.
+SleepSettings sleepSettings();
+void SetSleepSettings(const SleepSettings& s);
 }  // namespace Physics
 
 }  // namespace engine

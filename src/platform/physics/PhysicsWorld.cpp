@@ -19,6 +19,73 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
     : self(owner), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Sleeping bodies do not move, and every move by the game updates its object's box itself.
+    world.setForceUpdateAllAabbs(false);
+}
+
+// ---------------------------------------------------------------- sleeping
+
+void PhysicsWorld::Impl::ApplySleepThresholds(btRigidBody& b) const {
+    b.setSleepingThresholds(self.sleep_.linearThreshold, self.sleep_.angularThreshold);
+}
+
+bool AwakeInStep(const btCollisionObject* o) {
+    if (o->getUserIndex() == kStandaloneTag) return static_cast<const ColliderProxy*>(o->getUserPointer())->awake;
+    return o->isActive();
+}
+
+void PhysicsWorld::Impl::WakeStatic(ColliderProxy& cp) {
+    if (!cp.object || cp.awake) return;
+    cp.awake = true;
+    awakeStatics.push_back(&cp);
+}
+
+void PhysicsWorld::Impl::Wake(BodyProxy& bp) {
+    if (!bp.body) return;
+    bp.body->activate(true);
+    if (!bp.rb->isKinematic() || bp.awakeQueued) return;
+    bp.awakeQueued = true;
+    awakeKinematics.push_back(&bp);
+}
+
+void PhysicsWorld::Impl::SettleStatics() {
+    for (ColliderProxy* cp : awakeStatics) cp->awake = false;
+    awakeStatics.clear();
+    for (BodyProxy* bp : awakeKinematics) {
+        bp->awakeQueued = false;
+        if (!bp->rb || !bp->body || !bp->rb->isKinematic()) continue;
+        // Bullet works a kinematic body's velocity out from its moves while it is awake; asleep
+        // it has not moved, so it pushes nothing.
+        bp->body->setLinearVelocity(btVector3(0, 0, 0));
+        bp->body->setAngularVelocity(btVector3(0, 0, 0));
+        bp->body->setInterpolationWorldTransform(bp->body->getWorldTransform());
+        bp->body->forceActivationState(ISLAND_SLEEPING);
+    }
+    awakeKinematics.clear();
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject* o) {
+    if (!o || !o->getBroadphaseHandle()) return;
+    const btBroadphaseProxy* h = o->getBroadphaseHandle();
+    WakeAround(h->m_aabbMin, h->m_aabbMax, o);
+}
+
+void PhysicsWorld::Impl::WakeAround(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) {
+    if (sleepingBodies <= 0) return;
+    struct Waker final : btBroadphaseAabbCallback {
+        const btCollisionObject* except = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o != except && o->getUserIndex() == kBodyTag && !o->isKinematicObject() &&
+                o->getActivationState() == ISLAND_SLEEPING)
+                o->activate(true);
+            return true;
+        }
+    } waker;
+    waker.except = except;
+    // A little beyond the box: what rests on a surface sits within Bullet's contact margin.
+    const btVector3 slop(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(lo - slop, hi + slop, waker);
 }
 
 // ---------------------------------------------------------------- PhysicsWorld
@@ -26,13 +93,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner)
 PhysicsWorld::PhysicsWorld() : impl_((physics_internal::BulletBlockPool::Install(), std::make_unique<Impl>(*this))) {
     for (int i = 0; i < 8; ++i) layerNames_[static_cast<std::size_t>(i)] = kBuiltinLayers[i];
     impl_->world.setGravity(ToBt(gravity_));
+    if (const Engine* e = Engine::TryCurrent()) SetSleepSettings(e->settings().sleep);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world; any still here are let go without Bullet.
     for (auto& cp : impl_->colliders) {
         if (!cp->collider) continue;
-        impl_->RemoveStandalone(*cp);
+        impl_->RemoveStandalone(*cp, false);
         cp->collider->proxy_ = nullptr;
         cp->collider->world_ = nullptr;
     }
@@ -58,10 +126,26 @@ void PhysicsWorld::FixedStep(float dt) {
     m.lastSyncFrame = Engine::Current().frameCount();
     m.ApplyPendingForces();
     m.RecordPreStep();
+    // Bullet keeps the time to sleep in one global: set from this world before each step.
+    gDeactivationTime = sleep_.time;
     m.world.stepSimulation(dt, 1, dt);
     m.ClampFastBodies();
     m.WriteBack();
     m.Notify();
+    m.SettleStatics();
+}
+
+void PhysicsWorld::SetSleepSettings(const SleepSettings& s) {
+    auto valid = [](float v) { return v >= 0; };  // false for NaN too
+    if (!valid(s.linearThreshold) || !valid(s.angularThreshold) || !(s.time > 0)) {
+        Debug::LogError("Physics sleep settings: thresholds must be 0 or more and the time above 0 (got " +
+                        std::to_string(s.linearThreshold) + " m/s, " + std::to_string(s.angularThreshold) + " rad/s, " +
+                        std::to_string(s.time) + " s); unchanged");
+        return;
+    }
+    sleep_ = s;
+    for (auto& bp : impl_->bodies)
+        if (bp->body) impl_->ApplySleepThresholds(*bp->body);
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -136,7 +220,10 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     gravity_ = g;
     impl_->world.setGravity(ToBt(g));
     for (auto& bp : impl_->bodies)
-        if (bp->body) impl_->ApplySettings(*bp);
+        if (bp->body) {
+            impl_->ApplySettings(*bp);
+            impl_->Wake(*bp);
+        }
 }
 
 int PhysicsWorld::bulletObjectCount() const { return impl_->world.getNumCollisionObjects(); }
@@ -180,14 +267,20 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* rb) {
     b.setMassProps(mass, inertia);
     b.updateInertiaTensor();
     impl_->ApplySettings(*bp);
+    b.activate(true);
 }
 
 void PhysicsWorld::ApplyVelocity(Rigidbody* rb) {
     BodyProxy* bp = rb->proxy_;
     if (!bp || !bp->body || bp->dirty || rb->isKinematic()) return;
+    btRigidBody& b = *bp->body;
     // Frozen axes hold for velocities set directly, not only for forces.
-    bp->body->setLinearVelocity(ToBt(rb->velocity_) * bp->body->getLinearFactor());
-    bp->body->setAngularVelocity(ToBt(rb->angularVelocity_) * bp->body->getAngularFactor());
+    b.setLinearVelocity(ToBt(rb->velocity_) * b.getLinearFactor());
+    b.setAngularVelocity(ToBt(rb->angularVelocity_) * b.getAngularFactor());
+    // Stillness set on a sleeping body changes nothing; anything else wakes it.
+    if (b.getActivationState() != ISLAND_SLEEPING || !b.getLinearVelocity().fuzzyZero() ||
+        !b.getAngularVelocity().fuzzyZero())
+        b.activate(true);
 }
 
 Vector3 PhysicsWorld::BodyVelocity(const Rigidbody* rb) const {
@@ -200,6 +293,35 @@ Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody* rb) const {
     BodyProxy* bp = rb->proxy_;
     if (!bp || !bp->body || bp->dirty || rb->isKinematic()) return rb->angularVelocity_;
     return FromBt(bp->body->getAngularVelocity());
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody* rb) const {
+    const BodyProxy* bp = rb->proxy_;
+    return bp && bp->body && !bp->dirty && bp->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::SleepBody(Rigidbody* rb) {
+    BodyProxy* bp = rb->proxy_;
+    if (!bp) return;
+    rb->velocity_ = rb->angularVelocity_ = {};
+    if (!bp->body || bp->dirty) {
+        bp->sleepWhenBuilt = true;
+        return;
+    }
+    btRigidBody& b = *bp->body;
+    if (b.getActivationState() == ISLAND_SLEEPING) return;
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.clearForces();
+    b.forceActivationState(ISLAND_SLEEPING);
+    ++impl_->sleepingBodies;
+}
+
+void PhysicsWorld::WakeBody(Rigidbody* rb) {
+    BodyProxy* bp = rb->proxy_;
+    if (!bp) return;
+    bp->sleepWhenBuilt = false;
+    impl_->Wake(*bp);
 }
 
 }  // namespace engine

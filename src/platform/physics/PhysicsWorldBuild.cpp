@@ -154,8 +154,9 @@ void PhysicsWorld::Impl::AddStandalone(btCollisionObject* o) {
     world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
-void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& cp) {
+void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& cp, bool wake) {
     if (!cp.object) return;
+    if (wake && cp.object->hasContactResponse()) WakeAround(cp.object.get());
     world.removeCollisionObject(cp.object.get());
     cp.object.reset();
 }
@@ -168,6 +169,7 @@ void PhysicsWorld::Impl::UnhookBody(BodyProxy& bp) {
             bp.rb->velocity_ = FromBt(bp.body->getLinearVelocity());
             bp.rb->angularVelocity_ = FromBt(bp.body->getAngularVelocity());
         }
+        WakeAround(bp.body.get());
         world.removeRigidBody(bp.body.get());
     }
     bp.body.reset();
@@ -225,6 +227,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderProxy& cp) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     cp.object->setCollisionFlags(flags);
+    // Never asleep to Bullet; whether it counts as awake in a step is the world's own call.
     cp.object->setActivationState(DISABLE_DEACTIVATION);
     cp.object->setFriction(c.material().friction);
     cp.object->setRestitution(c.material().bounciness);
@@ -232,6 +235,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderProxy& cp) {
     cp.lastPos = c.transform().position();
     cp.lastRot = c.transform().rotation();
     AddStandalone(cp.object.get());
+    WakeStatic(cp);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyProxy& bp) {
@@ -282,12 +286,22 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& bp) {
     bp.body->setUserIndex(kBodyTag);
     bp.body->setUserPointer(&bp);
     if (kinematic) bp.body->setCollisionFlags(bp.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    bp.body->setActivationState(DISABLE_DEACTIVATION);
+    ApplySleepThresholds(*bp.body);
     world.addRigidBody(bp.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     ApplySettings(bp);
     if (!kinematic) {
         bp.body->setLinearVelocity(ToBt(rb.velocity_) * bp.body->getLinearFactor());
         bp.body->setAngularVelocity(ToBt(rb.angularVelocity_) * bp.body->getAngularFactor());
+    }
+    bp.activeBeforeStep = true;
+    // New, it meets what it overlaps in its first step, sleeping or not.
+    Wake(bp);
+    if (bp.sleepWhenBuilt) {
+        bp.sleepWhenBuilt = false;
+        bp.body->setLinearVelocity(btVector3(0, 0, 0));
+        bp.body->setAngularVelocity(btVector3(0, 0, 0));
+        bp.body->forceActivationState(ISLAND_SLEEPING);
+        ++sleepingBodies;
     }
     bp.lastPos = pos;
     bp.lastRot = rot;
@@ -325,35 +339,43 @@ void PhysicsWorld::Impl::ApplySettings(BodyProxy& bp) {
 }
 
 // Objects re-enter the broadphase so the pair filter judges them afresh (layer changed,
-// collision matrix changed).
-void PhysicsWorld::Impl::Reinsert(btCollisionObject* o) {
+// collision matrix changed). What rested on or against the object may now pass through it, so
+// the bodies around it wake, and it is awake itself for the next step.
+void PhysicsWorld::Impl::Reinsert(btCollisionObject* o, bool wake) {
     if (!o) return;
+    if (wake) WakeAround(o);
     if (auto* rbody = btRigidBody::upcast(o); rbody && o->getUserIndex() == kBodyTag) {
         world.removeRigidBody(rbody);
         world.addRigidBody(rbody, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        ApplySettings(*static_cast<BodyProxy*>(o->getUserPointer()));
+        auto* bp = static_cast<BodyProxy*>(o->getUserPointer());
+        ApplySettings(*bp);
+        Wake(*bp);
     } else {
         world.removeCollisionObject(o);
         AddStandalone(o);
+        WakeStatic(*static_cast<ColliderProxy*>(o->getUserPointer()));
     }
 }
 
+// Every pair may change: everything is reinserted and every body wakes.
 void PhysicsWorld::Impl::ReinsertAll() {
     for (auto& cp : colliders)
-        if (cp->collider) Reinsert(cp->object.get());
+        if (cp->collider) Reinsert(cp->object.get(), false);
     for (auto& bp : bodies)
-        if (bp->rb) Reinsert(bp->body.get());
+        if (bp->rb) Reinsert(bp->body.get(), false);
 }
 
 // Empty slots go, the order of the rest stays (it is the order of every rebuild and step).
 void PhysicsWorld::Impl::CompactIfSparse() {
     if (deadColliders > kCompactAfter && deadColliders * 2 > colliders.size()) {
         std::erase_if(dirtyColliders, [](const ColliderProxy* cp) { return !cp->collider; });
+        std::erase_if(awakeStatics, [](const ColliderProxy* cp) { return !cp->collider; });
         std::erase_if(colliders, [](const std::unique_ptr<ColliderProxy>& cp) { return !cp->collider; });
         deadColliders = 0;
     }
     if (deadBodies > kCompactAfter && deadBodies * 2 > bodies.size()) {
         std::erase_if(dirtyBodies, [](const BodyProxy* bp) { return !bp->rb; });
+        std::erase_if(awakeKinematics, [](const BodyProxy* bp) { return !bp->rb; });
         std::erase_if(bodies, [](const std::unique_ptr<BodyProxy>& bp) { return !bp->rb; });
         deadBodies = 0;
     }

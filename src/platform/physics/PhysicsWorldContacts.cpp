@@ -123,7 +123,10 @@ void PhysicsWorld::Impl::CollectPairs(PairSet& now) {
             if (!Touching(pt)) continue;
             Collider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
             Collider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
-            if (c0 && c1 && c0 != c1 && c0->proxy_ && c1->proxy_) manifoldPairs.push_back({MakeKey(c0, c1), i, c0, c1});
+            // Bullet leaves the manifold of two sleeping sides as it was: still touching.
+            const bool resting = !AwakeInStep(m->getBody0()) && !AwakeInStep(m->getBody1());
+            if (c0 && c1 && c0 != c1 && c0->proxy_ && c1->proxy_)
+                manifoldPairs.push_back({MakeKey(c0, c1), i, c0, c1, resting});
             break;
         }
     }
@@ -142,10 +145,12 @@ void PhysicsWorld::Impl::CollectPairs(PairSet& now) {
             ps.serialB = b->proxy_->serial;
             ps.trigger = mp.c0->isTrigger() || mp.c1->isTrigger();
             ps.firstContact = now.contacts.size();
+            ps.resting = true;
             now.pairs.push_back(std::move(ps));
         }
         PairState& ps = now.pairs.back();
-        if (ps.trigger) continue;
+        ps.resting = ps.resting && mp.resting;
+        if (ps.trigger || mp.resting) continue;
         const bool firstIs0 = ps.a.get() == mp.c0;
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(mp.manifold);
         for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -291,6 +296,8 @@ void PhysicsWorld::Impl::Notify() {
     for (std::size_t k = 0; k < now.size(); ++k) {
         while (i < was.size() && was[i].key < now[k].key) ++i;
         const bool stays = i < was.size() && was[i].key == now[k].key && was[i].Live();
+        // A pair at rest on both sides stays quiet until one of them wakes.
+        if (stays && now[k].resting) continue;
         events.push_back({stays ? Phase::Stay : Phase::Enter, k, {}, {}});
     }
     std::swap(pairs, nextPairs);

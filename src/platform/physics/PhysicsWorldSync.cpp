@@ -36,8 +36,13 @@ void PhysicsWorld::Impl::SyncTransforms() {
         if (Near(p, cp.lastPos) && Near(q, cp.lastRot)) continue;
         cp.lastPos = p;
         cp.lastRot = q;
+        // A solid collider moved by the game wakes what rested on it and what it moves into.
+        const bool solid = cp.object->hasContactResponse();
+        if (solid) WakeAround(cp.object.get());
         cp.object->setWorldTransform(ShapePose(c));
         world.updateSingleAabb(cp.object.get());
+        WakeStatic(cp);
+        if (solid) WakeAround(cp.object.get());
     }
     RebuildDirty();
     for (auto& bp : bodies)
@@ -65,6 +70,7 @@ void PhysicsWorld::Impl::SyncBody(BodyProxy& bp) {
     bp.lastPos = p;
     bp.lastRot = q;
     btTransform pose = Pose(p, q);
+    Wake(bp);
     if (rb.isKinematic()) {
         bp.motion->setWorldTransform(pose);
     } else {
@@ -85,8 +91,9 @@ void PhysicsWorld::Impl::ApplyPendingForces() {
             continue;
         }
         Vector3 f = rb.pendingForce_ + rb.pendingAcceleration_ * rb.mass_;
-        if (f.sqrMagnitude() > 0) bp->body->applyCentralForce(ToBt(f));
-        if (rb.pendingTorque_.sqrMagnitude() > 0) bp->body->applyTorque(ToBt(rb.pendingTorque_));
+        if (f.sqrMagnitude() > 0) bp->body->applyCentralForce(ToBt(f)), bp->body->activate(true);
+        if (rb.pendingTorque_.sqrMagnitude() > 0)
+            bp->body->applyTorque(ToBt(rb.pendingTorque_)), bp->body->activate(true);
         rb.pendingForce_ = rb.pendingAcceleration_ = rb.pendingTorque_ = {};
     }
 }
@@ -95,7 +102,9 @@ void PhysicsWorld::Impl::RecordPreStep() {
     for (auto& bp : bodies) {
         if (!bp->rb) continue;
         bp->preStepVelocity = bp->body && !bp->rb->isKinematic() ? FromBt(bp->body->getLinearVelocity()) : Vector3{};
-        if (bp->body) bp->preStepOrigin = bp->body->getWorldTransform().getOrigin();
+        if (!bp->body) continue;
+        bp->preStepOrigin = bp->body->getWorldTransform().getOrigin();
+        bp->activeBeforeStep = bp->body->isActive();
     }
 }
 
@@ -134,9 +143,14 @@ void PhysicsWorld::Impl::ClampFastBodies() {
     }
 }
 
+// Bodies that slept through the step have not moved: their transforms stay as they are.
 void PhysicsWorld::Impl::WriteBack() {
+    sleepingBodies = 0;
     for (auto& bp : bodies) {
-        if (!bp->rb || !bp->body || bp->rb->isKinematic()) continue;
+        if (!bp->rb || !bp->body) continue;
+        const bool active = bp->body->isActive();
+        if (!active) ++sleepingBodies;
+        if (bp->rb->isKinematic() || (!active && !bp->activeBeforeStep)) continue;
         const btTransform& w = bp->body->getWorldTransform();
         Transform& t = bp->rb->transform();
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));

@@ -139,6 +139,17 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     hasMoveRotation_ = true;
 }
 
+bool Rigidbody::IsSleeping() const { return world_ && world_->BodySleeping(this); }
+
+void Rigidbody::Sleep() {
+    pendingForce_ = pendingAcceleration_ = pendingTorque_ = {};
+    if (world_) world_->SleepBody(this);
+}
+
+void Rigidbody::WakeUp() {
+    if (world_) world_->WakeBody(this);
+}
+
 Vector3 Rigidbody::position() const { return transform().position(); }
 Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 

@@ -1,7 +1,9 @@
 // A body moved by the physics world. A dynamic body (the default) falls, collides and writes
 // its object's transform after every physics step; a kinematic one is moved by its transform
 // (or MovePosition) and pushes dynamic bodies aside without being pushed itself. The body is
-// made of the non-trigger colliders on its own object and its children.
+// made of the non-trigger colliders on its own object and its children. Setting a velocity,
+// adding a force or moving the body wakes it (a zero velocity set on a sleeping body leaves it
+// asleep: nothing changes).
 #pragma once
 
 #include "platform/core/Component.h"
@@ -76,6 +78,15 @@ public:
     void MoveRotation(const Quaternion& q);
     Vector3 position() const;
     Quaternion rotation() const;
+
+    // Sleeping (Physics::sleepSettings): a body at rest stops being simulated until it is
+    // touched by an awake or moving body, moved or pushed by code, rebuilt, or what it rests on
+    // moves or goes. A body out of the world, or not built yet, is awake.
+    bool IsSleeping() const;
+    // Puts the body to sleep now, with no velocity and no pending force; anything that wakes a
+    // sleeping body wakes it again (an awake body touching it does so at the next step).
+    void Sleep();
+    void WakeUp();
 
 protected:
     void OnEnable() override;

@@ -7,6 +7,16 @@
 // and contact notifications, in the order exits, then enters and stays, to the MonoBehaviours on
 // both objects (and on each side's body object when that is another object).
 //
+// Resting bodies sleep (Bullet's deactivation, with the engine's sleep settings): a sleeping
+// body is neither integrated nor collided nor solved, and its transform is not written. A pair
+// in which neither side is awake (a sleeping body against a sleeping body or an unmoved static
+// collider) still touches, so it sends no exit, but it sends no stays either until a side wakes.
+// Static colliders count as awake in the step after they were added or moved, so a trigger or
+// wall moved onto a sleeping body meets it. What wakes a body: an awake body touching its
+// island, a moving kinematic body touching it, the game moving it or setting a non-zero velocity
+// or force, a rebuild of its body (kinematic, gravity, drag or collider changes), and a collider
+// or body near it being removed, switched off, rebuilt or (unless a trigger) moved.
+//
 // Cost: attaching, detaching or changing a collider or body is O(1) (plus its own object's
 // subtree when a body comes or goes); the rebuild of what changed happens once, at the next step
 // or query. A steady step allocates nothing of its own.
@@ -61,6 +71,8 @@ public:
     void SetGravity(const Vector3& g);
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void SetQueriesHitTriggers(bool v) { queriesHitTriggers_ = v; }
+    const SleepSettings& sleepSettings() const { return sleep_; }
+    void SetSleepSettings(const SleepSettings& s);
 
     // Counters for tests and benchmarks: objects in the Bullet world, and touching pairs as of
     // the last step whose colliders are both still in the world.
@@ -81,6 +93,9 @@ public:
     void ApplyVelocity(Rigidbody* rb);
     Vector3 BodyVelocity(const Rigidbody* rb) const;
     Vector3 BodyAngularVelocity(const Rigidbody* rb) const;
+    bool BodySleeping(const Rigidbody* rb) const;
+    void SleepBody(Rigidbody* rb);
+    void WakeBody(Rigidbody* rb);
 
     // Bullet-side state (internal/PhysicsWorldImpl.h), split over the sources by concern:
     // PhysicsWorldBuild.cpp (shapes and bodies), PhysicsWorldSync.cpp (transforms, forces,
@@ -93,6 +108,7 @@ private:
     std::array<unsigned, 32> ignoreMatrix_{};  // bit b of row a: layers a and b pass through
     Vector3 gravity_{0, -9.81f, 0};
     bool queriesHitTriggers_ = true;
+    SleepSettings sleep_;
 };
 
 }  // namespace engine

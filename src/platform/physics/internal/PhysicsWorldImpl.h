@@ -78,6 +78,7 @@ struct ColliderProxy {
     Quaternion lastRot;
     int lastLayer = 0;
     bool dirty = false;  // queued on Impl::dirtyColliders
+    bool awake = false;  // standalone and queued on Impl::awakeStatics for the next step
     bool warnedMesh = false;
     ReceiverCache receivers;
 };
@@ -96,6 +97,9 @@ struct BodyProxy {
     btVector3 preStepOrigin;
     float sweptRadius = 0;  // metres; above 0 when continuous detection is on
     bool dirty = false;     // queued on Impl::dirtyBodies
+    bool activeBeforeStep = true;
+    bool sleepWhenBuilt = false;  // Sleep() asked for before the body was built
+    bool awakeQueued = false;     // kinematic and queued on Impl::awakeKinematics
 };
 
 // The one filter of every query: which colliders a ray, sweep or overlap may report.
@@ -119,12 +123,25 @@ struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Whether the object takes part in this step as awake: a body Bullet has not put to sleep, or a
+// static collider added or moved since the last step.
+bool AwakeInStep(const btCollisionObject* o);
+
+// Bullet collides a pair when either side is active, and to it static colliders always are; this
+// also skips a sleeping body against a static collider that has not moved.
+struct RestAwareDispatcher final : btCollisionDispatcher {
+    explicit RestAwareDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return (AwakeInStep(a) || AwakeInStep(b)) && btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
 
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    RestAwareDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     // The broadphase walk of sphere overlaps; kept so an overlap query allocates nothing.
     btAlignedObjectArray<const btDbvtNode*> overlapStack;
@@ -142,6 +159,15 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> rebuilding;  // scratch of RebuildDirty
     std::vector<BodyProxy*> rebuildingBodies;
     long lastSyncFrame = -1;
+    // Static colliders added or moved since the last step: awake for the next one, so that
+    // Bullet collides them with sleeping bodies; they go back to sleep after it.
+    std::vector<ColliderProxy*> awakeStatics;
+    // The same for kinematic bodies moved since the last step (Bullet never puts them to sleep
+    // itself: to it they are static).
+    std::vector<BodyProxy*> awakeKinematics;
+    // Bodies asleep after the last step (or put to sleep since): when none is, nothing needs
+    // waking around a change.
+    int sleepingBodies = 0;
 
     // Pairs are keyed by the two colliders' instance ids, smaller first: ids are never reused,
     // and their order (creation order) keeps notifications in the same order from run to run.
@@ -157,6 +183,7 @@ struct PhysicsWorld::Impl {
         std::uint64_t serialA = 0, serialB = 0;
         bool trigger = false;
         std::size_t firstContact = 0, contactCount = 0;  // in the set's contact list, oriented for a
+        bool resting = false;  // neither side awake: touching still, but no stays and no points
         // Both colliders still in the world since the pair was seen.
         bool Live() const;
     };
@@ -188,6 +215,7 @@ struct PhysicsWorld::Impl {
         int manifold = 0;
         Collider* c0 = nullptr;  // on the manifold's body 0
         Collider* c1 = nullptr;
+        bool resting = false;
         bool operator<(const ManifoldPair& o) const { return key != o.key ? key < o.key : manifold < o.manifold; }
     };
     std::vector<ManifoldPair> manifoldPairs;
@@ -229,7 +257,9 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& cp, const Vector3& scale);
     static btTransform ShapePose(const Collider& c);
     void AddStandalone(btCollisionObject* o);
-    void RemoveStandalone(ColliderProxy& cp);
+    // Takes the collider's static object out of the world; with `wake` the bodies around it wake
+    // (what rested on it falls).
+    void RemoveStandalone(ColliderProxy& cp, bool wake = true);
     void UnhookBody(BodyProxy& bp);
     void LeaveBody(ColliderProxy& cp);
     void JoinBody(ColliderProxy& cp, BodyProxy& bp);
@@ -237,8 +267,19 @@ struct PhysicsWorld::Impl {
     void RebuildBody(BodyProxy& bp);
     void ApplySettings(BodyProxy& bp);
     // Objects re-enter the broadphase so the pair filter judges them afresh.
-    void Reinsert(btCollisionObject* o);
+    void Reinsert(btCollisionObject* o, bool wake = true);
     void ReinsertAll();
+
+    // ------------------------------------------------------------ sleeping (PhysicsWorld.cpp)
+    void ApplySleepThresholds(btRigidBody& b) const;
+    void WakeStatic(ColliderProxy& cp);
+    // A dynamic body wakes (and its island with it); a kinematic one for the next step.
+    void Wake(BodyProxy& bp);
+    // After a step: the statics and kinematic bodies woken for it sleep again.
+    void SettleStatics();
+    // Wakes the sleeping bodies whose boxes meet the object's (or the box), the object aside.
+    void WakeAround(const btCollisionObject* o);
+    void WakeAround(const btVector3& lo, const btVector3& hi, const btCollisionObject* except);
     void RebuildDirty();
     void CompactIfSparse();
 

@@ -10,10 +10,13 @@
 // characters, cars, doors, props) next to one of the bare room the play scene was before it
 // (argument 0), in the same run and through the same boot.
 // Beside them, 100 breakables reassembling alone, which must not allocate, and 1,000 resting
-// boxes alone, as bare bodies and as pickables, so the physics layer's share shows.
+// boxes alone, as bare bodies and as pickables, so the physics layer's share shows, kept awake
+// and asleep, so what sleeping saves shows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,11 +250,13 @@ void BM_ReassemblyOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReassemblyOnly)->Unit(benchmark::kMicrosecond);
 
-// For comparison: the 1,000 resting boxes alone, as bare bodies (0) and carrying Pickables (1),
-// so the physics layer's share of the frame's cost and allocations shows.
-void BM_RestingBodies(benchmark::State& state) {
+// 1,000 boxes resting on a room's floor, bare or carrying Pickables, given time to settle (and,
+// where bodies may sleep, to fall asleep), then stepped frame by frame.
+void RestingBoxes(benchmark::State& state, bool pickables, const SleepSettings& sleep) {
     Quiet();
-    Engine e;
+    EngineSettings settings;
+    settings.sleep = sleep;
+    Engine e(std::make_unique<ManualClock>(), settings);
     {
         ConstructionScope scope;
         scenes::MakeRoom({40, 3, 40});
@@ -261,16 +266,33 @@ void BM_RestingBodies(benchmark::State& state) {
             go->transform().SetPosition(at);
             go->AddComponent<engine::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
             go->AddComponent<engine::Rigidbody>();
-            if (state.range(0)) go->AddComponent<Pickables>();
+            if (pickables) go->AddComponent<Pickables>();
         }
     }
-    e.Advance(2.0, kFrame);
+    e.Advance(2.0 + static_cast<double>(std::min(sleep.time, 10.0f)), kFrame);
     const long before = alloc_counter::ThisThread();
     for (auto _ : state) e.Step(kFrame);
     Report(state, alloc_counter::ThisThread() - before);
     GetLogger().ResetSettings();
 }
+
+SleepSettings NeverSleep() {
+    SleepSettings s;
+    s.time = Mathf::Infinity;
+    return s;
+}
+
+// For comparison: the 1,000 resting boxes alone, kept awake, as bare bodies (0) and carrying
+// Pickables (1), so the physics layer's share of the frame's cost and allocations shows.
+void BM_RestingBodies(benchmark::State& state) { RestingBoxes(state, state.range(0) != 0, NeverSleep()); }
 BENCHMARK(BM_RestingBodies)->ArgName("with_pickables")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 1,000 resting pickables kept awake (0) next to the same asleep with the engine's default
+// sleep settings (1): what sleeping saves.
+void BM_RestingPickables(benchmark::State& state) {
+    RestingBoxes(state, true, state.range(0) ? SleepSettings{} : NeverSleep());
+}
+BENCHMARK(BM_RestingPickables)->ArgName("asleep")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -29,6 +29,19 @@ void PhysicsWorld::Impl::ApplySleepThresholds(btRigidBody& b) const {
     b.setSleepingThresholds(self.sleep_.linearThreshold, self.sleep_.angularThreshold);
 }
 
+void RestAwareWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->getUserIndex() == kBodyTag) {
+            if (o->isActive()) updateSingleAabb(o);
+        } else if (btBroadphaseProxy* h = o->getBroadphaseHandle()) {
+            // The box as it stands: the broadphase keeps static colliders where it always had
+            // them, without the shape's box being worked out again.
+            m_broadphasePairCache->setAabb(h, h->m_aabbMin, h->m_aabbMax, m_dispatcher1);
+        }
+    }
+}
+
 bool AwakeInStep(const btCollisionObject* o) {
     if (o->getUserIndex() == kStandaloneTag) return static_cast<const ColliderProxy*>(o->getUserPointer())->awake;
     return o->isActive();
@@ -277,9 +290,15 @@ void PhysicsWorld::ApplyVelocity(Rigidbody* rb) {
     // Frozen axes hold for velocities set directly, not only for forces.
     b.setLinearVelocity(ToBt(rb->velocity_) * b.getLinearFactor());
     b.setAngularVelocity(ToBt(rb->angularVelocity_) * b.getAngularFactor());
-    // Stillness set on a sleeping body changes nothing; anything else wakes it.
-    if (b.getActivationState() != ISLAND_SLEEPING || !b.getLinearVelocity().fuzzyZero() ||
-        !b.getAngularVelocity().fuzzyZero())
+    // A sleeping body given a velocity wakes, and so does one about to sleep given a speed above
+    // the thresholds (its island would otherwise fall asleep in the next step and drop it).
+    // Otherwise an awake body keeps its way to sleep: a body held still by code every step (a
+    // parked car, a character standing) may fall asleep as well.
+    const int state = b.getActivationState();
+    const btVector3 &v = b.getLinearVelocity(), &w = b.getAngularVelocity();
+    const float lin = sleep_.linearThreshold, ang = sleep_.angularThreshold;
+    const bool moving = v.length2() >= lin * lin || w.length2() >= ang * ang;
+    if ((state == ISLAND_SLEEPING && (!v.fuzzyZero() || !w.fuzzyZero())) || (state == WANTS_DEACTIVATION && moving))
         b.activate(true);
 }
 

@@ -136,6 +136,14 @@ struct RestAwareDispatcher final : btCollisionDispatcher {
     }
 };
 
+// Bullet works out the box of every active object each step, and to it static colliders always
+// are; the world moves those itself (and updates their boxes when it does), so only awake bodies'
+// boxes are worked out here.
+struct RestAwareWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
 
@@ -146,7 +154,7 @@ struct PhysicsWorld::Impl {
     // The broadphase walk of sphere overlaps; kept so an overlap query allocates nothing.
     btAlignedObjectArray<const btDbvtNode*> overlapStack;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    RestAwareWorld world;
     PairFilter filter;
 
     // Slots in attach order; an empty slot is a detached proxy waiting for compaction.

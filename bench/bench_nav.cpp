@@ -14,6 +14,7 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
+#include "platform/nav/internal/NavBakeCache.h"
 #include "platform/nav/internal/NavMeshSystem.h"
 #include "platform/nav/internal/NavWorld.h"
 
@@ -139,12 +140,17 @@ void BM_DetourFindPathDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_DetourFindPathDirect);
 
+// The house baked afresh each time (kept:0), and taken from the bake kept in memory (kept:1).
 void BM_NavMeshBakeHouse(benchmark::State& state) {
     House house;
-    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Rebuild());
+    for (auto _ : state) {
+        if (state.range(0) == 0) NavMeshSystem::Get().bakes().ForgetInMemory();
+        benchmark::DoNotOptimize(NavMesh::Rebuild());
+    }
     state.counters["tiles"] = NavMeshSystem::Get().lastBake().tiles;
+    state.counters["from_cache"] = NavMeshSystem::Get().lastBake().fromCache ? 1 : 0;
 }
-BENCHMARK(BM_NavMeshBakeHouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshBakeHouse)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A door-sized obstacle switched on or off, then one path: the carve rebakes the tiles it touches.
 void BM_NavMeshObstacleToggleAndPath(benchmark::State& state) {

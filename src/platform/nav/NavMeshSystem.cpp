@@ -10,6 +10,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
+#include "platform/nav/internal/NavBakeCache.h"
 #include "platform/nav/internal/NavWorld.h"
 
 namespace engine {
@@ -29,7 +30,16 @@ std::pair<Vector3, Vector3> Box(const NavCarve& c) {
 
 }  // namespace
 
-NavMeshSystem::NavMeshSystem() : world_(std::make_unique<NavWorld>()) {}
+namespace {
+// Kept bakes live in the data folder when the engine has one.
+std::filesystem::path BakeFolder() {
+    const Engine* e = Engine::TryCurrent();
+    return e && !e->settings().dataDir.empty() ? e->settings().dataDir / "navmesh" : std::filesystem::path{};
+}
+}  // namespace
+
+NavMeshSystem::NavMeshSystem()
+    : world_(std::make_unique<NavWorld>()), bakes_(std::make_unique<NavBakeCache>(BakeFolder())) {}
 NavMeshSystem::~NavMeshSystem() = default;
 
 NavMeshSystem& NavMeshSystem::Get() { return *Engine::Current().GetOrAddSystem<NavMeshSystem>(); }
@@ -76,7 +86,7 @@ bool NavMeshSystem::Rebuild() {
     for (NavMeshObstacle* o : obstacles_)
         if (o->carving()) world_->carves.push_back(NavWorld::MakeCarve(*o, world_->settings));
 
-    const bool ok = world_->Bake(corners, areas, lastBake_);
+    const bool ok = world_->Bake(corners, areas, lastBake_, bakes_.get());
     lastBake_.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (corners.empty()) {
@@ -87,9 +97,9 @@ bool NavMeshSystem::Rebuild() {
     } else {
         char ms[32];
         std::snprintf(ms, sizeof ms, "%.1f", lastBake_.milliseconds);
-        Debug::Log("NavMesh: baked " + std::to_string(lastBake_.polygons) + " polygons in " +
-                   std::to_string(lastBake_.tiles) + " tiles from " + std::to_string(lastBake_.triangles) +
-                   " triangles in " + ms + " ms");
+        Debug::Log(std::string(lastBake_.fromCache ? "NavMesh: reused the kept bake of " : "NavMesh: baked ") +
+                   std::to_string(lastBake_.polygons) + " polygons in " + std::to_string(lastBake_.tiles) +
+                   " tiles from " + std::to_string(lastBake_.triangles) + " triangles in " + ms + " ms");
         warnedNoMesh_ = false;
     }
     for (NavMeshAgent* a : agents_) a->Refresh(*world_);

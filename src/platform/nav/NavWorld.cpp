@@ -13,6 +13,7 @@
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMeshObstacle.h"
+#include "platform/nav/internal/NavBakeCache.h"
 #include "platform/nav/internal/NavMeshSystem.h"
 
 namespace engine {
@@ -102,7 +103,8 @@ dtQueryFilter NavWorld::Filter(int areaMask) {
     return f;
 }
 
-bool NavWorld::Bake(const std::vector<Vector3>& corners, const std::vector<int>& areas, NavMeshBakeStats& stats) {
+bool NavWorld::Bake(const std::vector<Vector3>& corners, const std::vector<int>& areas, NavMeshBakeStats& stats,
+                    NavBakeCache* cache) {
     Clear();
     baked_ = settings;
     stats = {};
@@ -156,13 +158,83 @@ bool NavWorld::Bake(const std::vector<Vector3>& corners, const std::vector<int>&
         Clear();
         return false;
     }
-    for (int tz = 0; tz < tilesZ_; ++tz)
-        for (int tx = 0; tx < tilesX_; ++tx) ReplaceTile(tx, tz);
+    const std::uint64_t key = cache ? BakeKey() : 0;
+    if (cache)
+        if (const NavBakeTiles* kept = cache->Find(key)) {
+            stats.fromCache = kept->tilesX == tilesX_ && kept->tilesZ == tilesZ_ && AddTiles(*kept);
+            if (!stats.fromCache) {
+                Debug::LogWarning("NavMesh: the cached bake " + cache->FileOf(key).string() +
+                                  " does not fit this mesh; baking afresh");
+                cache->Drop(key);
+            }
+        }
+    if (!stats.fromCache) {
+        for (int tz = 0; tz < tilesZ_; ++tz)
+            for (int tx = 0; tx < tilesX_; ++tx) ReplaceTile(tx, tz);
+        if (cache) cache->Store(key, CopyTiles());
+    }
     polygonCount_ = CountPolygons();
     ++generation_;
     stats.tiles = tileCount();
     stats.polygons = polygonCount_;
     return polygonCount_ > 0;
+}
+
+std::uint64_t NavWorld::BakeKey() const {
+    // Raised whenever the way a tile is baked changes, so older kept bakes no longer match.
+    constexpr std::uint32_t kRecipe = 1;
+    NavBakeKey k;
+    k.AddValue(kRecipe);
+    k.AddValue(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
+    const NavMeshBuildSettings& s = baked_;
+    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea,
+                    s.queryHalfExtents.x, s.queryHalfExtents.y, s.queryHalfExtents.z})
+        k.AddValue(v);
+    k.AddValue(s.tileSize);
+    k.AddValue(verts_.size());
+    k.Add(verts_.data(), verts_.size() * sizeof(float));
+    k.Add(triAreas_.data(), triAreas_.size());
+    for (const NavCarve& c : carves) {
+        k.AddValue(c.footprint.size());
+        k.Add(c.footprint.data(), c.footprint.size() * sizeof(float));
+        k.AddValue(c.ymin);
+        k.AddValue(c.ymax);
+    }
+    return k.value();
+}
+
+bool NavWorld::AddTiles(const NavBakeTiles& kept) {
+    for (int tz = 0; tz < tilesZ_; ++tz)
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            const std::vector<unsigned char>& tile = kept.tiles[static_cast<std::size_t>(tz * tilesX_ + tx)];
+            if (tile.empty()) continue;
+            auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+            if (!data) return false;
+            std::memcpy(data, tile.data(), tile.size());
+            if (dtStatusFailed(mesh_->addTile(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                // Back to an empty mesh, which the bake then fills tile by tile.
+                for (int z = 0; z < tilesZ_; ++z)
+                    for (int x = 0; x < tilesX_; ++x) mesh_->removeTile(mesh_->getTileRefAt(x, z, 0), nullptr, nullptr);
+                return false;
+            }
+        }
+    return true;
+}
+
+NavBakeTiles NavWorld::CopyTiles() const {
+    NavBakeTiles out;
+    out.tilesX = tilesX_;
+    out.tilesZ = tilesZ_;
+    out.tiles.resize(static_cast<std::size_t>(tilesX_ * tilesZ_));
+    const dtNavMesh* m = mesh_.get();
+    for (int tz = 0; tz < tilesZ_; ++tz)
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            const dtMeshTile* t = m->getTileAt(tx, tz, 0);
+            if (t && t->header && t->data)
+                out.tiles[static_cast<std::size_t>(tz * tilesX_ + tx)].assign(t->data, t->data + t->dataSize);
+        }
+    return out;
 }
 
 int NavWorld::CountPolygons() const {

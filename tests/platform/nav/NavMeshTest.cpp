@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -512,6 +516,88 @@ TEST_F(NavMeshTest, ObstacleSwitchedOnAcrossAWalkingAgentsPathMakesItPlanAnew) {
             << "walked into the obstacle at " << p.x << "," << p.z;
     }
     EXPECT_NEAR(Flat(agent->transform().position(), {8, 0, 0}), 0, 0.05f);
+}
+
+// An unchanged scene is not baked again: the bake is kept by what it was built from, in memory
+// and in the data folder; a change bakes afresh, and a damaged kept bake is ignored and replaced.
+TEST_F(NavMeshTest, AnUnchangedSceneTakesItsKeptBakeAndAChangedOneBakesAgain) {
+    testing_support::TempDir data;
+    RestartEngine(data.path());
+    FloorWithWall();
+    ASSERT_TRUE(NavMesh::Rebuild());
+    const NavMeshBakeStats first = NavMeshSystem::Get().lastBake();
+    EXPECT_FALSE(first.fromCache);
+    NavMeshPath fresh;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, NavMesh::AllAreas, fresh));
+
+    auto same = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const NavMeshBakeStats& again = NavMeshSystem::Get().lastBake();
+        EXPECT_TRUE(again.fromCache);
+        EXPECT_EQ(again.polygons, first.polygons);
+        EXPECT_EQ(again.tiles, first.tiles);
+        NavMeshPath path;
+        ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.corners(), fresh.corners());
+    };
+    // The same scene again in this run, then in a new run from the data folder.
+    ASSERT_TRUE(NavMesh::Rebuild());
+    same("in memory");
+    RestartEngine(data.path());
+    FloorWithWall();
+    ASSERT_TRUE(NavMesh::Rebuild());
+    same("from the data folder");
+    EXPECT_TRUE(log->Contains("NavMesh: reused the kept bake")) << log->Dump();
+
+    // A changed scene (the wall moved) bakes afresh, and its path goes round the wall's new place.
+    GameObject::Find("Wall")->transform().SetPosition({3, 1.5f, 0});
+    ASSERT_TRUE(NavMesh::Rebuild());
+    EXPECT_FALSE(NavMeshSystem::Get().lastBake().fromCache);
+    // So do other settings.
+    NavMeshBuildSettings finer = NavMeshSystem::Get().buildSettings();
+    finer.cellSize = 0.1f;
+    NavMeshSystem::Get().SetBuildSettings(finer);
+    ASSERT_TRUE(NavMesh::Rebuild());
+    EXPECT_FALSE(NavMeshSystem::Get().lastBake().fromCache);
+}
+
+TEST_F(NavMeshTest, ADamagedOrMismatchedKeptBakeIsIgnoredWithAWarningAndRebuilt) {
+    testing_support::TempDir data;
+    enum class Harm { Flipped, Truncated, OtherKey };
+    for (Harm harm : {Harm::Flipped, Harm::Truncated, Harm::OtherKey}) {
+        SCOPED_TRACE(static_cast<int>(harm));
+        RestartEngine(data.path());
+        OpenFloor();
+        ASSERT_TRUE(NavMesh::Rebuild());
+        const int polygons = NavMeshSystem::Get().lastBake().polygons;
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(data.path() / "navmesh")) files.push_back(e.path());
+        ASSERT_EQ(files.size(), 1u);
+        const std::filesystem::path file = files[0];
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        if (harm == Harm::Flipped) bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5a);
+        if (harm == Harm::Truncated) bytes.resize(bytes.size() / 3);
+        if (harm == Harm::OtherKey) bytes[12] = static_cast<char>(bytes[12] ^ 1);  // inside the stored key
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+        RestartEngine(data.path());
+        log->entries.clear();
+        OpenFloor();
+        ASSERT_TRUE(NavMesh::Rebuild());
+        EXPECT_FALSE(NavMeshSystem::Get().lastBake().fromCache);
+        EXPECT_EQ(NavMeshSystem::Get().lastBake().polygons, polygons);
+        EXPECT_EQ(log->Count(LogType::Warning, "cached bake"), 1) << log->Dump();
+        // Rebuilt and kept again: the next run takes it.
+        RestartEngine(data.path());
+        OpenFloor();
+        ASSERT_TRUE(NavMesh::Rebuild());
+        EXPECT_TRUE(NavMeshSystem::Get().lastBake().fromCache);
+        std::filesystem::remove_all(data.path() / "navmesh");
+    }
 }
 
 }  // namespace

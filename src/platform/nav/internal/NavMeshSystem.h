@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class NavBakeCache;
 class NavMeshAgent;
 class NavMeshObstacle;
 class NavWorld;
@@ -25,6 +26,7 @@ struct NavMeshBakeStats {
     int polygons = 0;
     int triangles = 0;        // input triangles from the sources
     double milliseconds = 0;  // real time the bake took
+    bool fromCache = false;   // the tiles of an earlier bake of the same input were used
 };
 
 class NavMeshSystem final : public EngineSystem {
@@ -56,6 +58,8 @@ public:
 
     // The baked mesh, for the navigation components and benchmarks (see NavWorld.h).
     NavWorld& world() { return *world_; }
+    // The bakes kept so far (see NavBakeCache.h).
+    NavBakeCache& bakes() { return *bakes_; }
 
 private:
     // Carving changes since the last query or update; true when the mesh changed.
@@ -63,6 +67,7 @@ private:
     bool ReadyForQuery();
 
     std::unique_ptr<NavWorld> world_;
+    std::unique_ptr<NavBakeCache> bakes_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
     NavMeshBakeStats lastBake_;

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class NavBakeCache;
+struct NavBakeTiles;
 class NavMeshObstacle;
 struct NavMeshBakeStats;
 
@@ -61,8 +63,11 @@ public:
     const NavMeshBuildSettings& bakedSettings() const { return baked_; }
 
     // Bakes every tile from world-space triangles (three corners each) with one engine area per
-    // triangle, cutting the current holes. An empty input clears the mesh.
-    bool Bake(const std::vector<Vector3>& corners, const std::vector<int>& areas, NavMeshBakeStats& stats);
+    // triangle, cutting the current holes. An empty input clears the mesh. With a cache, a bake
+    // of the same triangles, areas, holes and settings is taken from it instead (stats.fromCache),
+    // and a new bake is stored in it.
+    bool Bake(const std::vector<Vector3>& corners, const std::vector<int>& areas, NavMeshBakeStats& stats,
+              NavBakeCache* cache = nullptr);
     void Clear();
     bool hasMesh() const { return mesh_ && polygonCount_ > 0; }
     int polygonCount() const { return polygonCount_; }
@@ -112,6 +117,11 @@ private:
     unsigned char* BuildTile(int tx, int tz, int& dataSize, int& polys);
     void ReplaceTile(int tx, int tz);
     int CountPolygons() const;
+    // What the tiles are baked from, as one key (the inputs of the last Bake and its holes).
+    std::uint64_t BakeKey() const;
+    // The tiles of a kept bake into the fresh mesh; false (nothing added) when Detour refuses one.
+    bool AddTiles(const NavBakeTiles& tiles);
+    NavBakeTiles CopyTiles() const;
 
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;

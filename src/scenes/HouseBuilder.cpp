@@ -439,6 +439,7 @@ void BuildHouse(const HouseLayout& house) {
     // The vehicle chosen in the garage is the one the scene offers first.
     vehicles->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
     MakeSoundRig();
+    ReserveBannerSlots();
 
     const auto& templates = HouseTemplates();
     for (const HouseObject& o : house.objects) {

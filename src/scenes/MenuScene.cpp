@@ -121,17 +121,17 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
     Arrange(note, {{"NoteText", Anchor::Center, {0, 0}, {1100, 260}, 48}});
     Look(&note->transform().Find("NoteText")->gameObject(), Palette::kPanel, 30);
     Arrange(menu.panel, {
-                            {"Title", Anchor::Top, {0, -150}, {1200, 200}, 140, accent},
+                            {"Title", Anchor::TopLeft, {40, -30}, {700, 160}, 120, accent},
                             {"CashLabel", Anchor::TopRight, {-640, -30}, {260, 50}, 32},
                             {"CashText", Anchor::TopRight, {-640, -80}, {260, 60}, 44},
                             {"GoldLabel", Anchor::TopRight, {-340, -30}, {260, 50}, 32},
                             {"GoldText", Anchor::TopRight, {-340, -80}, {260, 60}, 44},
                             {"DiamondLabel", Anchor::TopRight, {-40, -30}, {260, 50}, 32},
                             {"DiamondText", Anchor::TopRight, {-40, -80}, {260, 60}, 44},
-                            {"PlayButton", Anchor::Center, {0, 40}, {560, 150}, 72, play},
-                            {"ShopButton", Anchor::Center, {-300, -130}, {420, 110}, 44},
-                            {"StoreButton", Anchor::Center, {300, -130}, {420, 110}, 44},
-                            {"FreeCashButton", Anchor::Center, {0, -270}, {560, 100}, 40, accent},
+                            {"PlayButton", Anchor::Center, {0, 70}, {560, 150}, 72, play},
+                            {"ShopButton", Anchor::Center, {-300, -80}, {420, 110}, 44},
+                            {"StoreButton", Anchor::Center, {300, -80}, {420, 110}, 44},
+                            {"FreeCashButton", Anchor::Center, {0, -200}, {560, 90}, 40, accent},
                             {"SettingsButton", Anchor::Bottom, {-600, 40}, {280, 90}, 30},
                             {"RateButton", Anchor::Bottom, {-300, 40}, {280, 90}, 30},
                             {"PrivacyButton", Anchor::Bottom, {0, 40}, {280, 90}, 26},
@@ -178,13 +178,13 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
                            {"LvlBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
                        });
     Arrange(set.canvas, {
-                            {"SettingsPanel", Anchor::Center, {0, 0}, {1180, 900}},
+                            {"SettingsPanel", Anchor::Center, {0, 0}, {1180, 820}},
                             {"SettingsTitle", Anchor::Top, {0, -30}, {800, 100}, 72},
                             {"SettingsShopButton", Anchor::Bottom, {-230, 50}, {400, 100}, 40, accent},
                             {"BackButton", Anchor::Bottom, {230, 50}, {400, 100}, 44},
                         });
     Arrange(cash.canvas, {
-                             {"CashShopPanel", Anchor::Center, {0, 0}, {1400, 860}},
+                             {"CashShopPanel", Anchor::Center, {0, 0}, {1400, 820}},
                              {"CashShopTitle", Anchor::Top, {0, -30}, {900, 100}, 72},
                              {"ShopCashLabel", Anchor::TopLeft, {40, -30}, {300, 50}, 32},
                              {"ShopCashText", Anchor::TopLeft, {40, -80}, {300, 60}, 44},
@@ -203,7 +203,7 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
                      });
     }
     Arrange(st.canvas, {
-                           {"StorePanel", Anchor::Center, {0, 0}, {1640, 940}},
+                           {"StorePanel", Anchor::Center, {0, 0}, {1640, 820}},
                            {"StoreTitle", Anchor::Top, {0, -30}, {900, 100}, 72},
                            {"StoreCashLabel", Anchor::TopLeft, {40, -30}, {180, 50}, 30},
                            {"StoreCashText", Anchor::TopLeft, {220, -30}, {200, 50}, 34},
@@ -243,6 +243,7 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
 void BuildMainMenu(Scene&) {
     MakeMenuCamera();
     MakeSoundRig();
+    ReserveBannerSlots();
     MakeInternetChecker();
     const sdk::WebAddresses web = sdk::ServiceHub::Get().build().web;
 

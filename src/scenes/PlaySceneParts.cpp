@@ -242,6 +242,7 @@ void BuildBareRoomScene(engine::Scene& /*scene*/) {
     MakeVehicleRig(screen, rig)->offeredVehicle = PlayerPrefsHolder::SelectedVehicle();
 
     MakeSoundRig();
+    ReserveBannerSlots();
 
     MakePickable(PickableKind::Ordinary, {-3, 0.15f, 3}, "Vase");
     MakePickable(PickableKind::Cigarette, {-1.5f, 0.15f, 3}, "Cigarette");

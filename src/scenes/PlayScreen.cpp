@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "ads/EnableDisableAdLabel.h"
 #include "ads/EnableDisableRewardedBtn.h"
 #include "ads/ShowHideRectBanner.h"
@@ -5,6 +8,7 @@
 #include "ads/ad_break/AdBreakManager.h"
 #include "game_flow/GameConstants.h"
 #include "game_flow/SoundManager.h"
+#include "gameplay/HideWhilePanelsOpen.h"
 #include "gameplay/HitFeedback.h"
 #include "gameplay/OtherUIManager.h"
 #include "platform/character/CharacterInput.h"
@@ -12,6 +16,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenStick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenSlots.h"
 #include "platform/ui/Text.h"
 #include "scenes/PlaySceneParts.h"
 #include "scenes/UiKit.h"
@@ -174,6 +180,29 @@ BrimCode::AdBreak::AdBreakManager* MakePlayScreenAds(const PlayScreen& screen) {
         .AddComponent<BrimCode::AdsManager::EnableDisableRewardedBtn>();
     for (GameObject* card : {screen.pausePanel, screen.completePanel, screen.failPanel, screen.wastedPanel})
         card->AddComponent<BrimCode::AdsManager::ShowHideRectBanner>();
+    // The big banner's box (300 x 250 dp, bottom left) can show while one of those cards is open:
+    // the cards are laid out clear of it then, and the walking stick it would cover (it cannot act
+    // while a card has the game frozen) is hidden.
+    {
+        std::vector<engine::Ref<GameObject>> cards;
+        for (GameObject* card : {screen.pausePanel, screen.completePanel, screen.failPanel, screen.wastedPanel}) {
+            cards.emplace_back(card);
+            card->GetComponent<engine::RectTransform>()->keepClearOfSlots = true;
+        }
+        auto* hide = screen.canvas->AddComponent<HideWhilePanelsOpen>();
+        hide->panels = cards;
+        if (engine::Transform* stick = screen.canvas->transform().Find("MoveStick"))
+            hide->hidden.emplace_back(&stick->gameObject());
+        engine::ScreenSlot big;
+        big.name = "BigBanner";
+        big.anchor = {0, 0};
+        big.size = {600, 500};
+        big.canShow = [cards] {
+            return std::any_of(cards.begin(), cards.end(),
+                               [](const engine::Ref<GameObject>& c) { return c && c->activeInHierarchy(); });
+        };
+        engine::ScreenSlots::Reserve(std::move(big));
+    }
     GameObject* canvas = MakeCanvas("AdBreakCanvas", 800);
     auto* breaks = Child(canvas, "AdBreakManager")->AddComponent<BrimCode::AdBreak::AdBreakManager>();
     breaks->isUseFullScreen = true;

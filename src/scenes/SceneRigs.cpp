@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenSlots.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
 #include "services/InternetChecker.h"
@@ -40,6 +41,14 @@ void MakeMenuCamera() {
     cam->AddComponent<Camera>();
     cam->transform().SetPosition({0, 2.2f, 0});
     cam->transform().SetEulerAngles({14, 0, 0});
+}
+
+void ReserveBannerSlots() {
+    ScreenSlot small;
+    small.name = "SmallBanner";
+    small.anchor = {0.5f, 1};
+    small.size = {0, 100};  // 50 dp at two canvas units a dp
+    ScreenSlots::Reserve(std::move(small));
 }
 
 GameObject* MakeSoundRig() {

@@ -6,6 +6,9 @@
 
 namespace scenes {
 
+// The ad banners' slots every scene is laid out clear of: the small banner's strip across the top
+// (a full-width adaptive banner, 50 dp), over every screen below the banners' canvas.
+void ReserveBannerSlots();
 // The camera of the splash and the menu: at eye height, looking a little down at the garage's
 // showroom 6 m ahead.
 void MakeMenuCamera();

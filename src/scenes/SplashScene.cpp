@@ -31,6 +31,7 @@ void BuildSplash(Scene&) {
     GameObject::Create("SolarScript")->AddComponent<BrimCode::SolarEnginAnalytic::SolarScript>();
     MakeMenuCamera();
     MakeSoundRig();
+    ReserveBannerSlots();
 
     GameObject* canvas = MakeCanvas("SplashCanvas");
     Look(canvas, Palette::kBackdrop);

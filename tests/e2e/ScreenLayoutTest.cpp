@@ -1,6 +1,8 @@
 // Every screen of the game laid out at several window shapes: what can be pressed lies on the
-// screen and clear of every other pressable element, and every text fits its rectangle without
-// an ellipsis (measured with the game's font when it is installed).
+// screen and clear of every other pressable element, no pressable element or text lies under a
+// banner slot that can show over it (the small banner's strip at the top; the big banner's box
+// while a card that shows it is open), and every text fits its rectangle without an ellipsis
+// (measured with the game's font when it is installed).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 #include "platform/app/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/OnScreenStick.h"
+#include "platform/ui/ScreenSlots.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TrueTypeFont.h"
@@ -73,6 +76,28 @@ protected:
                     EXPECT_FALSE(c.text.truncated) << c.object->name() << " is cut";
                 }
             }
+            // Under a slot: a pressable element, or a text with something written in it.
+            int slotsSeen = 0;
+            for (const ScreenSlot& slot : ScreenSlots::All()) {
+                if (!slot.CanShow()) continue;
+                ++slotsSeen;
+                const Rect b = slot.RectOn(fw, fh);
+                auto under = [&](const UiElement& e) {
+                    if (e.canvas->sortingOrder >= slot.coversBelowOrder || e.alpha <= 0) return false;
+                    const Rect& r = e.rect;
+                    // Half a pixel of rounding either way.
+                    return r.x < b.x + b.width - 0.5f && b.x < r.x + r.width - 0.5f && r.y < b.y + b.height - 0.5f &&
+                           b.y < r.y + r.height - 0.5f;
+                };
+                for (const UiElement& e : pressable)
+                    EXPECT_FALSE(under(e)) << e.object->name() << " lies under the slot " << slot.name;
+                UiLayout::ForEach(fw, fh, [&](const UiElement& e) {
+                    const auto* t = e.object->GetComponent<Text>();
+                    if (t && t->enabled() && !t->text().empty() && under(e))
+                        ADD_FAILURE() << "the text of " << e.object->name() << " lies under the slot " << slot.name;
+                });
+            }
+            EXPECT_GE(slotsSeen, 1) << "no banner slot can show: the small banner's strip is always reserved";
         }
     }
     testing_support::ConfigFolderRemoteValues remoteValues;
@@ -113,6 +138,7 @@ TEST_F(ScreenLayoutTest, PlayScreenWithEachPanel) {
     for (const char* panel : {"MissionPopup", "MissionCompletePanel", "MissionFailPanel", "WastedPanel"}) {
         GameObject* p = Named(panel);
         p->SetActive(true);
+        Step();  // what the card hides while it is open
         CheckShown(panel);
         p->SetActive(false);
     }

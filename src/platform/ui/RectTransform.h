@@ -19,6 +19,9 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 anchoredPosition;
     Vector2 sizeDelta{100, 100};
+    // Moved aside, by the layout pass, out of the box slots that can show over its canvas
+    // (see ScreenSlots.h); its children move with it.
+    bool keepClearOfSlots = false;
 
     // Anchors and pivot at once, the position and size left as they are.
     void SetAnchors(const Vector2& min, const Vector2& max, const Vector2& pivotPoint) {

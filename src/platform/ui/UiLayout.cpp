@@ -10,6 +10,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenSlots.h"
 
 namespace engine {
 
@@ -26,17 +27,26 @@ float GroupAlpha(const GameObject& go) {
     return a;
 }
 
-Rect Place(const GameObject& go, const Rect& parent, float scale) {
+// Where a canvas's elements are laid out on a screen of a size.
+struct Frame {
+    float width, height;
+    int order;  // the canvas's sortingOrder
+    float scale;
+};
+
+Rect Place(const GameObject& go, const Rect& parent, const Frame& f) {
     const auto* rt = go.GetComponent<RectTransform>();
-    return rt ? rt->Place(parent, scale) : parent;
+    if (!rt) return parent;
+    const Rect r = rt->Place(parent, f.scale);
+    return rt->keepClearOfSlots ? ScreenSlots::KeepClear(r, f.width, f.height, f.order) : r;
 }
 
-void Walk(GameObject& go, Canvas& canvas, const Rect& parent, float scale, float alpha,
+void Walk(GameObject& go, Canvas& canvas, const Rect& parent, const Frame& f, float alpha,
           const std::function<void(const UiElement&)>& visit) {
     if (!go.activeSelf()) return;
-    UiElement e{&go, &canvas, Place(go, parent, scale), scale, alpha * GroupAlpha(go)};
+    UiElement e{&go, &canvas, Place(go, parent, f), f.scale, alpha * GroupAlpha(go)};
     visit(e);
-    for (Transform* ch : go.transform().children()) Walk(ch->gameObject(), canvas, e.rect, scale, e.alpha, visit);
+    for (Transform* ch : go.transform().children()) Walk(ch->gameObject(), canvas, e.rect, f, e.alpha, visit);
 }
 
 std::vector<Canvas*> ShownCanvases() {
@@ -62,10 +72,13 @@ void UiLayout::ForEach(float screenWidth, float screenHeight, const std::functio
     for (Canvas* c : ShownCanvases()) {
         GameObject& root = c->gameObject();
         if (!root.activeInHierarchy()) continue;
-        // The canvas itself covers the screen; its children are placed in it.
-        UiElement e{&root, c, screen, CanvasScale(*c, screenWidth, screenHeight), GroupAlpha(root)};
+        // The canvas itself covers the screen; its children are placed in what the banner strips
+        // that can show over it leave.
+        const Frame f{screenWidth, screenHeight, c->sortingOrder, CanvasScale(*c, screenWidth, screenHeight)};
+        UiElement e{&root, c, screen, f.scale, GroupAlpha(root)};
         visit(e);
-        for (Transform* ch : root.transform().children()) Walk(ch->gameObject(), *c, screen, e.scale, e.alpha, visit);
+        const Rect area = ScreenSlots::ClearArea(screenWidth, screenHeight, c->sortingOrder);
+        for (Transform* ch : root.transform().children()) Walk(ch->gameObject(), *c, area, f, e.alpha, visit);
     }
 }
 
@@ -79,14 +92,15 @@ bool UiLayout::RectOf(const GameObject& object, float screenWidth, float screenH
     }
     while (!chain.empty() && !chain.back()->GetComponent<Canvas>()) chain.pop_back();
     if (!canvas || !canvas->enabled() || canvas->renderMode == RenderMode::WorldSpace || chain.empty()) return false;
-    const float scale = CanvasScale(*canvas, screenWidth, screenHeight);
+    const Frame f{screenWidth, screenHeight, canvas->sortingOrder, CanvasScale(*canvas, screenWidth, screenHeight)};
     Rect r{0, 0, screenWidth, screenHeight};
     float alpha = 1;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (it != chain.rbegin()) r = Place(**it, r, scale);
+        if (it == chain.rbegin() + 1) r = ScreenSlots::ClearArea(screenWidth, screenHeight, canvas->sortingOrder);
+        if (it != chain.rbegin()) r = Place(**it, r, f);
         alpha *= GroupAlpha(**it);
     }
-    out = {const_cast<GameObject*>(&object), const_cast<Canvas*>(canvas), r, scale, alpha};
+    out = {const_cast<GameObject*>(&object), const_cast<Canvas*>(canvas), r, f.scale, alpha};
     return true;
 }
 

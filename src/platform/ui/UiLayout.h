@@ -1,8 +1,9 @@
 // The layout pass over the UI model: every shown canvas, in drawing order (sortingOrder, then
 // each canvas's tree parent first, children in order), with each element's rectangle in screen
 // pixels (y up, origin bottom-left), its pixels per canvas unit and the alpha its canvas groups
-// leave it. Pure computation: the renderer draws from it, the event system hit-tests with it,
-// headless runs and tests use it as is.
+// leave it. A canvas covers the screen; its elements are laid out clear of the screen slots
+// that can show over it (ScreenSlots.h). Pure computation: the renderer draws from it, the event
+// system hit-tests with it, headless runs and tests use it as is.
 #pragma once
 
 #include <functional>

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "platform/core/Debug.h"
+#include "sdk/RemoteConfigTemplate.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceSettings.h"
 
@@ -47,6 +49,46 @@ bool ParseLoopback(const std::string& url, LoopbackEndpoint& out) {
     return true;
 }
 
+// The answer to every fetch: the service's answer for a template, our own shapes as they stand.
+// Empty (with the error line) when the file cannot be served.
+std::optional<std::string> ReadAnswer(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::Debug::LogWarning("Local remote config: no " + file.string() +
+                                  "; the game runs on its in-app defaults");
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto served = sdk::ServedRemoteAnswer(text.str(), sdk::kMaxAnswerBytes, &why);
+    if (!served) {
+        engine::Debug::LogError("Local remote config: " + file.string() + ": " + why +
+                                "; nothing is served and the game runs on its in-app defaults");
+        return std::nullopt;
+    }
+    switch (served->shape) {
+        case sdk::RemoteFileShape::Template:
+            engine::Debug::Log("Local remote config: " + file.string() + " is a template (version " +
+                               (served->templateVersion.empty() ? "none" : served->templateVersion) + "); serving " +
+                               std::to_string(served->values) + " default values as the service's fetch answer");
+            for (const std::string& key : served->conditionalKeys)
+                engine::Debug::Log("Local remote config: \"" + key +
+                                   "\" has conditional values; conditions are not evaluated here, its default "
+                                   "value is served");
+            break;
+        case sdk::RemoteFileShape::Entries:
+            engine::Debug::Log("Local remote config: " + file.string() +
+                               " is in the plain entries shape; served as it stands");
+            break;
+        case sdk::RemoteFileShape::Other:
+            engine::Debug::LogWarning("Local remote config: " + file.string() +
+                                      " is neither a template nor an entries answer; served as it stands");
+            break;
+    }
+    return std::move(served->body);
+}
+
 }  // namespace
 
 struct LocalRemoteConfig::Impl {
@@ -74,21 +116,24 @@ void LocalRemoteConfig::UseIn(sdk::ServiceHub& hub) const {
 
 std::unique_ptr<LocalRemoteConfig> LocalRemoteConfig::StartFor(const std::filesystem::path& configDir) {
     const sdk::BuildSettings build = sdk::LoadBuildSettings(configDir / "build_settings.json");
-    const std::string& configured = build.web.remoteConfigEndpoint;
     LoopbackEndpoint where;
-    if (!ParseLoopback(configured, where)) return nullptr;  // a real service: nothing to stand in for
-    std::ifstream in(configDir / "remote_config.json");
-    if (!in) {
-        engine::Debug::LogWarning("Local remote config: no " + (configDir / "remote_config.json").string() +
-                                  "; the game runs on its in-app defaults");
-        return nullptr;
-    }
-    std::stringstream body;
-    body << in.rdbuf();
+    if (!ParseLoopback(build.web.remoteConfigEndpoint, where))
+        return nullptr;  // a real service: nothing to stand in for
+    return Start(configDir / "remote_config.json", build.web.remoteConfigEndpoint, where.port, where.path);
+}
+
+std::unique_ptr<LocalRemoteConfig> LocalRemoteConfig::ServeFile(const std::filesystem::path& file) {
+    return Start(file, "", 0, "/remote-config");
+}
+
+std::unique_ptr<LocalRemoteConfig> LocalRemoteConfig::Start(const std::filesystem::path& file,
+                                                            const std::string& configured, int configuredPort,
+                                                            const std::string& path) {
+    auto served = ReadAnswer(file);
+    if (!served) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->configured = configured;
-    const std::string answer = body.str();
-    const std::string path = where.path;
+    const std::string answer = std::move(*served);
     // The server hands the handler the path with %xx escapes decoded.
     const std::string decoded = httplib::detail::decode_url(path, false);
     // Every path reaches this handler; only the configured one, compared as text, gets the answer.
@@ -105,28 +150,34 @@ std::unique_ptr<LocalRemoteConfig> LocalRemoteConfig::StartFor(const std::filesy
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    int port = where.port;
-    if (port < 1 || port > 65535 || !impl->server.bind_to_port("127.0.0.1", port)) {
+    int port = configuredPort;
+    if (port == 0) {
+        port = impl->server.bind_to_any_port("127.0.0.1");
+        if (port <= 0) {
+            engine::Debug::LogError("Local remote config: cannot listen on 127.0.0.1 (no free port was given) for " +
+                                    file.string());
+            return nullptr;
+        }
+    } else if (port < 1 || port > 65535 || !impl->server.bind_to_port("127.0.0.1", port)) {
         port = impl->server.bind_to_any_port("127.0.0.1");
         if (port <= 0) {
             engine::Debug::LogError("Local remote config: cannot listen on 127.0.0.1 (port " +
-                                    std::to_string(where.port) +
+                                    std::to_string(configuredPort) +
                                     " is taken and no free port was given); the "
                                     "game runs on its in-app defaults");
             return nullptr;
         }
-        engine::Debug::LogWarning("Local remote config: port " + std::to_string(where.port) +
+        engine::Debug::LogWarning("Local remote config: port " + std::to_string(configuredPort) +
                                   " is taken (another copy of the game?); serving on port " + std::to_string(port) +
                                   " and fetching from there");
     }
-    impl->endpoint = port == where.port ? configured : "http://127.0.0.1:" + std::to_string(port) + path;
+    impl->endpoint = port == configuredPort ? configured : "http://127.0.0.1:" + std::to_string(port) + path;
     Impl* raw = impl.get();
     impl->thread = std::thread([raw] { raw->server.listen_after_bind(); });
     // Listening before the game's first fetch; bounded so a stuck start cannot hang the run.
     for (int i = 0; i < 1000 && !impl->server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    engine::Debug::Log("Local remote config: serving " + (configDir / "remote_config.json").string() + " at " +
-                       impl->endpoint);
+    engine::Debug::Log("Local remote config: serving " + file.string() + " at " + impl->endpoint);
     return std::unique_ptr<LocalRemoteConfig>(new LocalRemoteConfig(std::move(impl)));
 }
 

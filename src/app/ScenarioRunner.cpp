@@ -5,11 +5,13 @@
 #include <sstream>
 #include <utility>
 
+#include "app/LocalRemoteConfig.h"
 #include "app/ScenarioStepTable.h"
 #include "app/steps/StepValues.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
+#include "sdk/ServiceHub.h"
 
 namespace app {
 
@@ -51,7 +53,10 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
     ScenarioResult* result = nullptr;
     double frameSeconds_ = kScenarioDefaultFrameSeconds;
     bool stopped_ = false;
-    std::string at_;  // the running step's place, e.g. "step 3" or "step 3.2"; empty between steps
+    std::string at_;                // the running step's place, e.g. "step 3" or "step 3.2"; empty between steps
+    std::filesystem::path baseDir;  // of the scenario file; its relative paths start here
+    // The scenario's own remote values, served until the next run or the runner's end.
+    std::unique_ptr<LocalRemoteConfig> remote;
 
     engine::Engine& engine() override { return *eng; }
     double frameSeconds() const override { return frameSeconds_; }
@@ -107,11 +112,17 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
     }
 
     // The scenario's own keys; false (with a note) when one is wrong.
-    bool ReadHead(const json& doc, std::string& scene) {
-        static const std::set<std::string> topKeys{"name", "scene", "frameSeconds", "steps"};
+    bool ReadHead(const json& doc, std::string& scene, std::string& remoteFile) {
+        static const std::set<std::string> topKeys{"name", "scene", "frameSeconds", "remoteConfig", "steps"};
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (!topKeys.count(it.key())) {
-                Fail("unknown key '" + it.key() + "' in the scenario (it has name, scene, frameSeconds, steps)");
+                Fail("unknown key '" + it.key() +
+                     "' in the scenario (it has name, scene, frameSeconds, remoteConfig, steps)");
+                return false;
+            }
+        if (doc.contains("remoteConfig"))
+            if (auto err = steps::Text(doc["remoteConfig"], "remoteConfig", remoteFile); !err.empty()) {
+                Fail(err);
                 return false;
             }
         if (doc.contains("frameSeconds"))
@@ -144,11 +155,25 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         ClearRunState();
     }
 
+    // Serves the scenario's remote values and points the game's fetches at them; false (with a
+    // note) when the file cannot be served.
+    bool ServeRemote(const std::string& file) {
+        const std::filesystem::path path = baseDir / file;
+        remote = LocalRemoteConfig::ServeFile(path);
+        if (!remote) {
+            Fail("remoteConfig: cannot serve " + path.string());
+            return false;
+        }
+        remote->UseIn(sdk::ServiceHub::Get());
+        return true;
+    }
+
     void Run(const json& doc) {
-        std::string scene;
-        if (!ReadHead(doc, scene)) return;
+        std::string scene, remoteFile;
+        remote.reset();
+        if (!ReadHead(doc, scene, remoteFile)) return;
         // Every step is checked before the first one runs.
-        const json& list = doc["steps"];
+        json list = doc["steps"];
         std::vector<const ScenarioStepKind*> kinds(list.size());
         std::vector<std::string> problems(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -159,6 +184,8 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         auto logSink = std::static_pointer_cast<engine::LogSink>(recorder);
         engine::GetLogger().AddSink(logSink);
         try {
+            // Served once the recorder listens, so that expectations see what the endpoint said.
+            if (!remoteFile.empty() && !ServeRemote(remoteFile)) list = json::array();
             if (!scene.empty()) engine::SceneManager::LoadScene(scene);
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (!RunOne(list[i], "step " + std::to_string(i + 1), kinds[i], problems[i])) break;
@@ -198,7 +225,10 @@ ScenarioResult ScenarioRunner::RunFile(const std::filesystem::path& file, engine
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return RunText(ss.str(), e);
+    impl_->baseDir = file.parent_path();
+    ScenarioResult r = RunText(ss.str(), e);
+    impl_->baseDir.clear();
+    return r;
 }
 
 ScenarioResult ScenarioRunner::RunText(const std::string& text, engine::Engine& e) {

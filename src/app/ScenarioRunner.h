@@ -4,7 +4,10 @@
 // saved values, log lines and trace entries.
 //
 // A scenario is JSON with the keys name, scene (loaded first), frameSeconds (real seconds a
-// frame, 0.0001..0.25, default 1/60) and steps, a list of step objects such as {"wait": 2.5},
+// frame, 0.0001..0.25, default 1/60), remoteConfig (a remote-values file, a template or an
+// entries answer, relative to the scenario file: served on a loopback port of its own and
+// fetched by the game from the start of the run; see LocalRemoteConfig) and steps, a list of step objects such as
+// {"wait": 2.5},
 // {"click": "PlayButton"}, {"expect": {"scene": "_main_menu"}}. Each kind of step is a unit of
 // its own in src/app/steps/ (its source's opening comment is its manual), registered in one
 // table (ScenarioStepTable; ScenarioStep.h says what a kind is). The built-in kinds: wait,

@@ -2,6 +2,7 @@
 
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "sdk/FirebaseRules.h"
 #include "sdk/HttpClient.h"
 #include "sdk/ServiceHub.h"
@@ -26,6 +27,45 @@ RemoteValueKind DefaultKind(const RemoteDefault& d) {
     if (std::holds_alternative<bool>(d)) return RemoteValueKind::Bool;
     if (std::holds_alternative<std::string>(d)) return RemoteValueKind::String;
     return RemoteValueKind::Number;
+}
+
+// The first line says which shape was read and what it means for the values (an info line);
+// each further one is a refused value (a warning).
+std::vector<std::string> AnswerLines(const RemoteConfigAnswer& a) {
+    std::vector<std::string> lines;
+    const std::string values = std::to_string(a.entries.size()) + (a.entries.size() == 1 ? " value" : " values");
+    if (a.shape == RemoteAnswerShape::Entries) {
+        lines.push_back("Remote config: read an answer in the plain entries shape: " + values);
+    } else {
+        std::string line = std::string("Remote config: read a fetch answer, state ") + ToString(a.state) +
+                           ", template version " + (a.templateVersion.empty() ? "none" : a.templateVersion) + ": ";
+        switch (a.state) {
+            case RemoteTemplateState::Update:
+                line += values;
+                break;
+            case RemoteTemplateState::NoChange:
+                line += "the template has not changed; the values last activated stay";
+                break;
+            case RemoteTemplateState::NoTemplate:
+                line += "the project has no template; the in-app defaults stay";
+                break;
+            case RemoteTemplateState::EmptyConfig:
+                line += "the template holds no values; the in-app defaults stay";
+                break;
+        }
+        lines.push_back(std::move(line));
+    }
+    for (auto& why : a.refused) lines.push_back("Remote config: refused " + why + "; the key keeps its in-app default");
+    return lines;
+}
+
+engine::TraceFields AnswerRecord(const RemoteConfigAnswer& a) {
+    return {{"event", std::string("fetched")},
+            {"shape", std::string(a.shape == RemoteAnswerShape::Fetch ? "fetch" : "entries")},
+            {"state", std::string(ToString(a.state))},
+            {"templateVersion", a.templateVersion},
+            {"values", static_cast<std::int64_t>(a.entries.size())},
+            {"refused", static_cast<std::int64_t>(a.refused.size())}};
 }
 
 }  // namespace
@@ -202,11 +242,30 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
         }
         answer = ParseRemoteConfigAnswer(r.body, kinds, maxBytes_, &problem);
     }
+    std::vector<std::string> lines;  // what the answer said, for the log
+    engine::TraceFields record;
+    if (answer) {
+        lines = AnswerLines(*answer);
+        record = AnswerRecord(*answer);
+    }
     {
         std::lock_guard<std::mutex> lock(m_);
         if (answer) {
-            fetched_ = std::move(answer->entries);
-            fetchedNewer_ = true;
+            switch (answer->state) {
+                case RemoteTemplateState::Update:
+                    fetched_ = std::move(answer->entries);
+                    fetchedNewer_ = true;
+                    break;
+                case RemoteTemplateState::NoChange:
+                    fetchedNewer_ = false;  // the activation that follows keeps what is active
+                    break;
+                case RemoteTemplateState::NoTemplate:
+                case RemoteTemplateState::EmptyConfig:
+                    fetched_.emplace();  // no values: every key reads its in-app default
+                    fetchedNewer_ = true;
+                    break;
+            }
+            if (!answer->templateVersion.empty()) templateVersion_ = answer->templateVersion;
             info_.lastFetchStatus = LastFetchStatus::Success;
             info_.fetchTime = started;
             lastSuccess_ = started;
@@ -216,7 +275,14 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
             if (throttled) info_.throttledEndTime = throttledUntil;
         }
     }
-    // The log line first, then the task's continuation: both land on the main thread in order.
+    // The log lines first, then the task's continuation: both land on the main thread in order.
+    if (answer) {
+        hub_.PostMain([lines = std::move(lines), record = std::move(record)]() mutable {
+            Debug::Log(lines.front());
+            for (std::size_t i = 1; i < lines.size(); ++i) Debug::LogWarning(lines[i]);
+            Trace::Write("remote_config", std::move(record));
+        });
+    }
     if (!answer && !throttled) {
         hub_.PostMain(
             [problem] { Debug::LogError("Remote config: fetch failed: " + problem + "; the current values stay"); });
@@ -270,6 +336,11 @@ void SimulatedFirebase::SetDependencyStatus(DependencyStatus s) {
 int SimulatedFirebase::dependencyChecks() const {
     std::lock_guard<std::mutex> lock(m_);
     return checks_;
+}
+
+std::string SimulatedFirebase::templateVersion() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return templateVersion_;
 }
 
 int SimulatedFirebase::fetches() const {

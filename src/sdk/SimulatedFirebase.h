@@ -1,6 +1,9 @@
 // The simulator of the remote-configuration and analytics service. The dependency check answers
 // the configured status after its latency; fetches follow the configured outcomes in turn and,
-// for "success", ask the build settings' endpoint over real HTTP. Tasks complete on service
+// for "success", ask the build settings' endpoint over real HTTP and read its answer in either
+// shape (RemoteConfigParser.h): each answer is one log line saying which shape and state it was,
+// a warning per refused value and a trace record of kind "remote_config" (shape, state,
+// templateVersion, values, refused). Tasks complete on service
 // threads; analytics calls go to the analytics sink, and a call that breaks one of the service's
 // rules (FirebaseRules) is refused there with the service's warning line.
 #pragma once
@@ -47,6 +50,8 @@ public:
     void SetDependencyStatus(DependencyStatus s);
     // Makes these values the active set at once, as an activated fetch would (scenarios, tests).
     void ActivateValues(const std::map<std::string, std::string>& values);
+    // The template version of the last fetch answer that carried one ("" before any).
+    std::string templateVersion() const;
     int dependencyChecks() const;
     int fetches() const;
     int serverRequests() const;
@@ -75,6 +80,7 @@ private:
     std::optional<std::map<std::string, std::string>> fetched_;
     bool fetchedNewer_ = false;
     ConfigInfo info_;
+    std::string templateVersion_;
     double lastSuccess_ = -1;
     std::size_t nextOutcome_ = 0;
     std::vector<std::string> scripted_;

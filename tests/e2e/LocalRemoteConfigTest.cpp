@@ -1,11 +1,13 @@
-// The stand-in remote-values server of local runs: it answers on the configured path taken
-// literally, and two copies of the game never share its port.
+// The stand-in remote-values server of local runs: it answers a template as the service answers
+// a fetch, on the configured path taken literally, and two copies of the game never share its
+// port.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/LocalRemoteConfig.h"
 #include "sdk/HttpClient.h"
@@ -78,6 +80,45 @@ TEST_F(LocalRemoteConfigTest, ASecondCopyServesOnAFreePortAndFetchesFromThere) {
     sdk::ServiceHub& hub = sdk::ServiceHub::Get();
     second->UseIn(hub);
     EXPECT_EQ(hub.build().web.remoteConfigEndpoint, second->endpoint());
+}
+
+// A template is answered as the service answers a fetch, every time; the log says once which
+// shape the file is and once for each parameter whose conditions are not evaluated. One the
+// service would not publish is not served at all.
+TEST_F(LocalRemoteConfigTest, ATemplateIsAnsweredAsTheServiceAnswersAFetch) {
+    testing_support::TempDir dir;
+    const std::string url = "http://127.0.0.1:" + std::to_string(FreePort()) + "/remote-config";
+    auto server = app::LocalRemoteConfig::StartFor(ConfigDir(dir, url, R"({
+        "conditions": [{"name": "testers", "expression": "true"}],
+        "parameters": {"IsRewardOnInter": {"defaultValue": {"value": "true"}, "valueType": "BOOLEAN",
+                                           "conditionalValues": {"testers": {"value": "false"}}}},
+        "parameterGroups": {"Ad breaks": {"parameters": {
+            "InterBreakTimeDelay": {"defaultValue": {"value": "20"}, "valueType": "NUMBER",
+                                    "conditionalValues": {"testers": {"value": "5"}}}}}},
+        "version": {"versionNumber": "4"}})"));
+    ASSERT_TRUE(server) << log->Dump();
+    for (int i = 0; i < 2; ++i) {
+        sdk::HttpResult r = Get(url);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(nlohmann::json::parse(r.body), nlohmann::json::parse(R"({
+            "entries": {"IsRewardOnInter": "true", "InterBreakTimeDelay": "20"},
+            "state": "UPDATE", "templateVersion": "4"})"));
+    }
+    EXPECT_EQ(log->Count(LogType::Log, "is a template (version 4); serving 2 default values"), 1) << log->Dump();
+    for (const char* key : {"\"IsRewardOnInter\" has conditional values", "\"InterBreakTimeDelay\" has conditional"})
+        EXPECT_EQ(log->Count(LogType::Log, key), 1) << key << "\n" << log->Dump();
+    server.reset();
+
+    ExpectLog(LogType::Error, "Local remote config: ");
+    testing_support::TempDir bad;
+    EXPECT_FALSE(app::LocalRemoteConfig::StartFor(
+        ConfigDir(bad, url, R"({"parameters": {"InterBreakTimeDelay": {"defaultValue": {"value": "soon"},
+                                                                      "valueType": "NUMBER"}}})")));
+    EXPECT_EQ(log->Count(LogType::Error,
+                         "parameters.InterBreakTimeDelay.defaultValue.value \"soon\" is not a NUMBER; "
+                         "nothing is served"),
+              1)
+        << log->Dump();
 }
 
 }  // namespace

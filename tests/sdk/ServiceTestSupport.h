@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "sdk/RemoteConfigTemplate.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceSettings.h"
 #include "sdk/SimulatedFirebase.h"
@@ -76,10 +77,15 @@ public:
     }
 
 private:
+    // What the game's own local endpoint answers for the file (the service's answer to a template).
     static std::string ReadAnswer() {
         std::ifstream in(sdk::DefaultConfigDir() / "remote_config.json");
         EXPECT_TRUE(in) << "no remote_config.json in " << sdk::DefaultConfigDir();
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::string why;
+        auto served =
+            sdk::ServedRemoteAnswer(std::string(std::istreambuf_iterator<char>(in), {}), sdk::kMaxAnswerBytes, &why);
+        EXPECT_TRUE(served) << why;
+        return served ? served->body : std::string();
     }
     LocalEndpoint endpoint_;
 };

@@ -1,11 +1,12 @@
-// The remote-values simulator's answers to what a server sends: throttling and its times, and
-// servers that misbehave.
+// The remote-values simulator's answers to what a server sends: the service's fetch answers and
+// our own entries shape, throttling and its times, and servers that misbehave.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
 #include <cmath>
 
+#include "platform/core/Trace.h"
 #include "sdk/Firebase.h"
 #include "sdk/ServiceTestSupport.h"
 #include "support/MisbehavingServer.h"
@@ -46,6 +47,125 @@ TEST_F(SimulatedFirebaseTest, RetryAfterIsCappedAtADay) {
     ConfigInfo small = FetchFrom429("120");
     EXPECT_NEAR(small.throttledEndTime - epoch, 120, 1);
     EXPECT_EQ(log->Count(LogType::Warning, "Retry-After"), 1);
+}
+
+// Keeps the trace records of one kind.
+class TraceKeeper final : public TraceSink {
+public:
+    explicit TraceKeeper(std::string kind) : kind_(std::move(kind)) {}
+    void Write(const TraceRecord& r) override {
+        if (r.kind == kind_) records.push_back(r);
+    }
+    std::string Field(std::size_t i, const std::string& name) const {
+        for (auto& [k, v] : records.at(i).fields)
+            if (k == name) {
+                if (auto* t = std::get_if<std::string>(&v)) return *t;
+                if (auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+            }
+        return "(none)";
+    }
+    std::vector<TraceRecord> records;
+
+private:
+    std::string kind_;
+};
+
+struct FetchCase {
+    const char* what;
+    std::string answer;
+    bool succeeds;         // the fetch ends with the Success status
+    const char* adBreak;   // IsAdBreakEnable after activation: "true"/"false" as read
+    double delay;          // InterBreakTimeDelay as read
+    const char* greeting;  // a key without a typed default
+    const char* line;      // the line this answer writes (info, or the error of a failed fetch)
+    const char* warning;   // a refused value, "" when none
+    const char* version;   // templateVersion kept and traced ("" when none)
+};
+
+// Each answer is fetched and activated after a first fetch that set IsAdBreakEnable false,
+// InterBreakTimeDelay 20 and Greeting "before" (template version 6), so that "the values last
+// activated" and "the in-app defaults" (true, 35, "hi") can be told apart.
+TEST_F(SimulatedFirebaseTest, FetchAnswersOfTheServiceAndOfOurOwnShape) {
+    ExpectLog(LogType::Error, "Remote config: fetch failed: ");
+    const std::string first =
+        R"({"entries":{"IsAdBreakEnable":"false","InterBreakTimeDelay":"20","Greeting":"before"},)"
+        R"("state":"UPDATE","templateVersion":"6"})";
+    const FetchCase cases[] = {
+        {"update with a text of each type",
+         R"({"entries":{"IsAdBreakEnable":"true","InterBreakTimeDelay":"12.5","Greeting":"hello"},"state":"UPDATE","templateVersion":"7"})",
+         true, "true", 12.5, "hello", "read a fetch answer, state UPDATE, template version 7: 3 values", "", "7"},
+        {"update with the other boolean spellings and a number in exponent form",
+         R"({"entries":{"IsAdBreakEnable":"OFF","InterBreakTimeDelay":"1e1"},"state":"UPDATE","templateVersion":"8"})",
+         true, "false", 10, "hi", "state UPDATE, template version 8: 2 values", "", "8"},
+        {"update with a boolean that does not read",
+         R"({"entries":{"IsAdBreakEnable":"banana","InterBreakTimeDelay":"15","Greeting":"x"},"state":"UPDATE","templateVersion":"9"})",
+         true, "true", 15, "x", "state UPDATE, template version 9: 2 values",
+         "refused \"IsAdBreakEnable\" = \"banana\" is not a boolean; the key keeps its in-app default", "9"},
+        {"update with a number that does not read",
+         R"({"entries":{"InterBreakTimeDelay":"soon","IsAdBreakEnable":"1"},"state":"UPDATE","templateVersion":10})",
+         true, "true", 35, "hi", "state UPDATE, template version 10: 1 value",
+         "refused \"InterBreakTimeDelay\" = \"soon\" is not a number; the key keeps its in-app default", "10"},
+        {"update with a value that is no text",
+         R"({"entries":{"IsAdBreakEnable":false,"Greeting":"y"},"state":"UPDATE","templateVersion":"10"})", true,
+         "true", 35, "y", "state UPDATE, template version 10: 1 value",
+         "refused \"IsAdBreakEnable\" is not a text value; the key keeps its in-app default", "10"},
+        {"no change", R"({"state":"NO_CHANGE","templateVersion":"6"})", true, "false", 20, "before",
+         "state NO_CHANGE, template version 6: the template has not changed; the values last activated stay", "", "6"},
+        {"no template", R"({"state":"NO_TEMPLATE"})", true, "true", 35, "hi",
+         "state NO_TEMPLATE, template version none: the project has no template; the in-app defaults stay", "", "6"},
+        {"empty config", R"({"state":"EMPTY_CONFIG","templateVersion":"11"})", true, "true", 35, "hi",
+         "state EMPTY_CONFIG, template version 11: the template holds no values; the in-app defaults stay", "", "11"},
+        {"unspecified state", R"({"state":"INSTANCE_STATE_UNSPECIFIED","entries":{"IsAdBreakEnable":"true"}})", false,
+         "false", 20, "before", "fetch failed: unknown state \"INSTANCE_STATE_UNSPECIFIED\"; the current values stay",
+         "", "6"},
+        {"unknown state", R"({"state":"MAYBE\n"})", false, "false", 20, "before",
+         "fetch failed: unknown state \"MAYBE?\"; the current values stay", "", "6"},
+        {"our own entries shape", R"({"entries":{"IsAdBreakEnable":true,"InterBreakTimeDelay":30,"Greeting":"plain"}})",
+         true, "true", 30, "plain", "read an answer in the plain entries shape: 3 values", "", "6"},
+    };
+    for (const FetchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> answers{first, c.answer};
+        std::atomic<std::size_t> served{0};
+        testing_support::LocalEndpoint server([&](const httplib::Request&, httplib::Response& r) {
+            r.set_content(answers.at(std::min<std::size_t>(served++, 1)), "application/json");
+        });
+        build.web.remoteConfigEndpoint = server.url();
+        ConfigureServices();
+        auto trace = std::make_shared<TraceKeeper>("remote_config");
+        Trace::AddSink(trace);
+        bool ready = false;
+        firebase()
+            .SetDefaultsAsync(
+                {{"IsAdBreakEnable", true}, {"InterBreakTimeDelay", std::int64_t{35}}, {"Greeting", "hi"}})
+            .ContinueWithOnMainThread([&](Task<>) { ready = true; });
+        ASSERT_TRUE(StepUntil([&] { return ready; }));
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) log->entries.clear();
+            bool fetched = false, activated = false;
+            firebase().FetchAsync(0).ContinueWithOnMainThread([&](Task<>) { fetched = true; });
+            ASSERT_TRUE(StepUntil([&] { return fetched; }));
+            firebase().ActivateAsync().ContinueWithOnMainThread([&](Task<bool>) { activated = true; });
+            ASSERT_TRUE(StepUntil([&] { return activated; }));
+        }
+        Trace::RemoveSink(trace);
+        EXPECT_EQ(firebase().Info().lastFetchStatus, c.succeeds ? LastFetchStatus::Success : LastFetchStatus::Failure);
+        EXPECT_EQ(firebase().GetValue("IsAdBreakEnable").BooleanValue() ? "true" : "false", std::string(c.adBreak));
+        EXPECT_EQ(firebase().GetValue("InterBreakTimeDelay").DoubleValue(), c.delay);
+        EXPECT_EQ(firebase().GetValue("Greeting").StringValue(), c.greeting);
+        EXPECT_EQ(log->Count(c.succeeds ? LogType::Log : LogType::Error, c.line), 1) << log->Dump();
+        EXPECT_EQ(log->Count(LogType::Warning, "Remote config: refused "), *c.warning ? 1 : 0) << log->Dump();
+        if (*c.warning) {
+            EXPECT_EQ(log->Count(LogType::Warning, c.warning), 1) << log->Dump();
+        }
+        EXPECT_EQ(firebase().templateVersion(), c.version);
+        ASSERT_EQ(trace->records.size(), c.succeeds ? 2u : 1u);
+        // The record names the version of its own answer ("" when it carries none).
+        const bool carries = c.answer.find("templateVersion") != std::string::npos;
+        if (c.succeeds) {
+            EXPECT_EQ(trace->Field(1, "templateVersion"), carries ? c.version : "");
+        }
+    }
 }
 
 using testing_support::MisbehavingServer;

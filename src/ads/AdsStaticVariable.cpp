@@ -83,8 +83,9 @@ bool AdsStaticVariable::IsFullScreenAdsRemoved() {
 void AdsStaticVariable::PurchaseRemoveAdsSuccessful() {
     PlayerPrefs::SetInt(PrefKeys::RemoveAdsPurchased, 1);
     PlayerPrefs::SetInt(PrefKeys::RemoveAllAdsPurchased, 1);
-    // A paid purchase must not wait for the next pause or quit to reach the disk.
-    PlayerPrefs::Save();
+    // A paid purchase must not wait for the next pause or quit to reach the disk; saved with the
+    // price it was paid for.
+    PlayerPrefs::Commit();
     MaxAdsManager::Instance()->HideBanner();
     AdmobManager::HideBanner();
 }

@@ -21,6 +21,8 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::filesystem::path& fold
     const std::filesystem::path file = folder / ".lock";
     // Close-on-exec: a program the game starts (a browser) must not keep the folder locked.
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM) && ::access(folder.c_str(), W_OK) != 0)
+        return Result::ReadOnly;
     if (fd < 0) {
         error = "cannot open " + file.string() + ": " + std::strerror(errno);
         return Result::Unavailable;

@@ -12,10 +12,12 @@ namespace app {
 
 class DataFolderLock {
 public:
-    enum class Result { Acquired, HeldByAnother, Unavailable };
+    enum class Result { Acquired, HeldByAnother, ReadOnly, Unavailable };
 
     // Creates the folder when missing. Acquired: `lock` holds it. HeldByAnother: a running
-    // process holds it. Unavailable: the lock file cannot be made (`error` says why).
+    // process holds it. ReadOnly: the folder is there but this run may not write to it (a run
+    // that writes nothing needs no lock). Unavailable: the lock file cannot be made (`error`
+    // says why).
     static Result Acquire(const std::filesystem::path& folder, std::unique_ptr<DataFolderLock>& lock,
                           std::string& error);
     ~DataFolderLock();

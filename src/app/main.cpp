@@ -227,6 +227,9 @@ int main(int argc, char** argv) {
                          "give this one a folder of its own with --data-dir DIR\n",
                          o.dataDir.c_str());
             return 2;
+        case app::DataFolderLock::Result::ReadOnly:
+            // The preference store reads what is saved there and refuses to save; it says so.
+            break;
         case app::DataFolderLock::Result::Unavailable:
             engine::Debug::LogError("Data folder " + o.dataDir.string() + ": " + lockError +
                                     "; this run keeps preferences in memory and writes no analytics file "

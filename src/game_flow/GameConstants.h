@@ -13,6 +13,9 @@ struct GameConstants {
     static constexpr int MenuSceneIndex = 1;
     static constexpr int GamePlaySceneIndex = 2;
 
+    // Levels of a mode that is divided into levels (the level panel has a button for each).
+    static constexpr int LvlsPerMode = 5;
+
     static constexpr const char* GamePlayScene = "GamePlay";
     static constexpr const char* MenuScene = "_main_menu";
     static constexpr const char* Splash = "_splash";

@@ -1,7 +1,19 @@
 // The one facade of the saved player state: currencies, volumes, graphics quality, chosen and
 // unlocked modes, levels, maps, props and vehicles, and per-item counters. It keeps nothing of
-// its own; every value lives in the preference store, with the defaults fixed here. Changes of
-// currencies and volumes are announced so that open screens and the sound player follow.
+// its own; every value lives in the preference store, with the defaults and ranges fixed here.
+// Changes of currencies and volumes are announced so that open screens and the sound player
+// follow.
+//
+// What the player owns or has chosen (balances, counters, unlock flags, the chosen mode, level,
+// map and vehicle, ranks) is saved when it changes: at once, or with every other change of the
+// same frame or input event in one transaction (the store's groups), so a purchase and what it
+// pays for reach the disk together. Volumes, graphics quality and the tutorial flag are saved at
+// the next pause, quit or save, as before.
+//
+// Balances and counters stay within 0..2^31-1 (a value below is stored as 0, with a warning; an
+// add stops at the top); the chosen level within the mode's levels, the count of open levels
+// within 1..that; indices are never negative. A saved value outside its range, or of another
+// type, is read as the nearest valid value or the default, with one warning naming the key.
 // All operations are static and main-thread only.
 #pragma once
 
@@ -24,9 +36,11 @@ public:
     static inline engine::UiEvent<float> SoundVolumeAction;
     static inline engine::UiEvent<float> MusicVolumeAction;
 
-    // Currencies, stored as given (callers check a balance before they subtract).
+    // Currencies (callers check a balance before they subtract).
     static int Cash();
     static void SetCash(int v);
+    // Cash plus `amount`, stopping at 2^31-1.
+    static void AddCash(int amount);
     static int Gold();
     static void SetGold(int v);
     static int Diamond();
@@ -51,12 +65,14 @@ public:
     static bool IsModeUnLocked(int modeIndex);
     static void SetModeUnLocked(int modeIndex);
 
-    // Level choice and level flags of the mode stored in SelectedMode at the time of the call.
+    // Level choice and level flags of the mode stored in SelectedMode at the time of the call;
+    // the choice is within 0..GameConstants::LvlsPerMode-1.
     static int SelectedLvl();
     static void SetSelectedLvl(int v);
     static bool IsLvlUnLocked(int lvlIndex);
     static void SetLvlUnLocked(int lvlIndex);
-    // How many levels of the current mode are open (1 on a fresh install: the first).
+    // How many levels of the current mode are open (1 on a fresh install: the first), at most
+    // GameConstants::LvlsPerMode.
     static int UnlockedLvls();
     // A level of the current mode was completed: opens the one after it. Never lowers the count.
     static void UnlockNextLvl(int completedLvlIndex);
@@ -65,7 +81,6 @@ public:
     static void SetSelectedMap(int v);
     static std::string GetPropKey(int mapIndex, int propId);
     static bool IsPropUnlocked(int mapIndex, int propId);
-    // Writes the flag and flushes the store at once.
     static void UnlockProp(int mapIndex, int propId);
 
     static int SelectedVehicle();
@@ -86,6 +101,8 @@ public:
 
     static int GetAdCounter(const std::string& itemName);
     static void SetAdCounter(const std::string& itemName, int countValue);
+    // Raises the counter by n, stopping at 2^31-1; returns the new count.
+    static int AddAdCounter(const std::string& itemName, int n);
     static int GetInventoryItemUseCount(const std::string& itemId);
     static void SetInventoryItemUseCount(const std::string& itemId, int count);
 
@@ -98,7 +115,9 @@ protected:
 private:
     static bool IsFlag(const std::string& key);
     static void SetFlag(const std::string& key);
+    static void SetOwnedFlag(const std::string& key);
     static std::string LvlKey();
+    static std::string UnlockedLvlsKey();
     static void UpdateListenerVolume();
     static inline engine::StaticHandle<PlayerPrefsHolder> _instance;
 };

@@ -1,6 +1,7 @@
 #include "menus/Currency.h"
 
 #include "game_flow/PlayerPrefsHolder.h"
+#include "platform/core/Math.h"
 
 namespace Currency {
 
@@ -29,6 +30,11 @@ bool SetBalance(DigitalCurrencyType type, int value) {
             return true;
     }
     return false;
+}
+
+bool Add(DigitalCurrencyType type, int amount) {
+    const std::optional<int> balance = Balance(type);
+    return balance && SetBalance(type, engine::Mathf::AddClamped(*balance, amount));
 }
 
 engine::UiEvent<int>* Notice(DigitalCurrencyType type) {

@@ -11,6 +11,8 @@ namespace Currency {
 std::optional<int> Balance(DigitalCurrencyType type);
 // Stores the balance (raising its notice); false, storing nothing, for an unknown currency.
 bool SetBalance(DigitalCurrencyType type, int value);
+// The balance plus `amount`, stopping at 2^31-1; false for an unknown currency.
+bool Add(DigitalCurrencyType type, int amount);
 // The change notice of the currency; null for an unknown currency.
 engine::UiEvent<int>* Notice(DigitalCurrencyType type);
 }  // namespace Currency

@@ -111,8 +111,7 @@ void GameStoreHandler::GrantPack(int index) {
     const StorePack& p = storePacks[index];
     if (p.Way() == PurchaseType::OnVideo) {
         const std::string item = p.AdCounterItem();
-        int count = PlayerPrefsHolder::GetAdCounter(item) + 1;
-        PlayerPrefsHolder::SetAdCounter(item, count);
+        const int count = PlayerPrefsHolder::AddAdCounter(item, 1);
         if (count >= p.noOfAds) {
             Debug::Log(std::string("<color=green> Reward Granted On => ") + PurchaseTypeName(PurchaseType::OnVideo) +
                        "</color>");

@@ -207,7 +207,7 @@ void MainMenuManagerScript::CloseStoreInterface() {
 
 void MainMenuManagerScript::GetFreeCashOnVideo(int value) {
     if (AdCallController::Instance())
-        AdCallController::ShowRewardedVideo([value] { PlayerPrefsHolder::SetCash(PlayerPrefsHolder::Cash() + value); });
+        AdCallController::ShowRewardedVideo([value] { PlayerPrefsHolder::AddCash(value); });
     SoundManager::PlayBtnClick();
 }
 

@@ -10,6 +10,7 @@
 #include "menus/LvlselectionHandler.h"
 #include "menus/MainMenuManagerScript.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Math.h"
 
 using BrimCode::AdsManager::AdCallController;
 namespace Debug = engine::Debug;
@@ -127,7 +128,7 @@ void ModeSelection::CountVideo(int modeIndex) {
     if (!Valid(modeIndex) || IsUnlocked(modeIndex)) return;
     const ModeClass& m = modes[static_cast<std::size_t>(modeIndex)];
     const std::string item = AdCounterItem(modeIndex);
-    const int count = PlayerPrefsHolder::GetAdCounter(item) + 1;
+    const int count = engine::Mathf::AddClamped(PlayerPrefsHolder::GetAdCounter(item), 1);
     if (count >= m.noOfAds) {
         PlayerPrefsHolder::SetAdCounter(item, 0);
         ModeUnlocked(modeIndex);

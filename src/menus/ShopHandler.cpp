@@ -95,16 +95,14 @@ void ShopHandler::GrantPack(int index) {
     const ShopPack& p = shopPacks[index];
     if (!p.isOnRewardVideo) return;
     const std::string item = p.AdCounterItem();
-    int count = PlayerPrefsHolder::GetAdCounter(item) + 1;
-    PlayerPrefsHolder::SetAdCounter(item, count);
+    const int count = PlayerPrefsHolder::AddAdCounter(item, 1);
     if (count < p.noOfAds) {
         Note(" WATCH MORE " + std::to_string(p.noOfAds - count) + " VIDEOS\nTO GET CASH REWARD. ");
     } else {
         // Reached or above: a counter saved past the goal (the goal lowered in a later build)
         // pays out too.
         Debug::Log("<color=green> Reward Granted On Video </color>");
-        if (auto balance = Currency::Balance(p.digitalCurrencyType))
-            Currency::SetBalance(p.digitalCurrencyType, *balance + p.rewardAmount);
+        Currency::Add(p.digitalCurrencyType, p.rewardAmount);
         PlayerPrefsHolder::SetAdCounter(item, 0);
         Note(" CONGRATULATIONS! REWARD GRANTED. ");
     }

@@ -381,7 +381,7 @@ void BuildMainMenu(Scene&) {
     // Levels of the chosen mode.
     MenuPanel lvl = AddPanel(panels, PanelName::LvlSelection, "LvlSelectionCanvas", "LvlSelectionPanel");
     AddEntrance(panels, &MakeText(lvl.panel, "LvlTitle", "SELECT LEVEL")->gameObject(), 0.1f);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < GameConstants::LvlsPerMode; ++i) {
         const std::string n = std::to_string(i + 1);
         Button* b = MakeButton(lvl.panel, "Level" + n + "Button", "LEVEL " + n, [lvlCtl, i] { lvlCtl->SelectLvl(i); });
         lvlCtl->levelButtons.emplace_back(b);

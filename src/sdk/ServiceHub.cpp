@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/core/Debug.h"
+#include "platform/prefs/PlayerPrefsStore.h"
 #include "sdk/HttpClient.h"
 #include "sdk/SimulatedAdmob.h"
 #include "sdk/SimulatedFirebase.h"
@@ -77,7 +78,9 @@ void ServiceHub::BuildServices() {
         http_ = network_->Gate(MakeCurlHttpClient());
     }
     std::filesystem::path file;
-    if (Engine* e = Engine::TryCurrent(); e && !e->settings().dataDir.empty())
+    // A read-only data folder (the store has said so) gets no analytics file: events go to the
+    // trace only.
+    if (Engine* e = Engine::TryCurrent(); e && !e->settings().dataDir.empty() && !e->prefs().readOnly())
         file = e->settings().dataDir / "analytics.jsonl";
     analytics_ = std::make_unique<AnalyticsSink>(file);
     firebase_ = std::make_unique<SimulatedFirebase>(*this, build_, sim_.firebase);

@@ -7,6 +7,7 @@
 #include "menus/GameVehicleSelection.h"
 #include "menus/LvlselectionHandler.h"
 #include "menus/ModeSelection.h"
+#include "platform/prefs/PlayerPrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -359,17 +360,21 @@ TEST_F(GarageTest, BadListsAndSavedChoicesAreGuarded) {
         int models, prices, saved;
         const char* error;
         const char* shown;
+        LogType type = LogType::Error;
     };
     const Case cases[] = {
         {"saved choice past the list", 4, 4, 7, "the saved vehicle 7 is not among the 4 vehicles; showing vehicle 0",
          "0 select"},
-        {"saved choice below the list", 4, 4, -1, "the saved vehicle -1 is not among the 4 vehicles", "0 select"},
+        // No index is negative: the saved state reads it as vehicle 0 and says so.
+        {"saved choice below the list", 4, 4, -1,
+         "the saved value of 'SelectedVehicle' -1 is outside 0..2147483647; read as 0", "0 select", LogType::Warning},
         {"fewer prices than models", 4, 2, 3, "4 vehicle models but 2 prices; only the first 2 vehicles are offered",
          "0 select"},
         {"fewer models than prices", 1, 4, 0, "1 vehicle models but 4 prices", "0 select"},
         {"no vehicles", 0, 0, 0, "no vehicles to show; buying and choosing are off", ""},
     };
-    for (const Case& c : cases) ExpectLog(LogType::Error, c.error);
+    for (const Case& c : cases)
+        if (c.type == LogType::Error) ExpectLog(LogType::Error, c.error);
     for (const char* refusal : {"no vehicle shown; nothing to buy", "no vehicle shown; nothing to choose",
                                 "no ModeSelection in the scene", "the saved vehicle 3 is not among the 2 vehicles"})
         ExpectLog(LogType::Error, refusal);
@@ -381,9 +386,9 @@ TEST_F(GarageTest, BadListsAndSavedChoicesAreGuarded) {
         garage->vehiclePrices.resize(static_cast<std::size_t>(c.prices), 100);
         for (auto& v : garage->vehicles)
             if (!v) v = Child("Extra");
-        P::SetSelectedVehicle(c.saved);
+        PlayerPrefs::SetInt("SelectedVehicle", c.saved);  // as a saved file holds it
         garage->OpenGarage();
-        EXPECT_GE(log->Count(LogType::Error, c.error), 1) << log->Dump();
+        EXPECT_GE(log->Count(c.type, c.error), 1) << log->Dump();
         EXPECT_EQ(Shown(), c.shown);
         garage->NextVehicle();
         garage->PreviousVehicle();

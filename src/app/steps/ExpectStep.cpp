@@ -98,7 +98,7 @@ std::string Read(const json& x, Expectation& out) {
     } else if (x.contains("int")) {
         long long v = 0;
         if (auto err = Whole(x["int"], "int", INT_MIN, INT_MAX, v); !err.empty()) return err;
-        out.pref = static_cast<int>(v);
+        out.pref = static_cast<std::int64_t>(v);
     } else if (x.contains("float")) {
         double v = 0;
         if (auto err = Number(x["float"], "float", -FLT_MAX, FLT_MAX, v); !err.empty()) return err;
@@ -131,11 +131,11 @@ std::string FieldText(const engine::TraceValue& v) {
 }
 
 const char* TypeName(const PrefValue& v) {
-    return std::holds_alternative<int>(v) ? "an int" : std::holds_alternative<float>(v) ? "a float" : "a string";
+    return std::holds_alternative<std::int64_t>(v) ? "an int" : std::holds_alternative<float>(v) ? "a float" : "a string";
 }
 
 std::string ValueText(const PrefValue& v) {
-    if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     if (auto* f = std::get_if<float>(&v)) return Num(*f);
     return "'" + std::get<std::string>(v) + "'";
 }

@@ -122,6 +122,9 @@ void Engine::Frame() {
     time_ += gameDelta;
     ++frameCount_;
     inFrame_ = true;
+    // What the frame's handlers change of the player's possessions is saved in one transaction
+    // when the frame ends, before it is drawn.
+    PlayerPrefsStore::Group prefsGroup(*prefs_);
 
     loader_.AdvanceAsyncLoads();
     RunStarts();

@@ -1,8 +1,12 @@
 #include "platform/prefs/PlayerPrefsStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "platform/core/Debug.h"
@@ -31,6 +35,16 @@ bool Exec(sqlite3* db, const char* sql) {
     return true;
 }
 
+// A number in an integer row: a whole one (however large: SQLite keeps integers past 64 bits
+// as reals) is an integer, the nearest 64-bit one; a fraction is a float, the wrong type.
+PlayerPrefsStore::Value WholeOrFloat(double d) {
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (std::isnan(d) || (std::isfinite(d) && d != std::trunc(d))) return static_cast<float>(d);
+    if (d >= kTwo63) return std::numeric_limits<std::int64_t>::max();
+    if (d < -kTwo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(d);
+}
+
 // Runs one statement with no result rows quietly: failures are reported by the caller, which
 // knows what they mean.
 int Run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -52,7 +66,28 @@ PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path dataDir, std::string ap
         return;
     }
     file_ = dataDir / "prefs.sqlite";
-    Opened first = OpenAndLoad();
+    // A folder this run cannot write to (a read-only medium, another user's folder): what is
+    // saved there is still the player's, so it is read; nothing is written or moved.
+    if (::access(dataDir.c_str(), W_OK) != 0 ||
+        (std::filesystem::exists(file_, ec) && ::access(file_.c_str(), W_OK) != 0)) {
+        readOnly_ = true;
+        if (!std::filesystem::exists(file_, ec)) {
+            Debug::LogError("Preference store: " + dataDir.string() +
+                            " is read-only and holds no saved values; this run starts with defaults and saving "
+                            "is refused");
+            return;
+        }
+        Opened ro = OpenAndLoad(true);
+        if (ro.outcome != Outcome::Ok) {
+            KeepInMemory(file_.string() + " is in a read-only folder and cannot be read (" + ro.reason +
+                         "); it is left as it is");
+            return;
+        }
+        Debug::LogError("Preference store: " + dataDir.string() +
+                        " is read-only; the saved values are read, and saving is refused for this run");
+        return;
+    }
+    Opened first = OpenAndLoad(false);
     switch (first.outcome) {
         case Outcome::Ok:
             return;
@@ -70,7 +105,7 @@ PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path dataDir, std::string ap
             break;
     }
     if (!SetAside(first.outcome, first.reason)) return;
-    Opened fresh = OpenAndLoad();
+    Opened fresh = OpenAndLoad(false);
     if (fresh.outcome != Outcome::Ok)
         KeepInMemory("cannot create a new store at " + file_.string() + ": " + fresh.reason);
 }
@@ -102,8 +137,9 @@ PlayerPrefsStore::Opened PlayerPrefsStore::Failure(const std::string& what) cons
     }
 }
 
-PlayerPrefsStore::Opened PlayerPrefsStore::OpenAndLoad() {
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+PlayerPrefsStore::Opened PlayerPrefsStore::OpenAndLoad(bool readOnly) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         Opened r{Outcome::Failed,
                  std::string("cannot open the file: ") + (db_ ? sqlite3_errmsg(db_) : "out of memory")};
         if (db_) sqlite3_close(db_);
@@ -131,6 +167,7 @@ PlayerPrefsStore::Opened PlayerPrefsStore::Load() {
     if (rc == SQLITE_ROW) tables = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) return Failure("reading it");
+    if (tables == 0 && readOnly_) return {};  // an empty file: nothing saved yet
     if (tables == 0) {
         // A new file: lay out the schema, marked with the application id (bound, never spliced
         // into the SQL text).
@@ -172,12 +209,23 @@ PlayerPrefsStore::Opened PlayerPrefsStore::Load() {
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key = ColumnString(st, 0);
+        // What the row holds decides, not what its type column claims: a text in an integer row
+        // is a text, which an integer read takes for the default (and says so).
+        const int held = sqlite3_column_type(st, 2);
         switch (sqlite3_column_int(st, 1)) {
             case kTypeInt:
-                values_[key] = sqlite3_column_int(st, 2);
+                if (held == SQLITE_INTEGER)
+                    values_[key] = static_cast<std::int64_t>(sqlite3_column_int64(st, 2));
+                else if (held == SQLITE_FLOAT)
+                    values_[key] = WholeOrFloat(sqlite3_column_double(st, 2));
+                else
+                    values_[key] = ColumnString(st, 2);
                 break;
             case kTypeFloat:
-                values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                if (held == SQLITE_INTEGER || held == SQLITE_FLOAT)
+                    values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                else
+                    values_[key] = ColumnString(st, 2);
                 break;
             default:
                 values_[key] = ColumnString(st, 2);
@@ -244,8 +292,48 @@ bool PlayerPrefsStore::SetAside(Outcome why, const std::string& reason) {
 int PlayerPrefsStore::GetInt(const std::string& key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;
-    if (auto* v = std::get_if<int>(&it->second)) return *v;
+    if (std::get_if<std::int64_t>(&it->second)) return GetInt(key, def, INT_MIN, INT_MAX);
     return def;
+}
+
+int PlayerPrefsStore::GetInt(const std::string& key, int def, int lo, int hi) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const std::int64_t* v = std::get_if<std::int64_t>(&it->second);
+    if (!v) {
+        WarnOnce(key, std::string("is ") + (std::holds_alternative<float>(it->second) ? "a float" : "a text") +
+                          ", not an integer; read as " + std::to_string(def));
+        return def;
+    }
+    if (*v >= lo && *v <= hi) return static_cast<int>(*v);
+    const int nearest = *v < lo ? lo : hi;
+    WarnOnce(key, std::to_string(*v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; read as " +
+                      std::to_string(nearest));
+    return nearest;
+}
+
+float PlayerPrefsStore::GetFloat(const std::string& key, float def, float lo, float hi) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const float* v = std::get_if<float>(&it->second);
+    if (!v || std::isnan(*v)) {
+        WarnOnce(key, std::string("is ") +
+                          (v                                                  ? "not a number"
+                           : std::holds_alternative<std::int64_t>(it->second) ? "an integer, not a float"
+                                                                              : "a text, not a number") +
+                          "; read as " + std::to_string(def));
+        return def;
+    }
+    if (*v >= lo && *v <= hi) return *v;
+    const float nearest = *v < lo ? lo : hi;
+    WarnOnce(key, std::to_string(*v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; read as " +
+                      std::to_string(nearest));
+    return nearest;
+}
+
+void PlayerPrefsStore::WarnOnce(const std::string& key, const std::string& what) const {
+    if (!warned_.insert(key).second) return;
+    Debug::LogWarning("Preference store: the saved value of '" + key + "' " + what);
 }
 
 float PlayerPrefsStore::GetFloat(const std::string& key, float def) const {
@@ -265,8 +353,9 @@ std::string PlayerPrefsStore::GetString(const std::string& key, const std::strin
 void PlayerPrefsStore::Set(const std::string& key, Value v) {
     values_[key] = std::move(v);
     dirty_.insert(key);
+    warned_.erase(key);
 }
-void PlayerPrefsStore::SetInt(const std::string& key, int v) { Set(key, v); }
+void PlayerPrefsStore::SetInt(const std::string& key, int v) { Set(key, static_cast<std::int64_t>(v)); }
 void PlayerPrefsStore::SetFloat(const std::string& key, float v) { Set(key, v); }
 void PlayerPrefsStore::SetString(const std::string& key, const std::string& v) { Set(key, v); }
 bool PlayerPrefsStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
@@ -280,15 +369,32 @@ std::optional<PlayerPrefsStore::Value> PlayerPrefsStore::Find(const std::string&
 void PlayerPrefsStore::DeleteKey(const std::string& key) {
     values_.erase(key);
     dirty_.insert(key);
+    warned_.erase(key);
 }
 
 void PlayerPrefsStore::DeleteAll() {
     values_.clear();
     dirty_.clear();
+    warned_.clear();
     clearAll_ = true;
 }
 
+void PlayerPrefsStore::Commit() {
+    if (groups_ > 0) {
+        commitHeld_ = true;
+        return;
+    }
+    Save();
+}
+
+PlayerPrefsStore::Group::~Group() {
+    if (--s_.groups_ > 0 || !s_.commitHeld_) return;
+    s_.commitHeld_ = false;
+    s_.Save();
+}
+
 bool PlayerPrefsStore::Save() {
+    if (readOnly_) return false;
     if (!db_ || (dirty_.empty() && !clearAll_)) return true;
     if (!Exec(db_, "BEGIN IMMEDIATE")) return false;
     bool ok = !clearAll_ || Exec(db_, "DELETE FROM prefs");
@@ -306,9 +412,9 @@ bool PlayerPrefsStore::Save() {
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (v != values_.end()) {
-            if (auto* i = std::get_if<int>(&v->second)) {
+            if (auto* i = std::get_if<std::int64_t>(&v->second)) {
                 sqlite3_bind_int(st, 2, kTypeInt);
-                sqlite3_bind_int(st, 3, *i);
+                sqlite3_bind_int64(st, 3, *i);
             } else if (auto* f = std::get_if<float>(&v->second)) {
                 sqlite3_bind_int(st, 2, kTypeFloat);
                 sqlite3_bind_double(st, 3, *f);
@@ -338,6 +444,8 @@ PlayerPrefsStore& S() { return Engine::Current().prefs(); }
 }  // namespace
 int GetInt(const std::string& k, int d) { return S().GetInt(k, d); }
 float GetFloat(const std::string& k, float d) { return S().GetFloat(k, d); }
+int GetInt(const std::string& k, int d, int lo, int hi) { return S().GetInt(k, d, lo, hi); }
+float GetFloat(const std::string& k, float d, float lo, float hi) { return S().GetFloat(k, d, lo, hi); }
 std::string GetString(const std::string& k, const std::string& d) { return S().GetString(k, d); }
 void SetInt(const std::string& k, int v) { S().SetInt(k, v); }
 void SetFloat(const std::string& k, float v) { S().SetFloat(k, v); }
@@ -346,6 +454,7 @@ bool HasKey(const std::string& k) { return S().HasKey(k); }
 void DeleteKey(const std::string& k) { S().DeleteKey(k); }
 void DeleteAll() { S().DeleteAll(); }
 void Save() { S().Save(); }
+void Commit() { S().Commit(); }
 }  // namespace PlayerPrefs
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/app/Screen.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/prefs/PlayerPrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -18,6 +19,8 @@ namespace {
 template <class H, class F>
 bool Deliver(GameObject& target, const Vector2& position, F call) {
     if (!target.IsAlive() || !target.activeInHierarchy() || !CanvasGroup::AllowsRaycasts(target)) return false;
+    // Input arrives between frames: what one event's handlers change is saved together at its end.
+    PlayerPrefsStore::Group prefsGroup(Engine::Current().prefs());
     // Collected first: a handler may add or remove components.
     std::vector<Ref<Component>> receivers;
     for (auto& c : target.components())

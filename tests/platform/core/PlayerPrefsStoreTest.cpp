@@ -10,7 +10,11 @@
 #include <random>
 #include <set>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/MonoBehaviour.h"
 #include "platform/prefs/PlayerPrefsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -309,3 +313,113 @@ TEST_F(PlayerPrefsStoreTest, KillDuringFlushesLosesNothingFlushed) {
 }
 
 }  // namespace
+
+namespace {
+// Writes two keys, committing each, and notes what a second reader of the file saw meanwhile.
+class TwoKeyWriter final : public MonoBehaviour {
+public:
+    std::filesystem::path dir;
+    bool writeInUpdate = false;
+    int seenOnDisk = -1;  // keys a second reader found before the writer returned
+    void Write() {
+        PlayerPrefs::SetInt("price", -300);
+        PlayerPrefs::Commit();
+        PlayerPrefs::SetInt("owned", 1);
+        PlayerPrefs::Commit();
+        PlayerPrefsStore disk(dir, kPrefsApplicationId);
+        seenOnDisk = static_cast<int>(disk.HasKey("price")) + static_cast<int>(disk.HasKey("owned"));
+    }
+
+protected:
+    void Update() override {
+        if (!writeInUpdate) return;
+        writeInUpdate = false;
+        Write();
+    }
+};
+}  // namespace
+
+// A commit inside a frame or an input event waits for its end: the writes of one handler reach
+// the file in one transaction. Outside both it is at once.
+TEST_F(PlayerPrefsStoreTest, CommitsWaitForTheEndOfTheFrameOrInputEvent) {
+    TempDir dir;
+    RestartEngine(dir.path());
+    auto* writer = GameObject::Create("Writer")->AddComponent<TwoKeyWriter>();
+    writer->dir = dir.path();
+    auto onDisk = [&] {
+        PlayerPrefsStore disk(dir.path(), kPrefsApplicationId);
+        return static_cast<int>(disk.HasKey("price")) + static_cast<int>(disk.HasKey("owned"));
+    };
+    struct Case {
+        const char* where;
+        std::function<void()> run;
+        int seenInside;
+    };
+    auto* button = GameObject::Create("BuyButton")->AddComponent<Button>();
+    button->onClick.AddListener([writer] { writer->Write(); });
+    const Case cases[] = {
+        {"a frame's update", [&] { writer->writeInUpdate = true, Step(); }, 0},
+        {"a click", [&] { ASSERT_TRUE(EventSystem::ClickByName("BuyButton")); }, 0},
+        {"neither", [&] { writer->Write(); }, 2},
+    };
+    Step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::Save();
+        c.run();
+        EXPECT_EQ(writer->seenOnDisk, c.seenInside);
+        EXPECT_EQ(onDisk(), 2) << "both on disk once it returned";
+    }
+}
+
+// A data folder this run may not write to: what is saved there is read; every save is refused,
+// said once; nothing in the folder is created, changed or moved, a damaged file included. The
+// store is opened in a child process that drops its rights (or, for a user without them, in a
+// folder made read-only).
+TEST_F(PlayerPrefsStoreTest, ReadOnlyFolderIsReadAndNeverWritten) {
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged file" : "a sound file");
+        TempDir dir;
+        RestartEngine(dir.path());
+        PlayerPrefs::SetInt("Cash", 999);
+        PlayerPrefs::Save();
+        RestartEngine();
+        if (damaged) std::ofstream(dir.path() / "prefs.sqlite", std::ios::binary) << std::string(5000, '#');
+        auto listing = [&] {
+            std::string s;
+            for (auto& f : std::filesystem::directory_iterator(dir.path()))
+                s += f.path().filename().string() + ":" + std::to_string(f.file_size()) + ":" +
+                     std::to_string(f.last_write_time().time_since_epoch().count()) + "\n";
+            return s;
+        };
+        const std::string before = listing();
+        if (geteuid() != 0) {
+            std::filesystem::permissions(dir.path() / "prefs.sqlite", std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+            std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        }
+        EXPECT_EXIT(
+            {
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+                testing_support::LogCapture* capture = log.get();
+                capture->entries.clear();
+                PlayerPrefsStore store(dir.path(), kPrefsApplicationId);
+                bool ok = store.readOnly() && !store.setAsidePath() && capture->Count(LogType::Error, "") == 1;
+                if (damaged)
+                    ok = ok && capture->Contains("cannot be read") && capture->Contains("left as it is") &&
+                         store.GetInt("Cash", 50) == 50;
+                else
+                    ok = ok && capture->Contains("is read-only; the saved values are read, and saving is refused") &&
+                         store.GetInt("Cash", 50) == 999;
+                store.SetInt("Cash", 5);
+                ok = ok && !store.Save() && store.GetInt("Cash") == 5 && capture->Count(LogType::Error, "") == 1;
+                std::fprintf(stderr, "%s", capture->Dump().c_str());
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        EXPECT_EQ(listing(), before);
+    }
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/EnableDisableRewardedBtn.h"
+#include "game_flow/GameConstants.h"
 #include "game_flow/GameSettingsHandler.h"
 #include "game_flow/LoadingScript.h"
 #include "menus/DigitalCurrencyDisplayer.h"

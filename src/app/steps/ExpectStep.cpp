@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -131,7 +132,9 @@ std::string FieldText(const engine::TraceValue& v) {
 }
 
 const char* TypeName(const PrefValue& v) {
-    return std::holds_alternative<std::int64_t>(v) ? "an int" : std::holds_alternative<float>(v) ? "a float" : "a string";
+    return std::holds_alternative<std::int64_t>(v) ? "an int"
+           : std::holds_alternative<float>(v)      ? "a float"
+                                                   : "a string";
 }
 
 std::string ValueText(const PrefValue& v) {

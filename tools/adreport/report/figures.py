@@ -153,7 +153,7 @@ def _revenue(ax, fg):
                 f"with no ad `paid` record (see the reconciliation)", transform=ax.transAxes, ha="center",
                 va="top", fontsize=8, color="#a00")
     if nets:
-        ax.legend(fontsize=7)
+        ax.legend(fontsize=7, loc="center right")
 
 
 def revenue(fg):
@@ -185,14 +185,14 @@ def _integrity(ax, fgs, labels):
     ax.invert_yaxis()
     ax.set_title("Reward integrity")
     if len(fgs) > 1:
-        ax.legend(fontsize=8)
+        ax.legend(fontsize=8, loc="lower right")
 
 
 def _latency_bars(ax, fgs, labels):
     rows = []
     for i, fg in enumerate(fgs):
         for net, n in fg.latency.items():
-            rows.append((f"{net}" + (f" ({labels[i]})" if len(fgs) > 1 else ""), n["fill"]))
+            rows.append((f"{net}" + (f" ({'AB'[i]})" if len(fgs) > 1 else ""), n["fill"]))
     from .metrics import percentile
     for j, p in enumerate((50, 90, 99)):
         vals = [percentile(v, p) or 0 for _, v in rows]
@@ -243,6 +243,8 @@ def summary(fgs, labels, tiles):
     if len(fgs) > 1:
         axes[1, 1].set_title(f"Activity of {labels[-1]}")
     _revenue(axes[2, 0], fgs[-1])
+    if len(fgs) > 1:
+        axes[2, 0].set_title(f"Revenue by format \u00d7 network of {labels[-1]}")
     _integrity(axes[2, 1], fgs, labels)
     fig.tight_layout()
     return png(fig)

@@ -6,7 +6,8 @@ Counting rules (the page prints each one beside its number):
 - attempts and fills: with `attempt` records (one per ad source a request tried), attempts are
   those not skipped and fills those whose outcome says the source had an ad; without them, the
   networks' loads: attempts are `load` records, fills `loaded` records.
-- show rate: impressions of what was filled / fills: `open` records over filled attempts, or
+- show rate: impressions of what was filled / fills: `open` records of requests over filled
+  attempts, or
   with loads, `open` and banner `loaded` records over `loaded` records.
 - shows: `show` records; impressions: `open` records (a full-screen ad on screen) and `loaded`
   records of banner formats (a banner goes on screen as it loads); in-world impressions are the
@@ -18,7 +19,9 @@ Counting rules (the page prints each one beside its number):
 - latency, per network: each load from `load` to its `loaded` or `load_failed` (real seconds:
   the simulated networks answer on real time), and each fill from the first load of its chain
   to the `loaded` that ends it, the failed loads, the waits between retries and the time-outs
-  included; with `attempt` records also each attempt's own `latency` (game seconds).
+  included; with `attempt` records also each attempt's own `latency` (game seconds). The source
+  that serves a request writes its attempt when the request ends: for a request still open at
+  the end of the trace, its `show` counts as that filled attempt.
   Percentiles are nearest-rank: the p-th of n sorted values is the ceil(p/100 x n)-th.
 - rewards are tied to their request by `requestId`; in a trace without request ids a grant
   belongs to the latest request or show before it (the "show window"), which the page says.
@@ -117,9 +120,22 @@ class Figures:
             self.attempts = [r for r in self.attempt_rows if not r.get("skipped")]
             self.skipped = [r for r in self.attempt_rows if r.get("skipped")]
             self.fills = [r for r in self.attempts if r.get("outcome") in FILL_OUTCOMES]
+            # The source that serves a request writes its attempt when the request ends; for a
+            # request still open when the trace ends, its show stands for that attempt.
+            self.open_fills = []
+            for rid, rows in self.by_request.items():
+                if any(r.event == "outcome" for r in rows):
+                    continue
+                show = next((r for r in rows if r.event == "show"), None)
+                if show is not None and not any(r.event == "attempt" and r.get("outcome") in FILL_OUTCOMES
+                                                for r in rows):
+                    self.open_fills.append(show)
+            self.attempts = sorted(self.attempts + self.open_fills, key=lambda r: r.line)
+            self.fills = sorted(self.fills + self.open_fills, key=lambda r: r.line)
         else:
             self.attempts = [r for r in ad if r.event == "load"]
             self.skipped = []
+            self.open_fills = []
             self.fills = [r for r in ad if r.event == "loaded"]
         self.shows = [r for r in ad if r.event == "show"]
         self.opens = [r for r in ad if r.event == "open"]
@@ -127,8 +143,9 @@ class Figures:
         self.network_impressions = sorted(self.opens + self.banner_impressions, key=lambda r: r.line)
         self.impressions = self.network_impressions + self.in_world
         # The impressions a fill can lead to: a request's source gives full-screen ads only, a
-        # network's load banners too.
-        self.shown_fills = self.opens if self.from_attempts else self.network_impressions
+        # network's load banners too; with attempts, only the impressions of requests count.
+        self.shown_fills = [r for r in self.opens if r.request_id is not None] if self.from_attempts \
+            else self.network_impressions
         self.paid = [r for r in ad if r.event == "paid"]
         self.grants = [r for r in ad if r.event == "reward_granted"]
 
@@ -268,7 +285,9 @@ class Figures:
                     if g.frame > closed_at or (rewarded_format and g.line > closes[0].line):
                         self.granted_after_close.append(g)
             outcome = [r.get("outcome") for r in rows if r.event == "outcome"]
-            earned = "rewarded" in outcome if outcome else any(r.event == "reward" for r in rows)
+            # Earned: the request ended rewarded, or the network delivered the reward (even when
+            # the game then ignored it, after the close: the player watched and got nothing).
+            earned = "rewarded" in outcome or any(r.event == "reward" for r in rows)
             if earned and not grants:
                 self.missing.append(wid)
         self.duplicate_rewards = sum(len(extra) for _, extra in self.duplicate_grants)

@@ -82,6 +82,8 @@ def tiles(fg):
     v = fg.values()
     if fg.from_attempts:
         att = "`attempt` records not skipped; fills: those with outcome " + ", ".join(FILL_OUTCOMES)
+        if fg.open_fills:
+            att += f"; with the shows of {len(fg.open_fills)} requests still open at the end as filled attempts"
     else:
         att = "`load` records; fills: `loaded` records"
     out = [
@@ -89,8 +91,9 @@ def tiles(fg):
         ("Fill rate", pct(v["fill_rate"]), f"fills / attempts = {len(fg.fills)} / {len(fg.attempts)}; attempts: {att}",
          fg.attempts),
         ("Show rate", pct(v["show_rate"]),
-         f"impressions / fills = {len(fg.shown_fills)} / {len(fg.fills)}; impressions: `open` records" +
-         ("" if fg.from_attempts else " and banner `loaded` records"), fg.shown_fills),
+         f"impressions / fills = {len(fg.shown_fills)} / {len(fg.fills)}; impressions: " +
+         ("`open` records with a requestId" if fg.from_attempts else "`open` and banner `loaded` records"),
+         fg.shown_fills),
         ("Impressions", fmt(v["impressions"]),
          f"{len(fg.opens)} full-screen (`open`) + {len(fg.banner_impressions)} banner (`loaded`) + "
          f"{len(fg.in_world)} in-world (`ad_sdk` pubscale `impression`)", fg.impressions),

@@ -12,6 +12,7 @@ Fixtures (tests/fixtures/):
   loaded twice, then a second run (the frame count goes back) with a banner whose revenue only
   the analytics service has; its last line is cut off.
 - duplicate_reward.jsonl: one request granted twice.
+- open_at_end.jsonl: a request whose ad is still on screen when the trace ends.
 """
 
 import os
@@ -164,6 +165,18 @@ def test_rewards_by_request_and_by_show_window():
     for r in stripped.rows:
         r.rec.pop("requestId", None)
     assert compute(stripped).duplicate_rewards == 1
+
+
+def test_a_request_still_open_at_the_end():
+    # The serving source's attempt is written when its request ends: here the trace ends first,
+    # so the show stands for it. The network's reward has no grant yet: it counts as missing.
+    fg = figures_of("open_at_end.jsonl")
+    v = fg.values()
+    assert (v["attempts"], v["fills"], v["fill_rate"], v["show_rate"]) == (2, 1, 0.5, 1.0)
+    assert [r.line for r in fg.skipped] == [3]
+    assert [r.line for r in fg.open_fills] == [4]
+    assert (v["fill_rate.admob"], v["fill_rate.max"]) == (1.0, 0.0)
+    assert v["missing_rewards"] == 1
 
 
 def test_percentile_is_nearest_rank():

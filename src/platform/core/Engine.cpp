@@ -620,7 +620,7 @@ void Engine::DestroyNow(GameObject* go) {
         if (next == kids.rend()) break;
         DestroyNow(&(*next)->gameObject());
     }
-    for (Transform* t : kids) t->parent_ = nullptr;
+    for (Transform* t : kids) t->parent_ = nullptr, ++t->version_;
     kids.clear();
     // Handlers may add or destroy components of this object; take the first live one each time.
     for (;;) {

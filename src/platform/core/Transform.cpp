@@ -27,7 +27,10 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    ++version_;
+}
 
 Quaternion Transform::rotation() const {
     return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
@@ -35,6 +38,17 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+    ++version_;
+}
+
+std::uint64_t Transform::chainVersion() const {
+    // Each link's identity and version mixed in, so a move to another parent changes it too.
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const Transform* t = this; t; t = t->parent_) {
+        h ^= reinterpret_cast<std::uintptr_t>(t) + t->version_ * 0xff51afd7ed558ccdull + (h << 6) + (h >> 2);
+        h *= 0xc4ceb9fe1a85ec53ull;
+    }
+    return h;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -50,7 +64,7 @@ void Transform::Rotate(const Vector3& e, bool worldSpace) {
     if (worldSpace)
         SetRotation(q * rotation());
     else
-        localRotation_ = (localRotation_ * q).normalized();
+        localRotation_ = (localRotation_ * q).normalized(), ++version_;
 }
 
 void Transform::LookAt(const Vector3& p, const Vector3& up) {
@@ -71,6 +85,7 @@ void Transform::SetParent(Transform* np, bool stays) {
     Vector3 ws = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = np;
+    ++version_;
     if (np) np->children_.push_back(this);
     if (stays) {
         SetPosition(wp);

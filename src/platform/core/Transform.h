@@ -2,6 +2,7 @@
 // derived through the parent chain.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,13 +21,13 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p, ++version_; }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(), ++version_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s, ++version_; }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e), ++version_; }
 
     Vector3 position() const;
     void SetPosition(const Vector3& p);
@@ -66,12 +67,18 @@ public:
     int GetSiblingIndex() const;
     void SetAsLastSibling();
 
+    // Changes whenever this transform's world pose or scale may have changed (its own local
+    // values, its parent, or any of its ancestors'), so a cache of world values can tell it has
+    // gone stale without working them out. Cheap: one step per ancestor.
+    std::uint64_t chainVersion() const;
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t version_ = 0;  // bumped by every change of the local values or the parent
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();

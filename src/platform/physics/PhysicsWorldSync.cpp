@@ -21,11 +21,15 @@ void PhysicsWorld::Impl::SyncTransforms() {
         if (!cp.collider) continue;
         const Collider& c = *cp.collider;
         const Transform& t = c.transform();
+        const int layer = c.gameObject().layer();
+        // Nothing on the way to the root has changed: neither scale nor pose can have.
+        const std::uint64_t version = t.chainVersion();
+        if (version == cp.syncedVersion && layer == cp.lastLayer) continue;
+        cp.syncedVersion = version;
         if (!Near(t.lossyScale(), cp.builtScale)) {
             MarkDirty(cp);
             continue;
         }
-        const int layer = c.gameObject().layer();
         if (layer != cp.lastLayer) {
             cp.lastLayer = layer;
             Reinsert(cp.object.get());

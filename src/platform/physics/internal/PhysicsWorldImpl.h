@@ -76,6 +76,7 @@ struct ColliderProxy {
     Vector3 builtScale;
     Vector3 lastPos;
     Quaternion lastRot;
+    std::uint64_t syncedVersion = 0;  // the transform's chain version when scale and pose were read
     int lastLayer = 0;
     bool dirty = false;  // queued on Impl::dirtyColliders
     bool awake = false;  // standalone and queued on Impl::awakeStatics for the next step

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -517,6 +518,73 @@ TEST_F(ObjectModelTest, ExceptionInUpdateIsLoggedAndOthersStillRun) {
     Step();
     EXPECT_EQ(log->Count(LogType::Exception, "update failed"), 1);
     EXPECT_NE(std::find(events.begin(), events.end(), "p.Update"), events.end());
+}
+
+// The chain version is what caches of world values trust: every change that can move or scale
+// an object, its own or an ancestor's, changes it; reading changes nothing.
+TEST_F(ObjectModelTest, ChainVersionChangesWithEveryChangeUpTheChainAndOnlyThen) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid");
+    GameObject* leaf = GameObject::Create("Leaf");
+    GameObject* other = GameObject::Create("Other");
+    mid->transform().SetParent(&root->transform());
+    leaf->transform().SetParent(&mid->transform());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"own local position",
+         [&] {
+             leaf->transform().SetLocalPosition({1, 0, 0});
+         }},
+        {"own local rotation",
+         [&] {
+             leaf->transform().SetLocalRotation(Quaternion::Euler({0, 10, 0}));
+         }},
+        {"own local scale",
+         [&] {
+             leaf->transform().SetLocalScale({2, 2, 2});
+         }},
+        {"own local angles",
+         [&] {
+             leaf->transform().SetLocalEulerAngles({0, 20, 0});
+         }},
+        {"own world position",
+         [&] {
+             leaf->transform().SetPosition({0, 3, 0});
+         }},
+        {"own world rotation",
+         [&] {
+             leaf->transform().SetRotation(Quaternion::Euler({5, 0, 0}));
+         }},
+        {"own local turn",
+         [&] {
+             leaf->transform().Rotate({0, 5, 0});
+         }},
+        {"parent moved",
+         [&] {
+             mid->transform().SetLocalPosition({0, 1, 0});
+         }},
+        {"grandparent turned",
+         [&] {
+             root->transform().SetRotation(Quaternion::Euler({0, 45, 0}));
+         }},
+        {"grandparent scaled",
+         [&] {
+             root->transform().SetLocalScale({3, 1, 1});
+         }},
+        {"moved to another parent", [&] { leaf->transform().SetParent(&other->transform(), false); }},
+        {"parent's parent changed", [&] { other->transform().SetParent(&root->transform(), false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = leaf->transform().chainVersion();
+        (void)leaf->transform().position();
+        (void)leaf->transform().lossyScale();
+        EXPECT_EQ(leaf->transform().chainVersion(), before) << "reading changed it";
+        c.change();
+        EXPECT_NE(leaf->transform().chainVersion(), before);
+    }
 }
 
 }  // namespace

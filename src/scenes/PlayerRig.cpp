@@ -131,6 +131,9 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     rig.camera = cam->AddComponent<engine::Camera>();
     rig.follow = cam->AddComponent<engine::FollowCamera>();
     rig.follow->target = rig.player;
+    // The camera keeps out of the house's solid parts: floors, walls, furniture and cars, not the
+    // characters walking about nor the objects lying around.
+    rig.follow->obstacleLayers = engine::LayerMask::GetMask({"Default", "Climbable", "Window"});
 
     rig.pathDrawer = GameObject::Create("PathDrawer");
     rig.pathDrawer->AddComponent<engine::LineRenderer>();

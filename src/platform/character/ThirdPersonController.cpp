@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/character/CharacterInput.h"
+#include "platform/character/FollowCamera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -66,8 +67,12 @@ void ThirdPersonController::FixedUpdate() {
 
     Vector3 forward = Vector3::forward(), right = Vector3::right();
     if (Camera* cam = viewCamera ? viewCamera.get() : Camera::main()) {
-        Vector3 f = Vector3::ProjectOnPlane(cam->transform().forward(), Vector3::up());
-        Vector3 r = Vector3::ProjectOnPlane(cam->transform().right(), Vector3::up());
+        // A follow camera's orbit heading, not where it looks this frame: turned aside by a wall
+        // or trailing the character, it would bend the walk.
+        const auto* follow = cam->GetComponent<FollowCamera>();
+        const Quaternion view = follow ? Quaternion::Euler(0, follow->yaw(), 0) : cam->transform().rotation();
+        Vector3 f = Vector3::ProjectOnPlane(view * Vector3::forward(), Vector3::up());
+        Vector3 r = Vector3::ProjectOnPlane(view * Vector3::right(), Vector3::up());
         if (f.sqrMagnitude() > 1e-6f) forward = f.normalized();
         if (r.sqrMagnitude() > 1e-6f) right = r.normalized();
     }

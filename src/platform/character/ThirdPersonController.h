@@ -1,5 +1,6 @@
 // Walks a character by driving a dynamic capsule body from its CharacterInput, relative to the
-// view camera: forward on the stick is away from the camera, flattened to the ground. The
+// view camera: forward on the stick is away from the camera (along a follow camera's orbit
+// heading), flattened to the ground. The
 // character turns to face where it walks. With the movement lock on it stands (it still falls);
 // switched off, it leaves the body alone. An impulse from outside (a kick) knocks it: the body
 // flies as pushed, without steering, until it comes to rest again.

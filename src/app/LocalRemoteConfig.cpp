@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/core/Debug.h"
+#include "platform/core/JsonReader.h"
 #include "sdk/RemoteConfigTemplate.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceSettings.h"
@@ -73,7 +74,7 @@ std::optional<std::string> ReadAnswer(const std::filesystem::path& file) {
                                (served->templateVersion.empty() ? "none" : served->templateVersion) + "); serving " +
                                std::to_string(served->values) + " default values as the service's fetch answer");
             for (const std::string& key : served->conditionalKeys)
-                engine::Debug::Log("Local remote config: \"" + key +
+                engine::Debug::Log("Local remote config: \"" + engine::ShownText(key) +
                                    "\" has conditional values; conditions are not evaluated here, its default "
                                    "value is served");
             break;

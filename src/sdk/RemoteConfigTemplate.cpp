@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/JsonReader.h"
 #include "sdk/Firebase.h"
 
 namespace sdk {
@@ -30,11 +31,10 @@ struct Reader {
     // `value` (text) is of `type` as the console checks it on publishing.
     bool OfType(const std::string& where, const std::string& type, const std::string& value) {
         if (type == "NUMBER" && !ConfigValue::ToDouble(value))
-            return Fail(where + " \"" + value + "\" is not a NUMBER");
+            return Fail(where + " \"" + engine::ShownText(value) + "\" is not a NUMBER");
         if (type == "BOOLEAN" && value != "true" && value != "false")
-            return Fail(where + " \"" + value + "\" is not a BOOLEAN (true or false)");
-        if (type == "JSON" && json::parse(value, nullptr, false).is_discarded())
-            return Fail(where + " is not valid JSON");
+            return Fail(where + " \"" + engine::ShownText(value) + "\" is not a BOOLEAN (true or false)");
+        if (type == "JSON" && !json::accept(value)) return Fail(where + " is not valid JSON");
         return true;
     }
 
@@ -56,7 +56,7 @@ struct Reader {
 
     bool Parameter(const std::string& where, const std::string& key, const json& p) {
         if (!p.is_object()) return Fail(where + " is not an object");
-        if (!seen.insert(key).second) return Fail(where + ": parameter \"" + key + "\" is in the template twice");
+        if (!seen.insert(key).second) return Fail(where + ": the parameter is in the template twice");
         std::string type = "STRING";
         if (auto t = p.find("valueType"); t != p.end()) {
             static const std::set<std::string> kTypes{"STRING", "NUMBER", "BOOLEAN", "JSON",
@@ -74,8 +74,8 @@ struct Reader {
         if (auto c = p.find("conditionalValues"); c != p.end()) {
             if (!c->is_object()) return Fail(where + ".conditionalValues is not an object");
             for (auto& [name, cv] : c->items()) {
-                const std::string at = where + ".conditionalValues." + name;
-                if (!conditions.count(name)) return Fail(at + ": the template has no condition \"" + name + "\"");
+                const std::string at = where + ".conditionalValues." + engine::ShownText(name);
+                if (!conditions.count(name)) return Fail(at + ": the template has no such condition");
                 std::optional<std::string> ignored;
                 if (!Value(at, cv, type, ignored)) return false;
             }
@@ -88,7 +88,7 @@ struct Reader {
     bool Parameters(const std::string& where, const json& ps) {
         if (!ps.is_object()) return Fail(where + " is not an object");
         for (auto& [key, p] : ps.items())
-            if (!Parameter(where + "." + key, key, p)) return false;
+            if (!Parameter(where + "." + engine::ShownText(key), key, p)) return false;
         return true;
     }
 
@@ -107,7 +107,7 @@ struct Reader {
         if (auto gs = t.find("parameterGroups"); gs != t.end()) {
             if (!gs->is_object()) return Fail("parameterGroups is not an object");
             for (auto& [name, g] : gs->items()) {
-                const std::string where = "parameterGroups." + name;
+                const std::string where = "parameterGroups." + engine::ShownText(name);
                 if (!g.is_object()) return Fail(where + " is not an object");
                 if (auto ps = g.find("parameters"); ps != g.end() && !Parameters(where + ".parameters", *ps))
                     return false;

@@ -95,6 +95,8 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         if (stopped_ && outer.empty()) Fail(Label(at, kind) + ": stopped before the scenario's end");
         if (stopped_) return false;
         if (!err.empty()) Fail(Label(at, kind) + ": " + err);
+        // Where the run has got to, for whoever reads the trace while it runs.
+        engine::Trace::Write("step", {{"at", at}, {"step", kind->name}, {"ok", err.empty()}});
         return true;
     }
 

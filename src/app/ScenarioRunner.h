@@ -16,7 +16,8 @@
 // Every step is checked before the first one runs; a key the runner does not know, in the
 // scenario, a step or an expectation, fails with a note naming it, and a step that fails changes
 // nothing. Every number is bounded (below); a value outside is a failed step, never a hang or an
-// overflow.
+// overflow. Each step that has run leaves a "step" record in the trace: where it stands ("at",
+// e.g. "step 12"), its kind ("step") and whether it held ("ok").
 #pragma once
 
 #include <cstdint>

@@ -12,84 +12,17 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/GameProcess.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "support/EngineTest.h"
 #include "support/MisbehavingServer.h"
 
+using e2e_support::GameProcess;
+using e2e_support::ReadAll;
+using e2e_support::WaitFor;
 using testing_support::TempDir;
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One run of the game, its standard output and error in files of the test's folder.
-class GameProcess {
-public:
-    // On the repository's config folder unless `configDir` names another.
-    GameProcess(const std::filesystem::path& dir, const std::string& name, std::vector<std::string> args,
-                const std::filesystem::path& configDir = std::filesystem::path(MISCHIEF_SOURCE_DIR) / "config")
-        : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
-        args.insert(args.begin(), {MISCHIEF_EXECUTABLE, "--config", configDir.string()});
-        pid_ = fork();
-        if (pid_ == 0) {
-            int o = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~GameProcess() {
-        if (pid_ > 0 && !done_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The exit status, or -1 when the process had to be killed after `seconds`.
-    int Wait(double seconds = 60) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                done_ = true;
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        done_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    }
-    void Signal(int s) { kill(pid_, s); }
-    std::string out() const { return ReadAll(out_); }
-    std::string err() const { return ReadAll(err_); }
-
-private:
-    std::filesystem::path out_, err_;
-    pid_t pid_ = -1;
-    bool done_ = false;
-};
-
-// Polls until `pred` holds, at most `seconds`.
-template <class P>
-bool WaitFor(P pred, double seconds = 30) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 bool FolderLocked(const std::filesystem::path& dir) {
     int fd = open((dir / ".lock").c_str(), O_RDWR | O_CLOEXEC);

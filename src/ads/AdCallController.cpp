@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 
+#include "ads/AdRequests.h"
 #include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
@@ -179,7 +180,7 @@ Routine AdCallController::ClearLatchAfter(float realSeconds) {
 }
 
 void AdCallController::TraceRequest(const char* format, const char* operation) {
-    AdTrace::Record("request", "", format, "", operation);
+    AdRequests::Begin(format, operation, AdCause::Other);
 }
 
 void AdCallController::ThroughLoadingScreen(std::function<void()> networkCall) {
@@ -308,6 +309,7 @@ void AdCallController::ActionVideo(bool value) {
     std::function<void()> reward = std::move(RunState().customActionVideo);
     RunState().customActionVideo = nullptr;
     if (value && reward) {
+        AdRequests::RewardGranted();
         AdTrace::Record("reward_granted", "", "", "", "");
         reward();
     }

@@ -1,6 +1,9 @@
 // Ad calls in the run's trace, as kind "ad": requests of the facade, loads, load failures with
 // their retry delay, shows, show failures, closes, rewards and paid events, each with the
-// network, format, unit and placement (game and real time come with every trace record).
+// network, format, unit and placement (game and real time come with every trace record). The
+// records of a full-screen ad that serves the open request (show, open, reward, reward_ignored,
+// close, show_failed, paid, reward_granted) carry its "requestId" (AdRequests); a show is that
+// request's attempt of its source.
 // Main thread only, like every ad handler.
 #pragma once
 

@@ -8,6 +8,7 @@
 
 #include "ads/AdCallController.h"
 #include "ads/AdMainThread.h"
+#include "ads/AdRequests.h"
 #include "ads/AdTrace.h"
 #include "ads/AdsStaticVariable.h"
 #include "ads/AppOpenAdLauncher.h"
@@ -442,6 +443,7 @@ void AdmobManager::Load(Kind k) {
     Log(f.loadLog);
     s.requested[i] = true;
     const std::string unit = UnitOf(i);
+    AdRequests::ClearRetry(kNetwork, f.trace);
     AdTrace::Record("load", kNetwork, f.trace, unit, "");
     Ref<AdmobManager> self(this);
     ServiceHub::Get().admob().Load(f.sdkFormat, unit, AdRequest{},
@@ -483,6 +485,7 @@ void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optio
     const float delay = static_cast<float>(1 << std::min(f.cap, e));
     AdTrace::Record("load_failed", kNetwork, f.trace, unit, "",
                     {{"error", reason}, {"retryDelay", static_cast<double>(delay)}});
+    AdRequests::NoteRetry(kNetwork, f.trace, delay);
     Ref<AdmobManager> self(this);
     RunAfterDelay(
         [self, k] {
@@ -558,6 +561,10 @@ void AdmobManager::OnClosed(Kind k) {
         AdCallController::ActionVideo(true);
         IsRewardedInterstitial() = false;
     }
+    if (k == Kind::Rewarded || k == Kind::RewardedInter)
+        AdRequests::EndOnClose(AdOutcome::Closed, AdReason::ClosedBeforeReward);
+    else
+        AdRequests::EndOnClose(AdOutcome::Shown, AdReason::Watched);
     s.requested[i] = false;
     IsInterstialAdPresent() = false;
     Invoke(f.reloadName, 1.0f);
@@ -580,6 +587,7 @@ void AdmobManager::OnFailedToOpen(Kind k, const AdError& error) {
     s.requested[i] = false;
     IsInterstialAdPresent() = false;
     Invoke(f.reloadName, 1.0f);
+    AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
 }
 
 void AdmobManager::Reward(Kind k, std::uint64_t showId, const AdReward& reward) {
@@ -630,11 +638,16 @@ bool AdmobManager::IsAdmobRewardedVideoReady() {
 void AdmobManager::ShowInterstitial(bool IsRewarded) {
     using S = AdsStaticVariable;
     if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled() ||
-        !S::IsAdmobInterAllow())
+        !S::IsAdmobInterAllow()) {
+        AdRequests::NotTried(kNetwork, kFormats[0].trace, AdOutcome::Refused, "switched_off");
+        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
         return;
+    }
     IsRewardedInterstitial() = IsRewarded;
     if (!IsInterstitialReady()) {
         IsRewardedInterstitial() = false;  // nothing opens, so no later close may grant it
+        AdRequests::NotTried(kNetwork, kFormats[0].trace, AdOutcome::NoFill);
+        AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
         return;
     }
     IsInterstialAdPresent() = true;
@@ -644,9 +657,15 @@ void AdmobManager::ShowInterstitial(bool IsRewarded) {
 
 void AdmobManager::ShowStaticInterstitial(bool isRewarded) {
     using S = AdsStaticVariable;
-    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled()) return;
+    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled()) {
+        AdRequests::NotTried(kNetwork, kFormats[1].trace, AdOutcome::Refused, "switched_off");
+        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
+        return;
+    }
     IsRewardedInterstitial() = isRewarded;
     if (!IsStaticInterstitialReady()) {
+        AdRequests::NotTried(kNetwork, kFormats[1].trace, AdOutcome::NoFill);
+        AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
         if (isRewarded) Notice();
         IsRewardedInterstitial() = false;  // nothing opens, so no later close may grant it
         Instance()->LoadAdmobStaticInterstitial();
@@ -671,6 +690,8 @@ void AdmobManager::ShowRewardedFormat(Kind k) {
 void AdmobManager::ShowRewardedInterstitial() {
     if (!AdsStaticVariable::IsAdmobRewardedInterAllow()) {
         Log(" <color=red> <Korvel - Debug> Rewarded Inter block from firebase. </color>");
+        AdRequests::NotTried(kNetwork, kFormats[2].trace, AdOutcome::Refused, "switched_off");
+        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
     if (IsRewardedInterstitialReady()) {
@@ -678,6 +699,8 @@ void AdmobManager::ShowRewardedInterstitial() {
         ShowRewardedFormat(Kind::RewardedInter);
         return;
     }
+    AdRequests::NotTried(kNetwork, kFormats[2].trace, AdOutcome::NoFill);
+    AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
     Notice();
     Instance()->LoadAdmobRewardedInterstitial();
 }
@@ -685,12 +708,16 @@ void AdmobManager::ShowRewardedInterstitial() {
 void AdmobManager::ShowRewardedAdmob() {
     if (!AdsStaticVariable::IsAdmobRewardedAllow()) {
         Log(" <color=red> <Korvel - Debug> Rewarded Video block from firebase id. </color>");
+        AdRequests::NotTried(kNetwork, kFormats[3].trace, AdOutcome::Refused, "switched_off");
+        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
     if (IsAdmobRewardedVideoReady()) {
         ShowRewardedFormat(Kind::Rewarded);
         return;
     }
+    AdRequests::NotTried(kNetwork, kFormats[3].trace, AdOutcome::NoFill);
+    AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
     Notice();  // the readiness check has already asked for a load
 }
 

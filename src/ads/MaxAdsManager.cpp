@@ -6,6 +6,7 @@
 
 #include "ads/AdCallController.h"
 #include "ads/AdMainThread.h"
+#include "ads/AdRequests.h"
 #include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
@@ -72,6 +73,19 @@ bool IsGoogleNetwork(const std::string& name) {
 }
 
 MaxSdk& Sdk() { return ServiceHub::Get().max(); }
+
+// A source of the open request that had nothing loaded.
+void NotReady(const char* network, const char* format) { AdRequests::NotTried(network, format, AdOutcome::NoFill); }
+// The mediation interstitial's answer to the open request when it is not the one shown.
+void TriedMaxInterstitial(bool ready) {
+    if (AdCallController::IsOnlyAdmob()) {
+        AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "only_first_network");
+    } else if (!AdsStaticVariable::IsMaxInterAllow()) {
+        AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "switched_off");
+    } else if (!ready) {
+        NotReady(kNetwork, "interstitial");
+    }
+}
 
 }  // namespace
 
@@ -236,6 +250,7 @@ void MaxAdsManager::LoadInterstitial() {
     if (IsMaxInterstitialRequsted()) return;
     IsMaxInterstitialRequsted() = true;
     Log(" #Max Interstitial loading...");
+    AdRequests::ClearRetry(kNetwork, "interstitial");
     AdTrace::Record("load", kNetwork, "interstitial", interstitialAdUnitId, "");
     Sdk().LoadInterstitial(interstitialAdUnitId);
 }
@@ -257,6 +272,7 @@ void MaxAdsManager::LoadRewardedAd() {
     if (IsMaxRewardedRequsted()) return;
     IsMaxRewardedRequsted() = true;
     Log(" #Max Rewarded ad loading...");
+    AdRequests::ClearRetry(kNetwork, "rewarded");
     AdTrace::Record("load", kNetwork, "rewarded", rewardedAdUnitId, "");
     Sdk().LoadRewardedAd(rewardedAdUnitId);
 }
@@ -282,6 +298,7 @@ float MaxAdsManager::ScheduleRetry(Format f) {
     const int exponent = std::clamp(e, 0, kMaxRetryExponent);
     const float delay = static_cast<float>(1 << exponent);
     LoadLater(f == Format::Interstitial ? &MaxAdsManager::LoadInterstitial : &MaxAdsManager::LoadRewardedAd, delay);
+    AdRequests::NoteRetry(kNetwork, f == Format::Interstitial ? "interstitial" : "rewarded", delay);
     e = std::min(exponent + 1, kMaxRetryExponent);
     return delay;
 }
@@ -327,12 +344,14 @@ void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
         // The ad did not open, so no later interstitial owes the reward it stood in for.
         _isRewardedIntestitial = false;
         LoadLater(&MaxAdsManager::LoadInterstitial, 2.0f);
+        AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
     } else {
         Log(" #Max Rewarded ad failed to display with error code: ");
         AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error.ToString()}});
         _rewardedOnScreen = false;
         IsMaxRewardedRequsted() = false;
         LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
+        AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
     }
 }
 
@@ -351,6 +370,7 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
         _isRewardedIntestitial = false;
         AdCallController::ActionVideo(true);
     }
+    AdRequests::EndOnClose(AdOutcome::Shown, AdReason::Watched);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
     if (!IsGoogleNetwork(info.NetworkName) && !AdCallController::CallAppOpenAfterInter().empty())
         AdCallController::CallAppOpenAfterInter().Invoke();
@@ -363,6 +383,7 @@ void MaxAdsManager::OnRewardedHidden() {
     AdTrace::Record("close", kNetwork, "rewarded", rewardedAdUnitId, "rewarded");
     IsMaxRewardedRequsted() = false;
     LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
+    AdRequests::EndOnClose(AdOutcome::Closed, AdReason::ClosedBeforeReward);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
     ResetAdBreaks();
 }
@@ -477,10 +498,14 @@ void MaxAdsManager::ShowInterstitial() {
     MaxAdsManager* self = _instance.GetOrFind();
     if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !self) {
         Log(" Ad Removed Purchasded ");
+        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
     Log(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
-    if (!S::IsAllInterAllow() || !S::IsAdsEnabled()) return;
+    if (!S::IsAllInterAllow() || !S::IsAdsEnabled()) {
+        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
+        return;
+    }
     Log(" #Interstitial Ads are playing");
     std::string placement;
     if (AdCallController::IsOnlyAdmob()) {
@@ -494,11 +519,15 @@ void MaxAdsManager::ShowInterstitial() {
             AdmobManager::ShowStaticInterstitial(false);
             placement = "Admob Static Inter Called";
         } else {
+            NotReady("admob", "interstitial");
+            NotReady("admob", "staticInterstitial");
+            AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
             return;
         }
         InterstitialEvent(placement);
         return;
     }
+    TriedMaxInterstitial(self->IsMaxInterstitialReady());
     if (self->IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
         ResetAdBreaks();
         IsInterstialAdPresent() = true;
@@ -510,9 +539,14 @@ void MaxAdsManager::ShowInterstitial() {
         AdmobManager::ShowInterstitial(false);
         placement = "Admob Inter Called";
     } else if (AdmobManager::IsStaticInterstitialReady()) {
+        NotReady("admob", "interstitial");
         ResetAdBreaks();
         AdmobManager::ShowStaticInterstitial(false);
         placement = "Admob Static Inter Called";
+    } else {
+        NotReady("admob", "interstitial");
+        NotReady("admob", "staticInterstitial");
+        AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
     }
     if (!placement.empty()) InterstitialEvent(placement);
     ResetAdBreaks();
@@ -528,8 +562,12 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
         // reward is granted without an ad.
         if (isRewardedInterstitial) {
             _isRewardedIntestitial = false;
+            AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "switched_off");
             AdTrace::Record("reward", kNetwork, "interstitial", "", "", {{"cause", "interstitials refused"}});
             AdCallController::ActionVideo(true);
+            AdRequests::End(AdOutcome::Rewarded, AdReason::GrantedWithoutAd);
+        } else {
+            AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
         }
         return;
     }
@@ -545,13 +583,19 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
             AdmobManager::ShowInterstitial(isRewardedInterstitial);
             InterstitialEvent("Admob Interstitial Ad Called");
         } else if (AdmobManager::IsStaticInterstitialReady()) {
+            NotReady("admob", "interstitial");
             _isRewardedIntestitial = false;
             ResetAdBreaks();
             AdmobManager::ShowStaticInterstitial(isRewardedInterstitial);
             InterstitialEvent("Admob Static Inter Called");
-        } else if (_isRewardedIntestitial) {
-            Notice();
-            _isRewardedIntestitial = false;
+        } else {
+            NotReady("admob", "interstitial");
+            NotReady("admob", "staticInterstitial");
+            if (_isRewardedIntestitial) {
+                Notice();
+                _isRewardedIntestitial = false;
+            }
+            AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
         }
     };
     if (AdCallController::IsOnlyAdmob()) {
@@ -560,6 +604,7 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
         ResetAdBreaks();
         return;
     }
+    TriedMaxInterstitial(IsMaxInterstitialReady());
     if (IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
         ResetAdBreaks();
         IsInterstialAdPresent() = true;
@@ -581,9 +626,12 @@ void MaxAdsManager::ShowAdmobRewardedFallback() {
         Log(" #AD Rewarded rewarded");
         AdmobManager::ShowRewardedAdmob();
     } else if (AdmobManager::IsRewardedInterstitialReady()) {
+        NotReady("admob", "rewarded");
         Log(" #AD Rewarded rewarded");
         AdmobManager::ShowRewardedInterstitial();
     } else {
+        NotReady("admob", "rewarded");
+        NotReady("admob", "rewardedInterstitial");
         Log(" #AD Rewarded interstetial");
         ShowInterstitial(true);
     }
@@ -594,6 +642,7 @@ void MaxAdsManager::ShowRewardedAd() {
     Log(" <KorvelGames> Rewarded Ad Showing...");
     if (!Network::IsReachable()) {
         Notice();
+        AdRequests::End(AdOutcome::Offline, AdReason::NoNetwork);
         return;
     }
     if (S::IsRewardOnInter() && S::IsAdsEnabled()) {
@@ -603,9 +652,14 @@ void MaxAdsManager::ShowRewardedAd() {
     }
     if (AdCallController::IsOnlyAdmob()) {
         Log(" Max Blocked => Use Only Admob");
+        AdRequests::NotTried(kNetwork, "rewarded", AdOutcome::Refused, "only_first_network");
         ShowAdmobRewardedFallback();
         return;
     }
+    if (!S::IsMaxRewardedAllow())
+        AdRequests::NotTried(kNetwork, "rewarded", AdOutcome::Refused, "switched_off");
+    else if (!IsMaxRewardedReady())
+        NotReady(kNetwork, "rewarded");
     if (IsMaxRewardedReady() && S::IsMaxRewardedAllow()) {
         IsInterstialAdPresent() = true;
         Log(" #MAX Rewarded rewarded");

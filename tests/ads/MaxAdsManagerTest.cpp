@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdNetworkTestSupport.h"
+#include "ads/AdRequests.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
+#include "ads/ad_break/AdBreakManager.h"
 #include "platform/app/Network.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefsStore.h"
+#include "platform/ui/Button.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedAdScreen.h"
 #include "sdk/SimulatedMax.h"
@@ -441,6 +444,141 @@ TEST_F(MaxAdsManagerTest, PaidImpressionsAreReportedWithTheServingNetwork) {
         if (r.name == "paid_ad_impression")
             for (auto& p : r.params) reported |= p.name == "ad_source" && std::get<std::string>(p.value) == "Mintegral";
     EXPECT_TRUE(reported);
+}
+
+// ---------------------------------------------------------------- the request records
+
+// One rewarded request in the trace: its id on the request, on each source tried, on the show,
+// reward and close of the ad that served it and on its one outcome; never on a load.
+TEST_F(MaxAdsManagerTest, ARewardedRequestCarriesOneIdFromTheRequestToItsOutcome) {
+    struct Case {
+        const char* name;
+        const char* setUp;                  // "watch", "closeEarly", "offline", "nothingReady", "interRefused"
+        std::vector<std::string> attempts;  // "network format outcome [skipped]", in order
+        const char* outcome;
+        const char* reason;
+        int rewards;
+    };
+    const Case cases[] = {
+        {"watched to the end", "watch", {"max rewarded rewarded"}, "rewarded", "watched", 1},
+        {"closed by the player", "closeEarly", {"max rewarded closed"}, "closed", "closed_before_reward", 0},
+        {"offline", "offline", {}, "offline", "no_network", 0},
+        {"nothing loaded anywhere",
+         "nothingReady",
+         {"max rewarded no_fill", "admob rewarded no_fill", "admob rewardedInterstitial no_fill",
+          "max interstitial no_fill", "admob interstitial no_fill", "admob staticInterstitial no_fill"},
+         "no_fill",
+         "nothing_ready",
+         0},
+        {"interstitials refused: paid at once",
+         "interRefused",
+         {"max interstitial refused switched_off"},
+         "rewarded",
+         "granted_without_ad",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartEngine();
+        const std::string setUp = c.setUp;
+        FirstNetworkFills({});
+        if (setUp == "nothingReady") sim.max.faults.noFill = true;
+        ConfigureServices();
+        trace->records.clear();
+        network = "";
+        std::map<std::string, std::string> remote;
+        if (setUp == "interRefused") remote = {{"IsRewardOnInter", "true"}, {"InterAllow", "false"}};
+        StartBoth(remote);
+        if (setUp == "offline") Network::SetInternetReachability(NetworkReachability::NotReachable);
+        int rewards = 0;
+        Facade::ShowRewardedVideo([&] { ++rewards; });
+        Advance(1.1);
+        if (setUp == "watch") WatchAd();
+        if (setUp == "closeEarly") {
+            ASSERT_TRUE(SimulatedAdScreen::Current());
+            SimulatedAdScreen::Current()->Close();
+            SettleFor(0.3);
+        }
+        SettleFor(0.5);
+        EXPECT_EQ(rewards, c.rewards);
+
+        const auto requests = Events("request");
+        ASSERT_EQ(requests.size(), 1u);
+        const std::string id = TraceText(requests[0], "requestId");
+        EXPECT_EQ(id, "1");
+        EXPECT_EQ(TraceText(requests[0], "format"), "rewarded");
+        EXPECT_EQ(TraceText(requests[0], "cause"), "other");
+        std::vector<std::string> attempts;
+        int order = 0;
+        for (auto& a : Events("attempt")) {
+            EXPECT_EQ(TraceText(a, "requestId"), id);
+            EXPECT_EQ(TraceText(a, "order"), std::to_string(++order));
+            std::string text = TraceText(a, "network") + " " + TraceText(a, "format") + " " + TraceText(a, "outcome");
+            if (!TraceText(a, "skipped").empty()) text += " " + TraceText(a, "skipped");
+            attempts.push_back(text);
+        }
+        EXPECT_EQ(attempts, c.attempts);
+        const auto outcomes = Events("outcome");
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(TraceText(outcomes[0], "requestId"), id);
+        EXPECT_EQ(TraceText(outcomes[0], "outcome"), c.outcome);
+        EXPECT_EQ(TraceText(outcomes[0], "reason"), c.reason);
+        for (const char* e : {"show", "open", "reward", "reward_granted", "close"})
+            for (auto& r : Events(e)) EXPECT_EQ(TraceText(r, "requestId"), id) << e;
+        for (const char* e : {"load", "loaded", "load_failed"})
+            for (auto& r : Events(e)) EXPECT_EQ(TraceText(r, "requestId"), "") << e << " belongs to no request";
+    }
+}
+
+TEST_F(MaxAdsManagerTest, ASourceThatFailedToLoadReportsItsNextRetry) {
+    sim.max.faults.noFill = true;
+    FirstNetworkFills({"rewarded"});
+    StartBoth();
+    network = "";
+    ASSERT_GE(Count("load_failed", "rewarded"), 1);
+    Facade::ShowRewardedVideo([] {});
+    Advance(1.1);
+    const auto attempts = Events("attempt");
+    ASSERT_FALSE(attempts.empty());
+    EXPECT_EQ(TraceText(attempts[0], "network"), "max");
+    EXPECT_EQ(TraceText(attempts[0], "outcome"), "no_fill");
+    const std::string next = TraceText(attempts[0], "nextRetry");
+    ASSERT_FALSE(next.empty());
+    EXPECT_GT(std::stod(next), 0.0);
+    EXPECT_LE(std::stod(next), 16.0) << "the first failure waits 16 s";
+    EXPECT_EQ(Count("show", "rewarded"), 1) << "the first network's rewarded video serves it";
+}
+
+// Ids count 1, 2, 3 in a run; a request still open when the next begins ends as timed out; what
+// asked for it is named: a tap, an ad break, anything else.
+TEST_F(MaxAdsManagerTest, RequestsAreNumberedInOrderAndNameWhatAskedForThem) {
+    StartBoth();
+    network = "";
+    Facade::ShowRewardedVideo([] {});  // stays on screen, never answered
+    Advance(2.5);
+    {
+        ConstructionScope scope;
+        GameObject* go = GameObject::Create("HintButton");
+        go->AddComponent<Button>()->onClick.AddListener([] { Facade::ShowRewardedVideo([] {}); });
+    }
+    ASSERT_TRUE(FindObjectOfType<Button>()->Click());
+    Advance(2.5);
+    BrimCode::AdBreak::AdBreakManager* breaks = nullptr;
+    {
+        ConstructionScope scope;
+        breaks = GameObject::Create("AdBreakManager")->AddComponent<BrimCode::AdBreak::AdBreakManager>();
+    }
+    breaks->TapToContinue();
+    const auto requests = Events("request");
+    ASSERT_EQ(requests.size(), 3u);
+    std::vector<std::string> got;
+    for (auto& r : requests) got.push_back(TraceText(r, "requestId") + " " + TraceText(r, "cause"));
+    EXPECT_EQ(got, (std::vector<std::string>{"1 other", "2 tap", "3 adBreak"}));
+    const auto outcomes = Events("outcome");
+    ASSERT_GE(outcomes.size(), 1u);
+    EXPECT_EQ(TraceText(outcomes[0], "requestId"), "1");
+    EXPECT_EQ(TraceText(outcomes[0], "outcome"), "timed_out");
+    EXPECT_EQ(TraceText(outcomes[0], "reason"), "no_answer");
 }
 
 }  // namespace

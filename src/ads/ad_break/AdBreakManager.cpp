@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdCallController.h"
+#include "ads/AdRequests.h"
 #include "ads/AdsStaticVariable.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
@@ -16,6 +17,13 @@ using BrimCode::AdsManager::AdsStaticVariable;
 engine::StaticHandle<AdBreakManager> AdBreakManager::_instance;
 
 namespace {
+
+// The interstitial of an ad break: its request names the break as what asked for it.
+void ShowBreakInterstitial() {
+    BrimCode::AdsManager::AdRequests::CauseScope cause(BrimCode::AdsManager::AdCause::AdBreak);
+    AdCallController::ShowInter();
+}
+
 void Show(const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -101,7 +109,7 @@ void AdBreakManager::RestartAdBreakAt(float seconds) {
 void AdBreakManager::TapToContinue() {
     EndFreeze();
     Show(fullScreenUI, false);
-    AdCallController::ShowInter();
+    ShowBreakInterstitial();
     ResetAdBreaks();
 }
 
@@ -131,7 +139,7 @@ Routine AdBreakManager::AdBreakLoop(float delay) {
     }
     if (!isUseFullScreen) {
         Debug::Log("<color=yellow> <'> AdBreak Showing <'> </color>");
-        if (FindObjectOfType<AdCallController>()) AdCallController::ShowInter();
+        if (FindObjectOfType<AdCallController>()) ShowBreakInterstitial();
         ResetAdBreaks();
         co_return;
     }
@@ -143,7 +151,7 @@ Routine AdBreakManager::AdBreakLoop(float delay) {
         co_await _waitForSecondsRealtime;
     }
     Debug::Log("<color=yellow> <'> AdBreak full Screen Showing <'> </color>");
-    if (FindObjectOfType<AdCallController>()) AdCallController::ShowInter();
+    if (FindObjectOfType<AdCallController>()) ShowBreakInterstitial();
     EndFreeze();
     Show(fullScreenUI, false);
     ResetAdBreaks();

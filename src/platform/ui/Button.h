@@ -26,6 +26,8 @@ public:
     bool IsInteractable() const;
     // True when the handlers ran.
     bool Click();
+    // True while some button's click handlers run (what they start was asked for by a tap).
+    static bool IsHandlingClick();
     void OnPointerClick(PointerEventData& eventData) override;
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 
+#include "ads/AdLinks.h"
 #include "ads/AdRequests.h"
 #include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
@@ -33,12 +34,9 @@ namespace {
 
 struct FacadeRunState {
     std::function<void()> customActionVideo;  // the pending reward
-    ServiceEvent<> callAppOpenAfterInter;
 };
 
 FacadeRunState& RunState() { return PerRun<FacadeRunState>(); }
-
-bool DebugOn() { return EnableDisableDebugsLogs::EnableDebugLogs(); }
 
 }  // namespace
 
@@ -51,7 +49,7 @@ AdCallController* AdCallController::Instance() {
 
 bool AdCallController::IsOnlyAdmob() { return Instance()->isOnlyAdmob; }
 bool& AdCallController::FirebaseInitialized() { return AnalyticsReadiness::FirebaseInitialized(); }
-ServiceEvent<>& AdCallController::CallAppOpenAfterInter() { return RunState().callAppOpenAfterInter; }
+ServiceEvent<>& AdCallController::CallAppOpenAfterInter() { return AdLinks::CallAppOpenAfterInter(); }
 std::string AdCallController::RemoteConfigOffset() { return "_" + std::to_string(Instance()->versionCode); }
 bool AdCallController::HasPendingReward() { return static_cast<bool>(RunState().customActionVideo); }
 
@@ -60,6 +58,7 @@ void AdCallController::Awake() {
     AnalyticsReadiness::SetFacade(this);
     RegisterMethod("EnableCallingVideoAd", &AdCallController::EnableCallingVideoAd);
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+    InstallLinks();
     if (!isAdsBlock) {
         if (androidAdmobManagerPrefab) Instantiate(androidAdmobManagerPrefab);
         if (androidMaxManagerPrefab) Instantiate(androidMaxManagerPrefab);
@@ -67,7 +66,35 @@ void AdCallController::Awake() {
     DontDestroyOnLoad(&gameObject());
 }
 
-void AdCallController::OnDestroy() { _instance.Unregister(this); }
+void AdCallController::OnDestroy() {
+    AdLinks::RemoveFacade(this);
+    _instance.Unregister(this);
+}
+
+// The network managers and the switches sit below the facade and reach it, the loading-ad screen
+// and each other's banners only through these links.
+void AdCallController::InstallLinks() {
+    Ref<AdCallController> self(this);
+    AdLinks::Facade parts;
+    parts.adsBlock = [self] { return self && self->isAdsBlock; };
+    parts.onlyAdmob = [self] { return self && self->isOnlyAdmob; };
+    parts.actionVideo = [](bool value) { ActionVideo(value); };
+    parts.noAdNotice = [] {
+        if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
+    };
+    parts.ensureMediationManager = [] { MaxAdsManager::Instance(); };
+    parts.showMediationBanner = [] {
+        if (MaxAdsManager* m = MaxAdsManager::Instance()) m->ShowBanner();
+    };
+    parts.hideMediationBanner = [] {
+        if (MaxAdsManager* m = MaxAdsManager::Instance()) m->HideBanner();
+    };
+    parts.hideAllBanners = [] {
+        MaxAdsManager::Instance()->HideBanner();
+        AdmobManager::HideBanner();
+    };
+    AdLinks::InstallFacade(this, std::move(parts));
+}
 
 void AdCallController::Start() { StartCoroutine(StartRoutine()); }
 
@@ -103,11 +130,7 @@ void AdCallController::Event(const std::string& name) {
     if (FirebaseInitialized()) SendFirebase(name);
 }
 
-void AdCallController::FirebaseRegisterEvent(const std::string& name) {
-    if (!FirebaseInitialized()) return;
-    if (DebugOn()) Debug::Log("<color=green> FIREBSE EVENT: </color> " + name);
-    SendFirebase(name);
-}
+void AdCallController::FirebaseRegisterEvent(const std::string& name) { AdLinks::FirebaseRegisterEvent(name); }
 
 void AdCallController::AdsEvent(const std::string& message) {
     const std::string name = "ad_" + message;
@@ -158,9 +181,7 @@ void AdCallController::LevelEvents(int Id) {
 
 // ---------------------------------------------------------------- ad requests
 
-void AdCallController::DebugLogs(const std::string& logs) {
-    if (DebugOn()) Debug::Log(" <color=yellow> <Debug-Logs> => </color> " + logs);
-}
+void AdCallController::DebugLogs(const std::string& logs) { AdLinks::DebugLogs(logs); }
 
 void AdCallController::EnableCallingVideoAd() { _isCalledAd = false; }
 

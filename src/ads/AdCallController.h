@@ -89,6 +89,7 @@ private:
     engine::Routine ClearLatchAfter(float realSeconds);
     static void TraceRequest(const char* format, const char* operation);
     void ThroughLoadingScreen(std::function<void()> networkCall);
+    void InstallLinks();
 
     static engine::StaticHandle<AdCallController> _instance;
     sdk::DependencyStatus _dependencyStatus = sdk::DependencyStatus::UnavailableOther;

@@ -1,13 +1,21 @@
 #include "ads/AdObject.h"
 
-#include "ads/AdVisibilityManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PerRun.h"
 #include "platform/render/Camera.h"
 #include "sdk/PubScaleSdk.h"
 #include "sdk/ServiceHub.h"
 
 using namespace engine;
+
+namespace {
+struct CameraChange {
+    UiEvent<> event;
+};
+}  // namespace
+
+UiEvent<>& AdObject::MainCameraChange() { return PerRun<CameraChange>().event; }
 
 void AdObject::Awake() {
     if (adType == AdType::UIWorldSpace) {
@@ -25,7 +33,7 @@ void AdObject::Awake() {
 }
 
 void AdObject::OnEnable() {
-    cameraHook_ = AdVisibilityManager::onMainCameraChange().AddListener(this, &AdObject::AsssignActiveCamera);
+    cameraHook_ = MainCameraChange().AddListener(this, &AdObject::AsssignActiveCamera);
     sdk::PubScaleSdk& service = sdk::ServiceHub::Get().pubScale();
     service.SetPlacementInView(PlacementId(), true);
     // A placement whose content did not come asks again each time it comes into view.
@@ -33,7 +41,7 @@ void AdObject::OnEnable() {
 }
 
 void AdObject::OnDisable() {
-    AdVisibilityManager::onMainCameraChange().RemoveListener(cameraHook_);
+    MainCameraChange().RemoveListener(cameraHook_);
     cameraHook_ = 0;
     if (Engine* e = Engine::TryCurrent(); e && e->GetSystem<sdk::ServiceHub>())
         sdk::ServiceHub::Get().pubScale().SetPlacementInView(PlacementId(), false);

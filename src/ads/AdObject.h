@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiEvent.h"
 
 enum class AdType { Renderer3D = 0, UIWorldSpace = 1, Billboard = 2 };
 
@@ -30,6 +31,9 @@ public:
     engine::Ref<engine::RectTransform> rectTransform;  // the canvas's; found on wake
     std::string placementId;                           // at the content service; the object's name when empty
 
+    // Raised on a change of main camera (it is AdVisibilityManager::onMainCameraChange); kept with
+    // the placements, which listen, so that they need not know their manager. One per run.
+    static engine::UiEvent<>& MainCameraChange();
     // Points the canvas (when there is one) at the current main camera.
     void AsssignActiveCamera();
     // A placement hidden for timeOut: logs " <KorvelGames> Resetting Ad <>" and asks the content

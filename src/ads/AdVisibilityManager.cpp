@@ -11,15 +11,9 @@ using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
 StaticHandle<AdVisibilityManager> AdVisibilityManager::_instance;
 
-namespace {
-struct CameraChange {
-    UiEvent<> event;
-};
-}  // namespace
-
 AdVisibilityManager* AdVisibilityManager::Instance() { return _instance.GetOrCreate("AdVisibilityManager"); }
 
-UiEvent<>& AdVisibilityManager::onMainCameraChange() { return PerRun<CameraChange>().event; }
+UiEvent<>& AdVisibilityManager::onMainCameraChange() { return AdObject::MainCameraChange(); }
 
 void AdVisibilityManager::Awake() {
     _instance.Register(this);

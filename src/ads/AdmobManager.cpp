@@ -6,15 +6,13 @@
 #include <exception>
 #include <type_traits>
 
-#include "ads/AdCallController.h"
+#include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdRequests.h"
 #include "ads/AdTrace.h"
+#include "ads/AdmobManagerState.h"
 #include "ads/AdsStaticVariable.h"
-#include "ads/AppOpenAdLauncher.h"
-#include "ads/LoadingAdScreen.h"
-#include "ads/MaxAdsManager.h"
-#include "ads/ad_break/AdBreakManager.h"
+#include "analytics/AnalyticsReadiness.h"
 #include "analytics/SolarScript.h"
 #include "platform/app/Network.h"
 #include "platform/core/Debug.h"
@@ -29,192 +27,11 @@ namespace BrimCode::AdsManager {
 
 using namespace engine;
 using namespace sdk;
-using BrimCode::AdBreak::AdBreakManager;
 using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
+using namespace admob_detail;
+
 StaticHandle<AdmobManager> AdmobManager::_instance;
-
-namespace {
-
-constexpr const char* kNetwork = "admob";
-
-// One full-screen format: its texts, its unit and its retry rule.
-struct FormatInfo {
-    const char* trace;  // format name in the trace
-    AdFormat sdkFormat;
-    const char* loadLog;
-    const char* loadedEvent;
-    const char* loadedLog;  // the rewarded video appends the network's response
-    const char* failEvent;
-    const char* failedLog;
-    bool failedIsError;
-    bool retries;
-    int cap;     // the delay is 2^min(cap, e)
-    int wrapAt;  // e + 1 while e is below this, else wrapTo
-    int wrapTo;
-    int onLoad;  // exponent after a successful load
-    const char* reloadName;
-    const char* paidLog;
-    const char* revenueName;
-    const char* impressionLog;
-    const char* clickedLog;
-    const char* openedLog;
-    const char* closedLog;
-    const char* failOpenLog;
-};
-
-const FormatInfo kFormats[] = {
-    {"interstitial",
-     AdFormat::Interstitial,
-     " #AD Loading Interstitial",
-     "Admob_Inter_Loaded",
-     " #AD InterstitiaLoaded event received.",
-     "Admob_Inter_Fail",
-     " #AD Interstitial Failed To Load",
-     false,
-     true,
-     4,
-     9,
-     5,
-     4,
-     "LoadAdmobInterstitial",
-     " #<KorvelGames> Interstitial ad paid {0} {1}.",
-     "Interstitail",
-     " #<KorvelGames> Interstitial Impression event received.",
-     " #<KorvelGames> Interstitial ad was clicked.",
-     " #<KorvelGames> Interstitial Opened event received",
-     " #<KorvelGames> Interstitial ad full screen content closed.",
-     " #AD Interstitial failed to open "},
-    {"staticInterstitial",
-     AdFormat::Interstitial,
-     " #AD Loading static Interstitial",
-     "Static_Inter_Loaded",
-     " #<KorvelGames> Static Interstitial Loaded event received.",
-     "Static_Inter_Fail",
-     " #<KorvelGames> Static Interstitial Failed To Load",
-     false,
-     true,
-     7,
-     9,
-     4,
-     4,
-     "LoadAdmobStaticInterstitial",
-     " #<KorvelGames> Static Interstitial ad paid {0} {1}.",
-     "StaticInterstitial",
-     " #<KorvelGames> Static Interstitial Impression event received.",
-     " #<KorvelGames> Static Interstitial ad was clicked.",
-     " #<KorvelGames> Static Interstitial Opened event received",
-     " #<KorvelGames> Static Interstitial ad full screen content closed.",
-     " # Static Interstitial failed to open "},
-    {"rewardedInterstitial",
-     AdFormat::RewardedInterstitial,
-     " #AD Loading Interstitial",
-     "rewarded_Inter_Loaded",
-     " #<KorvelGames> Rewarded Interstitial Loaded event received.",
-     "rewarded_Inter_Fail",
-     " #<KorvelGames> Rewarded Interstitial Failed To Load",
-     false,
-     false,
-     0,
-     0,
-     0,
-     0,
-     "LoadAdmobRewardedInterstitial",
-     " #<KorvelGames> Rewarded Interstitial ad paid {0} {1}.",
-     "RewardedInterstitial",
-     " #<KorvelGames> Rewarded Interstitial Impression event received.",
-     " #<KorvelGames> Rewarded Interstitial ad was clicked.",
-     " #<KorvelGames> Rewarded Interstitial Opened event received",
-     " #<KorvelGames> Rewarded Interstitial ad full screen content closed.",
-     " #<KorvelGames> Rewarded Interstitial failed to open "},
-    {"rewarded",
-     AdFormat::Rewarded,
-     "Loading the rewarded ad.",
-     "Admob_Reward_Loaded",
-     "Rewarded ad loaded with response : ",
-     "Admob_Reward_Fail",
-     "Rewarded ad failed to load an ad with error : ",
-     true,
-     true,
-     6,
-     8,
-     5,
-     3,
-     "CreateAndLoadRewardedAd",
-     "Rewarded ad paid {0} {1}.",
-     "Rewarded",
-     "Rewarded ad recorded an impression.",
-     "Rewarded ad was clicked.",
-     "Rewarded ad full screen content opened.",
-     "Rewarded ad full screen content closed.",
-     "Rewarded ad failed to open full screen content with error : "},
-};
-
-// A shown rewarded ad: its reward counts once, and only while the ad is still on screen.
-struct RewardedShow {
-    std::uint64_t id = 0;
-    bool closed = true;
-    bool granted = false;
-};
-
-struct AdmobShared {
-    std::string appId, interstitialId, staticInterstitialId, rewardedInterId, rewardedAdId, appOpenId,
-        appOpenAfterInterId, bannerId, bigBannerId;
-    std::shared_ptr<FullScreenAd> ads[4];
-    bool requested[4] = {false, false, false, false};
-    bool isInterstialAdPresent = false;
-    bool isRewardedInterstitial = false;
-    bool admobInitialzed = false;
-    bool isSdkInitWithDelay = false;
-    bool isBigRectBannerHideCall = false;
-    BannerPosition smallBannerPosition = BannerPosition::Top;
-    BannerSize smallBannerSize = BannerSize::Adaptive;
-    BannerPosition bigBannerPosition = BannerPosition::BottomLeft;
-    std::shared_ptr<BannerView> bannerView, bigBannerView;
-    bool bannerRequested = false, bannerLoaded = false, bigBannerRequested = false, bigBannerLoaded = false;
-    int maxBannerShowCounter = 0;
-    std::uint64_t nextShowId = 0;
-    RewardedShow rewardedShows[4];
-};
-AdmobShared& Shared() { return PerRun<AdmobShared>(); }
-
-bool DebugOn() { return EnableDisableDebugsLogs::EnableDebugLogs(); }
-void Log(const std::string& text) { AdCallController::DebugLogs(text); }
-// Error logs of this network are written only while debug logs are on, like its debug logs.
-void ErrorLog(const std::string& text) {
-    if (DebugOn()) Debug::LogError(text);
-}
-
-std::string Format2(std::string pattern, const std::string& a, const std::string& b) {
-    if (auto p = pattern.find("{0}"); p != std::string::npos) pattern.replace(p, 3, a);
-    if (auto p = pattern.find("{1}"); p != std::string::npos) pattern.replace(p, 3, b);
-    return pattern;
-}
-
-std::string NumberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-void Queue(std::function<void()> fn) { AdMainThread::Queue(std::move(fn)); }
-void OnMain(std::function<void()> fn) { AdMainThread::Run(std::move(fn)); }
-bool DispatcherExists() { return FindObjectOfType<MainThreadDispatcher>() != nullptr; }
-
-void ResetAdBreaks() {
-    if (AdBreakManager* m = AdBreakManager::Instance()) m->ResetAdBreaks();
-}
-
-void Notice() {
-    if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
-}
-
-bool Ready(int k) {
-    const auto& ad = Shared().ads[k];
-    return ad && ad->CanShowAd();
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- shared state
 
@@ -291,7 +108,7 @@ void AdmobManager::Awake() {
 void AdmobManager::OnDestroy() { _instance.Unregister(this); }
 
 void AdmobManager::Start() {
-    _maxAdsManager = MaxAdsManager::Instance();
+    AdLinks::EnsureMediationManager();
     if (MainThreadDispatcher* d = FindObjectOfType<MainThreadDispatcher>())
         Log(" <DebugLogs> " + d->gameObject().name());
     StartCoroutine(StartTimer());
@@ -305,7 +122,6 @@ Routine AdmobManager::StartTimer() {
 
 void AdmobManager::Initializer() {
     Log("ADMOB Initializing....");
-    _adCallFirebaseController = AdCallController::Instance();
     AdmobSdk& sdk = ServiceHub::Get().admob();
     sdk.SetRequestConfiguration(RequestConfiguration{ServiceHub::Get().build().admob.testDevices});
     sdk.SetiOSAppPauseOnBackground(true);
@@ -332,12 +148,12 @@ void AdmobManager::HandleInitCompleteAction(const InitializationStatus&) {
 }
 
 void AdmobManager::LoadAdmobAds() {
-    if (AdCallController::Instance()->isAdsBlock) return;
+    if (AdLinks::AdsBlock()) return;
     if (!AdsStaticVariable::IsAllAdsRemoved()) {
         if (AdsStaticVariable::IsFullScreenAdsRemoved()) {
             RequestBanner();
         } else {
-            if (AppOpenAdLauncher* l = FindObjectOfType<AppOpenAdLauncher>()) l->LoadAppOpen();
+            AdLinks::LoadAppOpen();
             RequestBanner();
             Ref<AdmobManager> self(this);
             RunAfterDelay(
@@ -461,7 +277,7 @@ void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optio
     const std::string unit = UnitOf(i);
     if (!error && ad) {
         const std::string event = f.loadedEvent;
-        Queue([event] { AdCallController::FirebaseRegisterEvent(event); });
+        Queue([event] { AdLinks::FirebaseRegisterEvent(event); });
         Log(k == Kind::Rewarded ? std::string(f.loadedLog) + ad->GetResponseInfo() : std::string(f.loadedLog));
         s.ads[i] = ad;
         RegisterEvents(k, ad);
@@ -470,7 +286,7 @@ void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optio
         return;
     }
     const std::string event = f.failEvent;
-    Queue([event] { AdCallController::FirebaseRegisterEvent(event); });
+    Queue([event] { AdLinks::FirebaseRegisterEvent(event); });
     const std::string reason = error ? error->GetMessage() : "no ad";
     if (f.failedIsError)
         ErrorLog(std::string(f.failedLog) + reason);
@@ -558,7 +374,7 @@ void AdmobManager::OnClosed(Kind k) {
     AdTrace::Record("close", kNetwork, f.trace, UnitOf(i), grants ? "rewarded" : "");
     s.rewardedShows[i].closed = true;  // a reward that comes after this counts for nothing
     if (grants) {
-        AdCallController::ActionVideo(true);
+        AdLinks::ActionVideo(true);
         IsRewardedInterstitial() = false;
     }
     if (k == Kind::Rewarded || k == Kind::RewardedInter)
@@ -609,10 +425,10 @@ void AdmobManager::Reward(Kind k, std::uint64_t showId, const AdReward& reward) 
                     {{"rewardType", reward.Type}, {"amount", reward.Amount}});
     if (k == Kind::Rewarded) {
         Log(Format2("Rewarded ad rewarded the user. Type: {0}, amount: {1}.", reward.Type, amount));
-        AdCallController::ActionVideo(true);
+        AdLinks::ActionVideo(true);
     } else {
         Log(Format2("Rewarded interstitial ad rewarded the user. Type: {0}, amount: {1}.", reward.Type, amount));
-        AdCallController::ActionVideo(true);
+        AdLinks::ActionVideo(true);
         ResetAdBreaks();
     }
 }
@@ -721,236 +537,6 @@ void AdmobManager::ShowRewardedAdmob() {
     Notice();  // the readiness check has already asked for a load
 }
 
-// ---------------------------------------------------------------- banners
-
-AdPosition ToSdkPosition(BannerPosition p) {
-    switch (p) {
-        case BannerPosition::Bottom:
-            return AdPosition::Bottom;
-        case BannerPosition::Top:
-            return AdPosition::Top;
-        case BannerPosition::TopLeft:
-            return AdPosition::TopLeft;
-        case BannerPosition::TopRight:
-            return AdPosition::TopRight;
-        case BannerPosition::BottomLeft:
-            return AdPosition::BottomLeft;
-        case BannerPosition::BottomRight:
-            return AdPosition::BottomRight;
-        case BannerPosition::Center:
-            return AdPosition::Center;
-    }
-    return AdPosition::Top;
-}
-
-namespace {
-void HideMaxBanner() {
-    if (MaxAdsManager* m = MaxAdsManager::Instance()) m->HideBanner();
-}
-void ShowMaxBanner() {
-    if (MaxAdsManager* m = MaxAdsManager::Instance()) m->ShowBanner();
-}
-// Subscribes `fn` to a banner event so that it runs on the main thread, and only while `view` is
-// still the view in `slot`: a view replaced or destroyed while its load was in flight may still
-// report, and must not mark its successor as loaded or shown.
-template <class... Args>
-void OnBannerEvent(ServiceEvent<Args...>& event, const std::shared_ptr<BannerView>& view,
-                   std::shared_ptr<BannerView> AdmobShared::*slot,
-                   std::type_identity_t<std::function<void(Args...)>> fn) {
-    std::weak_ptr<BannerView> weak = view;
-    event.Add([weak, slot, fn](Args... args) {
-        OnMain([weak, slot, fn, args...] {
-            auto v = weak.lock();
-            if (!v || v != Shared().*slot) {
-                Log(" #AD event of a banner that has been replaced: ignored");
-                return;
-            }
-            fn(args...);
-        });
-    });
-}
-}  // namespace
-
-void AdmobManager::RequestBanner() {
-    using S = AdsStaticVariable;
-    if (!Network::IsReachable() || S::IsAllAdsRemoved() || !S::IsBannerAllow() || !S::IsAdsEnabled()) return;
-    if (!S::IsAdmobBannerAllow()) {
-        Log("Banner firebase id is false;");
-        return;
-    }
-    AdmobShared& s = Shared();
-    if (s.bannerRequested) return;
-    const AdPosition position = ToSdkPosition(SmallBannerPosition());
-    if (s.bannerView) {
-        s.bannerView->Destroy();
-        s.bannerView.reset();
-    }
-    const AdSize size = AdSize::LandscapeAnchoredAdaptive(AdSize::FullWidth);
-    s.bannerView = ServiceHub::Get().admob().CreateBannerView(BannerID(), size, position);
-    ListenBannerAdEvents();
-    Log(" #Ad_Banners loading.. ");
-    AdTrace::Record("load", kNetwork, "banner", BannerID(), "");
-    s.bannerView->LoadAd(AdRequest{});
-    s.bannerRequested = true;
-}
-
-void AdmobManager::ListenBannerAdEvents() {
-    AdmobShared& s = Shared();
-    if (!s.bannerView) return;
-    auto& view = s.bannerView;
-    auto slot = &AdmobShared::bannerView;
-    Ref<AdmobManager> self(this);
-    OnBannerEvent<>(view->OnBannerAdLoaded, view, slot, [] {
-        Queue([] { AdCallController::FirebaseRegisterEvent("Admob_Baner_Loaded"); });
-        Log(" #AD Handle Banner AdLoaded event received.");
-        AdTrace::Record("loaded", kNetwork, "banner", BannerID(), "");
-        Shared().bannerLoaded = true;
-        ShowBanner();
-    });
-    OnBannerEvent<AdError>(view->OnBannerAdLoadFailed, view, slot, [self](AdError e) {
-        Queue([] { AdCallController::FirebaseRegisterEvent("Admob_Baner_Fail"); });
-        Log(" #AD Banner Failed event received " + e.GetMessage());
-        AdTrace::Record("load_failed", kNetwork, "banner", BannerID(), "",
-                        {{"error", e.GetMessage()}, {"retryDelay", nullptr}});
-        Shared().bannerLoaded = false;
-        Shared().bannerRequested = false;
-        if (self && !self->_maxAdsManager) self->_maxAdsManager = MaxAdsManager::Instance();
-        ShowBanner();
-    });
-    OnBannerEvent<AdValue>(view->OnAdPaid, view, slot, [](AdValue v) {
-        Send_Revenu(v, "Banner");
-        Log(Format2("Banner view paid {0} {1}.", std::to_string(v.Value), v.CurrencyCode));
-    });
-    OnBannerEvent<>(view->OnAdImpressionRecorded, view, slot, [] {
-        Log(" #AD Handle Banner Ad Record Impression");
-        Queue([] { AdCallController::FirebaseRegisterEvent("Admob_Baner_impression"); });
-    });
-    OnBannerEvent<>(view->OnAdClicked, view, slot, [] { Log("Banner view was clicked."); });
-    OnBannerEvent<>(view->OnAdFullScreenContentOpened, view, slot, [] { Log(" #AD Banner Ad Opened event received"); });
-    OnBannerEvent<>(view->OnAdFullScreenContentClosed, view, slot, [] { Log(" #AD Banner Ad Closed event received"); });
-}
-
-void AdmobManager::ShowBanner() {
-    using S = AdsStaticVariable;
-    if (S::IsAllAdsRemoved() || !S::IsBannerAllow() || !S::IsAdsEnabled()) return;
-    if (S::IsAdmobBannerAllow()) {
-        HideBanner();
-        Log(" #ADmob Showing Banner...");
-        AdmobShared& s = Shared();
-        if (s.bannerView && s.bannerLoaded) {
-            s.bannerView->Show();
-            HideMaxBanner();
-            return;
-        }
-        if (++s.maxBannerShowCounter > 6) {
-            s.maxBannerShowCounter = 1;
-            AdmobManager* m = Instance();
-            Ref<AdmobManager> ref(m);
-            m->RunAfterDelay(
-                [ref] {
-                    if (ref) ref->RequestBanner();
-                },
-                1.0f);
-        }
-    }
-    ShowMaxBanner();
-}
-
-void AdmobManager::HideBanner() {
-    Log(" #AD _Hide Admob Banner");
-    if (Shared().bannerView) Shared().bannerView->Hide();
-    HideMaxBanner();
-}
-
-void AdmobManager::RequestBigBanner() {
-    using S = AdsStaticVariable;
-    if (!Network::IsReachable() || S::IsAllAdsRemoved() || isBigRectBannerNotUse || !S::IsBigBannerAllow() ||
-        !S::IsAdsEnabled())
-        return;
-    Log(" <color=yellow> Loading Call To big banner </color> ");
-    AdmobShared& s = Shared();
-    if (s.bigBannerRequested) return;
-    Log(" <color=yellow> #AD Loading... big banner </color> ");
-    if (s.bigBannerView) {
-        s.bigBannerView->Destroy();
-        s.bigBannerView.reset();
-    }
-    s.bigBannerView = ServiceHub::Get().admob().CreateBannerView(BigBannerId(), AdSize::MediumRectangle(),
-                                                                 ToSdkPosition(BigBannerPosition()));
-    ListenToBigBannerAdEvents();
-    AdTrace::Record("load", kNetwork, "bigBanner", BigBannerId(), "");
-    s.bigBannerView->LoadAd(AdRequest{});
-    s.bigBannerRequested = true;
-}
-
-void AdmobManager::ListenToBigBannerAdEvents() {
-    AdmobShared& s = Shared();
-    if (!s.bigBannerView) return;
-    auto& view = s.bigBannerView;
-    auto slot = &AdmobShared::bigBannerView;
-    OnBannerEvent<>(view->OnBannerAdLoaded, view, slot, [] {
-        Log(" #AD Big BannerLoaded event received.");
-        AdTrace::Record("loaded", kNetwork, "bigBanner", BigBannerId(), "");
-        AdmobShared& sh = Shared();
-        sh.bigBannerLoaded = true;
-        if (sh.isBigRectBannerHideCall) sh.bigBannerView->Hide();
-        Queue([] { AdCallController::FirebaseRegisterEvent("Admob_MRect_Loaded"); });
-    });
-    OnBannerEvent<AdError>(view->OnBannerAdLoadFailed, view, slot, [](AdError e) {
-        Queue([] { AdCallController::FirebaseRegisterEvent("Admob_MRect_Fail"); });
-        Log(" #AD  Big Banner Failed To ReceiveAd event received with message: " + e.GetMessage());
-        AdTrace::Record("load_failed", kNetwork, "bigBanner", BigBannerId(), "",
-                        {{"error", e.GetMessage()}, {"retryDelay", nullptr}});
-        Shared().bigBannerRequested = false;
-        Shared().bigBannerLoaded = false;
-    });
-    OnBannerEvent<AdValue>(view->OnAdPaid, view, slot, [](AdValue v) {
-        Log(Format2("Banner view paid {0} {1}.", std::to_string(v.Value), v.CurrencyCode));
-        BigBanner_OnPaidEvent(v);
-    });
-    OnBannerEvent<>(view->OnAdImpressionRecorded, view, slot,
-                    [] { Log(" #AD Handle BigBanner Ad Recorded Impression"); });
-    OnBannerEvent<>(view->OnAdClicked, view, slot, [] { Log(" #AD Banner view was clicked."); });
-    OnBannerEvent<>(view->OnAdFullScreenContentOpened, view, slot,
-                    [] { Log(" #AD  Big Banner Opened event received"); });
-    OnBannerEvent<>(view->OnAdFullScreenContentClosed, view, slot,
-                    [] { Log(" #AD  Big Banner Closed event received"); });
-}
-
-void AdmobManager::ShowBigRectbanner() {
-    using S = AdsStaticVariable;
-    AdmobManager* m = Instance();
-    if (!Network::IsReachable() || S::IsAllAdsRemoved() || m->isBigRectBannerNotUse ||
-        AdCallController::Instance()->isAdsBlock)
-        return;
-    Log(" <color=yellow> Show Call Big Banner  </color> ");
-    if (!S::IsBigBannerAllow() || !S::IsAdsEnabled()) return;
-    Log(" <color=yellow> Show Call Big Banner Allowed </color> ");
-    AdmobShared& s = Shared();
-    s.isBigRectBannerHideCall = false;
-    if (s.bigBannerView && s.bigBannerLoaded) {
-        Log(" <color=yellow> I'm in Showing big banner </color> ");
-        s.bigBannerView->Show();
-        return;
-    }
-    // A request still in flight is replaced by a new one.
-    s.bigBannerRequested = false;
-    Log(" <color=yellow> Call To Request big banner </color> ");
-    m->RequestBigBanner();
-}
-
-void AdmobManager::HideBigRectBanner() {
-    AdmobShared& s = Shared();
-    s.isBigRectBannerHideCall = true;
-    // Without a view there is nothing to hide; asking first keeps a hide from making a manager.
-    if (!s.bigBannerView) return;
-    AdmobManager* m = Instance();
-    if (AdCallController::Instance()->isAdsBlock || m->isBigRectBannerNotUse) return;
-    Log(" <color=yellow> I'm in Hide big banner </color> ");
-    s.bigBannerView->Hide();
-    m->RequestBigBanner();
-}
-
 // ---------------------------------------------------------------- revenue
 
 void AdmobManager::Reward_OnPaid(const AdValue& value) { Send_Revenu(value, "Rewarded"); }
@@ -959,24 +545,24 @@ void AdmobManager::BigBanner_OnPaidEvent(const AdValue& value) { Send_Revenu(val
 
 void AdmobManager::Send_Revenu(const AdValue& value, const std::string& unitName) {
     if (!AdsStaticVariable::IsAdmobPaidEventAllow()) {
-        AdCallController::DebugLogs(" Admob Paid Event Blocked: ");
-        AdCallController::FirebaseRegisterEvent("Admob_data_block");
+        AdLinks::DebugLogs(" Admob Paid Event Blocked: ");
+        AdLinks::FirebaseRegisterEvent("Admob_data_block");
         return;
     }
     if (unitName == "Banner" && !AdsStaticVariable::IsBannerPaidEventAllow()) {
-        AdCallController::DebugLogs(" Admob Banner Paid Event Blocked: ");
-        AdCallController::FirebaseRegisterEvent("Banner_data_block");
+        AdLinks::DebugLogs(" Admob Banner Paid Event Blocked: ");
+        AdLinks::FirebaseRegisterEvent("Banner_data_block");
         return;
     }
     if (unitName == "Big Banner" && !AdsStaticVariable::IsBigBannerPaidEventAllow()) {
-        AdCallController::DebugLogs(" Admob Rect Banner Paid Event Blocked: ");
-        AdCallController::FirebaseRegisterEvent("BigBanner_data_block");
+        AdLinks::DebugLogs(" Admob Rect Banner Paid Event Blocked: ");
+        AdLinks::FirebaseRegisterEvent("BigBanner_data_block");
         return;
     }
     // Micros to dollars in single precision, as the network's own sample code does.
     const double revenue = static_cast<double>(static_cast<float>(value.Value) / 1000000.0f);
-    AdCallController::DebugLogs("Admob revenue: " + NumberText(revenue));
-    if (AdCallController::FirebaseInitialized()) {
+    AdLinks::DebugLogs("Admob revenue: " + NumberText(revenue));
+    if (Analytics::AnalyticsReadiness::FirebaseInitialized()) {
         const AnalyticsParameters params{{"ad_platform", "admob"}, {"ad_source", "admob"}, {"ad_unit_name", unitName},
                                          {"ad_format", unitName},  {"value", revenue},     {"currency", "USD"}};
         FirebaseAnalytics& fa = ServiceHub::Get().firebaseAnalytics();

@@ -24,9 +24,6 @@
 
 namespace BrimCode::AdsManager {
 
-class MaxAdsManager;
-class AdCallController;
-
 enum class BannerPosition {
     Bottom = 0,
     Top = 1,
@@ -175,8 +172,6 @@ private:
     int _reLoadInterDelay = 4;
     int _reLoadStaticInterDelay = 4;
     int _reLoadRewardDelay = 3;
-    engine::Ref<AdCallController> _adCallFirebaseController;
-    engine::Ref<MaxAdsManager> _maxAdsManager;
 };
 
 }  // namespace BrimCode::AdsManager

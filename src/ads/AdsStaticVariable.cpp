@@ -1,9 +1,8 @@
 #include "ads/AdsStaticVariable.h"
 
-#include "ads/AdCallController.h"
-#include "ads/AdmobManager.h"
-#include "ads/MaxAdsManager.h"
+#include "ads/AdLinks.h"
 #include "ads/RemoteSwitch.h"
+#include "analytics/AnalyticsReadiness.h"
 #include "platform/app/Network.h"
 #include "platform/core/PerRun.h"
 #include "platform/prefs/PlayerPrefsStore.h"
@@ -24,7 +23,7 @@ using Id = RemoteSwitchId;
 // value; both come from the one table of switches.
 bool Switch(Id id) {
     const RemoteSwitch& s = RemoteSwitch::Get(id);
-    if (!AdCallController::FirebaseInitialized()) return s.notReady != 0;
+    if (!Analytics::AnalyticsReadiness::FirebaseInitialized()) return s.notReady != 0;
     return ServiceHub::Get().remoteConfig().GetValue(s.key).BooleanValue();
 }
 
@@ -36,7 +35,7 @@ struct FullScreenAdClose {
 
 float AdsStaticVariable::InterBreakTimeDelay() {
     const RemoteSwitch& s = RemoteSwitch::Get(Id::InterBreakTimeDelay);
-    if (!AdCallController::FirebaseInitialized()) return static_cast<float>(s.notReady);
+    if (!Analytics::AnalyticsReadiness::FirebaseInitialized()) return static_cast<float>(s.notReady);
     return static_cast<float>(ServiceHub::Get().remoteConfig().GetValue(s.key).DoubleValue());
 }
 
@@ -77,7 +76,7 @@ bool AdsStaticVariable::IsInterAllow() {
 bool AdsStaticVariable::IsAllAdsRemoved() { return PlayerPrefs::GetInt(PrefKeys::RemoveAllAdsPurchased, 0) == 1; }
 
 bool AdsStaticVariable::IsFullScreenAdsRemoved() {
-    return AdCallController::Instance()->isAdsBlock || PlayerPrefs::GetInt(PrefKeys::RemoveAdsPurchased, 0) == 1;
+    return AdLinks::AdsBlock() || PlayerPrefs::GetInt(PrefKeys::RemoveAdsPurchased, 0) == 1;
 }
 
 void AdsStaticVariable::PurchaseRemoveAdsSuccessful() {
@@ -86,8 +85,7 @@ void AdsStaticVariable::PurchaseRemoveAdsSuccessful() {
     // A paid purchase must not wait for the next pause or quit to reach the disk; saved with the
     // price it was paid for.
     PlayerPrefs::Commit();
-    MaxAdsManager::Instance()->HideBanner();
-    AdmobManager::HideBanner();
+    AdLinks::HideAllBanners();
 }
 
 ServiceEvent<>& AdsStaticVariable::OnFullScreenAdClose() { return PerRun<FullScreenAdClose>().hook; }

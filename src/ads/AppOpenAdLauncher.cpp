@@ -1,5 +1,6 @@
 #include "ads/AppOpenAdLauncher.h"
 
+#include "ads/AdLinks.h"
 #include "ads/AdmobManager.h"
 #include "ads/AppOpenAdManager.h"
 #include "platform/core/Debug.h"
@@ -15,12 +16,20 @@ AppOpenAdLauncher* AppOpenAdLauncher::Instance() { return _instance.GetOrCreate(
 void AppOpenAdLauncher::Awake() {
     _instance.RegisterNewestWins(this);
     _appOpenAdManager = AppOpenAdManager::Instance();
+    Ref<AppOpenAdLauncher> self(this);
+    BrimCode::AdsManager::AdLinks::InstallAppOpenLauncher(
+        this,
+        [self] {
+            if (self) self->LoadAppOpen();
+        },
+        [self] { return self && self->isTestAd; });
     RegisterMethod("ShowOnGameStart", &AppOpenAdLauncher::ShowOnGameStart);
     DontDestroyOnLoad(&gameObject());
 }
 
 void AppOpenAdLauncher::OnDestroy() {
     Unsubscribe();
+    BrimCode::AdsManager::AdLinks::RemoveAppOpenLauncher(this);
     _instance.Unregister(this);
 }
 

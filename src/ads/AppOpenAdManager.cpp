@@ -3,11 +3,11 @@
 #include <exception>
 
 #include "ads/AdCallController.h"
+#include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
-#include "ads/AppOpenAdLauncher.h"
 #include "ads/AppOpenAfterInter.h"
 #include "ads/MaxAdsManager.h"
 #include "platform/app/Network.h"
@@ -59,9 +59,8 @@ void AppOpenAdManager::LoadAppOpen() {
         DebugLogs("Rewarded firebase id is false;");
         return;
     }
-    const AppOpenAdLauncher* launcher = AppOpenAdLauncher::Find();
-    _unit =
-        launcher && launcher->isTestAd ? ServiceHub::Get().build().admob.testUnits.appOpen : AdmobManager::AppOpenID();
+    _unit = BrimCode::AdsManager::AdLinks::AppOpenIsTestAd() ? ServiceHub::Get().build().admob.testUnits.appOpen
+                                                             : AdmobManager::AppOpenID();
     Debug::Log(" AppOpen calling Start request Open App Ads ID: " + _unit);
     try {
         AdRequest request;

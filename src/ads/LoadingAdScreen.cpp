@@ -1,9 +1,9 @@
 #include "ads/LoadingAdScreen.h"
 
-#include "ads/AdCallController.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
 #include "ads/MaxAdsManager.h"
+#include "analytics/AnalyticsReadiness.h"
 #include "platform/app/Network.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -13,7 +13,6 @@
 #include "services/EnableDisableDebugsLogs.h"
 
 using namespace engine;
-using BrimCode::AdsManager::AdCallController;
 using BrimCode::AdsManager::AdmobManager;
 using BrimCode::AdsManager::AdsStaticVariable;
 using BrimCode::AdsManager::MaxAdsManager;
@@ -36,7 +35,8 @@ void LoadingAdScreen::Awake() {
     Show(noInternetOnRewardClick, false);
     MaxAdsManager* max = FindObjectOfType<MaxAdsManager>();
     Show(maxTestEnableBtn, max && max->isTestEnable);
-    if (FindObjectOfType<AdCallController>() && EnableDisableDebugsLogs::EnableDebugLogs()) _isShowDebugs = true;
+    if (BrimCode::Analytics::AnalyticsReadiness::FacadeExists() && EnableDisableDebugsLogs::EnableDebugLogs())
+        _isShowDebugs = true;
     DontDestroyOnLoad(&gameObject());
 }
 

@@ -4,15 +4,14 @@
 #include <charconv>
 #include <exception>
 
-#include "ads/AdCallController.h"
+#include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdRequests.h"
 #include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
-#include "ads/LoadingAdScreen.h"
-#include "ads/ad_break/AdBreakManager.h"
 #include "analytics/AnalyticsNames.h"
+#include "analytics/AnalyticsReadiness.h"
 #include "analytics/BrimAnalyticsEventManager.h"
 #include "analytics/SolarScript.h"
 #include "platform/app/Network.h"
@@ -46,22 +45,18 @@ struct MaxShared {
 };
 MaxShared& Shared() { return PerRun<MaxShared>(); }
 
-void Log(const std::string& text) { AdCallController::DebugLogs(text); }
+void Log(const std::string& text) { AdLinks::DebugLogs(text); }
 void QueueEvent(const std::string& name) {
-    AdMainThread::Queue([name] { AdCallController::FirebaseRegisterEvent(name); });
+    AdMainThread::Queue([name] { AdLinks::FirebaseRegisterEvent(name); });
 }
-void ResetAdBreaks() {
-    if (BrimCode::AdBreak::AdBreakManager* m = BrimCode::AdBreak::AdBreakManager::Instance()) m->ResetAdBreaks();
-}
+void ResetAdBreaks() { AdLinks::ResetAdBreaks(); }
 void InterstitialEvent(const std::string& placement) {
     if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->InterstitialEvent(placement);
 }
 void VideoEvent(const std::string& placement) {
     if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->VideoEvent(placement);
 }
-void Notice() {
-    if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
-}
+void Notice() { AdLinks::NoAdNotice(); }
 const char* BoolText(bool b) { return b ? "True" : "False"; }
 void RaiseCounter(const char* key) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1); }
 
@@ -78,7 +73,7 @@ MaxSdk& Sdk() { return ServiceHub::Get().max(); }
 void NotReady(const char* network, const char* format) { AdRequests::NotTried(network, format, AdOutcome::NoFill); }
 // The mediation interstitial's answer to the open request when it is not the one shown.
 void TriedMaxInterstitial(bool ready) {
-    if (AdCallController::IsOnlyAdmob()) {
+    if (AdLinks::OnlyAdmob()) {
         AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "only_first_network");
     } else if (!AdsStaticVariable::IsMaxInterAllow()) {
         AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "switched_off");
@@ -124,7 +119,7 @@ Routine MaxAdsManager::StartRoutine() {
 void MaxAdsManager::Max_Intitialize() {
     _instance.Register(this);
     if (_maxInitialized()) return;
-    if (AdCallController::IsOnlyAdmob()) {
+    if (AdLinks::OnlyAdmob()) {
         Log(" Max Blocked => Use Only Admob");
         return;
     }
@@ -368,12 +363,12 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
     RaiseCounter(PrefKeys::InterstitialAdsCount);
     if (rewarded) {
         _isRewardedIntestitial = false;
-        AdCallController::ActionVideo(true);
+        AdLinks::ActionVideo(true);
     }
     AdRequests::EndOnClose(AdOutcome::Shown, AdReason::Watched);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
-    if (!IsGoogleNetwork(info.NetworkName) && !AdCallController::CallAppOpenAfterInter().empty())
-        AdCallController::CallAppOpenAfterInter().Invoke();
+    if (!IsGoogleNetwork(info.NetworkName) && !AdLinks::CallAppOpenAfterInter().empty())
+        AdLinks::CallAppOpenAfterInter().Invoke();
 }
 
 void MaxAdsManager::OnRewardedHidden() {
@@ -401,7 +396,7 @@ void MaxAdsManager::OnRewardReceived() {
     _rewardedGranted = true;
     RaiseCounter(PrefKeys::RewardedAdsCount);
     AdTrace::Record("reward", kNetwork, "rewarded", rewardedAdUnitId, "");
-    AdCallController::ActionVideo(true);
+    AdLinks::ActionVideo(true);
     Log(" #Max Rewarded ad received reward");
 }
 
@@ -508,7 +503,7 @@ void MaxAdsManager::ShowInterstitial() {
     }
     Log(" #Interstitial Ads are playing");
     std::string placement;
-    if (AdCallController::IsOnlyAdmob()) {
+    if (AdLinks::OnlyAdmob()) {
         Log(" Max Blocked => Use Only Admob");
         if (AdmobManager::IsInterstitialReady()) {
             ResetAdBreaks();
@@ -564,7 +559,7 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
             _isRewardedIntestitial = false;
             AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "switched_off");
             AdTrace::Record("reward", kNetwork, "interstitial", "", "", {{"cause", "interstitials refused"}});
-            AdCallController::ActionVideo(true);
+            AdLinks::ActionVideo(true);
             AdRequests::End(AdOutcome::Rewarded, AdReason::GrantedWithoutAd);
         } else {
             AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
@@ -598,7 +593,7 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
             AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
         }
     };
-    if (AdCallController::IsOnlyAdmob()) {
+    if (AdLinks::OnlyAdmob()) {
         Log(" Max Blocked => Use Only Admob");
         admobFallback();
         ResetAdBreaks();
@@ -650,7 +645,7 @@ void MaxAdsManager::ShowRewardedAd() {
         Instance()->ShowInterstitial(true);
         return;
     }
-    if (AdCallController::IsOnlyAdmob()) {
+    if (AdLinks::OnlyAdmob()) {
         Log(" Max Blocked => Use Only Admob");
         AdRequests::NotTried(kNetwork, "rewarded", AdOutcome::Refused, "only_first_network");
         ShowAdmobRewardedFallback();
@@ -674,15 +669,11 @@ void MaxAdsManager::ShowRewardedAd() {
     VideoEvent("rewarded_ad_show");
 }
 
-}  // namespace BrimCode::AdsManager
-
-namespace BrimCode::AdsManager {
-
 void MaxAdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const MaxAdInfo& impressionData) {
     const double revenue = impressionData.Revenue;  // US dollars
     char buf[32];
     auto end = std::to_chars(buf, buf + sizeof buf, revenue).ptr;
-    AdCallController::DebugLogs(" #Max mediation Network: " + impressionData.NetworkName);
+    AdLinks::DebugLogs(" #Max mediation Network: " + impressionData.NetworkName);
     ImpressionAttributes i;
     i.adNetworkPlatform = impressionData.NetworkName;
     i.mediationPlatform = "Max";
@@ -690,8 +681,8 @@ void MaxAdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const MaxA
     i.ecpm = revenue * 1000;
     i.currencyType = "USD";
     BrimCode::SolarEnginAnalytic::SolarScript::ReportImpression(i);
-    AdCallController::DebugLogs(" #Max revenue: " + std::string(buf, end));
-    if (!AdCallController::FirebaseInitialized()) return;
+    AdLinks::DebugLogs(" #Max revenue: " + std::string(buf, end));
+    if (!Analytics::AnalyticsReadiness::FirebaseInitialized()) return;
     // The serving network's name comes from outside: cut where the service would refuse it.
     const AnalyticsParameters params = BrimCode::Analytics::AnalyticsNames::ForFirebase(
         AnalyticsParameters{{"ad_platform", "AppLovin"},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdCallController.h"
+#include "ads/AdLinks.h"
 #include "ads/AdRequests.h"
 #include "ads/AdsStaticVariable.h"
 #include "platform/core/Debug.h"
@@ -32,7 +33,13 @@ void Say(const Ref<Text>& t, std::string text) {
 }
 }  // namespace
 
-void AdBreakManager::Awake() { _instance.Register(this); }
+void AdBreakManager::Awake() {
+    _instance.Register(this);
+    Ref<AdBreakManager> self(this);
+    BrimCode::AdsManager::AdLinks::InstallAdBreaks(this, [self] {
+        if (self) self->ResetAdBreaks();
+    });
+}
 
 void AdBreakManager::OnDisable() {
     // The loop ends with its object; so do its freeze and its running state, so that the
@@ -44,6 +51,7 @@ void AdBreakManager::OnDisable() {
 
 void AdBreakManager::OnDestroy() {
     EndFreeze();
+    BrimCode::AdsManager::AdLinks::RemoveAdBreaks(this);
     _instance.Unregister(this);
 }
 

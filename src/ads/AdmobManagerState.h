@@ -1,0 +1,200 @@
+// The AdMob manager's own state and texts, shared by its sources (AdmobManager.cpp: start-up,
+// the full-screen formats and the revenue report; AdmobManagerBanners.cpp: the two banners).
+// Nothing else includes it.
+#pragma once
+
+#include <charconv>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ads/AdLinks.h"
+#include "ads/AdMainThread.h"
+#include "ads/AdmobManager.h"
+#include "platform/core/Debug.h"
+#include "platform/core/PerRun.h"
+#include "sdk/AdmobSdk.h"
+#include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
+#include "services/EnableDisableDebugsLogs.h"
+
+namespace BrimCode::AdsManager::admob_detail {
+
+using namespace engine;
+using namespace sdk;
+using BrimCode::MethodDispatcher::MainThreadDispatcher;
+
+inline constexpr const char* kNetwork = "admob";
+
+// One full-screen format: its texts, its unit and its retry rule.
+struct FormatInfo {
+    const char* trace;  // format name in the trace
+    AdFormat sdkFormat;
+    const char* loadLog;
+    const char* loadedEvent;
+    const char* loadedLog;  // the rewarded video appends the network's response
+    const char* failEvent;
+    const char* failedLog;
+    bool failedIsError;
+    bool retries;
+    int cap;     // the delay is 2^min(cap, e)
+    int wrapAt;  // e + 1 while e is below this, else wrapTo
+    int wrapTo;
+    int onLoad;  // exponent after a successful load
+    const char* reloadName;
+    const char* paidLog;
+    const char* revenueName;
+    const char* impressionLog;
+    const char* clickedLog;
+    const char* openedLog;
+    const char* closedLog;
+    const char* failOpenLog;
+};
+
+inline const FormatInfo kFormats[] = {
+    {"interstitial",
+     AdFormat::Interstitial,
+     " #AD Loading Interstitial",
+     "Admob_Inter_Loaded",
+     " #AD InterstitiaLoaded event received.",
+     "Admob_Inter_Fail",
+     " #AD Interstitial Failed To Load",
+     false,
+     true,
+     4,
+     9,
+     5,
+     4,
+     "LoadAdmobInterstitial",
+     " #<KorvelGames> Interstitial ad paid {0} {1}.",
+     "Interstitail",
+     " #<KorvelGames> Interstitial Impression event received.",
+     " #<KorvelGames> Interstitial ad was clicked.",
+     " #<KorvelGames> Interstitial Opened event received",
+     " #<KorvelGames> Interstitial ad full screen content closed.",
+     " #AD Interstitial failed to open "},
+    {"staticInterstitial",
+     AdFormat::Interstitial,
+     " #AD Loading static Interstitial",
+     "Static_Inter_Loaded",
+     " #<KorvelGames> Static Interstitial Loaded event received.",
+     "Static_Inter_Fail",
+     " #<KorvelGames> Static Interstitial Failed To Load",
+     false,
+     true,
+     7,
+     9,
+     4,
+     4,
+     "LoadAdmobStaticInterstitial",
+     " #<KorvelGames> Static Interstitial ad paid {0} {1}.",
+     "StaticInterstitial",
+     " #<KorvelGames> Static Interstitial Impression event received.",
+     " #<KorvelGames> Static Interstitial ad was clicked.",
+     " #<KorvelGames> Static Interstitial Opened event received",
+     " #<KorvelGames> Static Interstitial ad full screen content closed.",
+     " # Static Interstitial failed to open "},
+    {"rewardedInterstitial",
+     AdFormat::RewardedInterstitial,
+     " #AD Loading Interstitial",
+     "rewarded_Inter_Loaded",
+     " #<KorvelGames> Rewarded Interstitial Loaded event received.",
+     "rewarded_Inter_Fail",
+     " #<KorvelGames> Rewarded Interstitial Failed To Load",
+     false,
+     false,
+     0,
+     0,
+     0,
+     0,
+     "LoadAdmobRewardedInterstitial",
+     " #<KorvelGames> Rewarded Interstitial ad paid {0} {1}.",
+     "RewardedInterstitial",
+     " #<KorvelGames> Rewarded Interstitial Impression event received.",
+     " #<KorvelGames> Rewarded Interstitial ad was clicked.",
+     " #<KorvelGames> Rewarded Interstitial Opened event received",
+     " #<KorvelGames> Rewarded Interstitial ad full screen content closed.",
+     " #<KorvelGames> Rewarded Interstitial failed to open "},
+    {"rewarded",
+     AdFormat::Rewarded,
+     "Loading the rewarded ad.",
+     "Admob_Reward_Loaded",
+     "Rewarded ad loaded with response : ",
+     "Admob_Reward_Fail",
+     "Rewarded ad failed to load an ad with error : ",
+     true,
+     true,
+     6,
+     8,
+     5,
+     3,
+     "CreateAndLoadRewardedAd",
+     "Rewarded ad paid {0} {1}.",
+     "Rewarded",
+     "Rewarded ad recorded an impression.",
+     "Rewarded ad was clicked.",
+     "Rewarded ad full screen content opened.",
+     "Rewarded ad full screen content closed.",
+     "Rewarded ad failed to open full screen content with error : "},
+};
+
+// A shown rewarded ad: its reward counts once, and only while the ad is still on screen.
+struct RewardedShow {
+    std::uint64_t id = 0;
+    bool closed = true;
+    bool granted = false;
+};
+
+struct AdmobShared {
+    std::string appId, interstitialId, staticInterstitialId, rewardedInterId, rewardedAdId, appOpenId,
+        appOpenAfterInterId, bannerId, bigBannerId;
+    std::shared_ptr<FullScreenAd> ads[4];
+    bool requested[4] = {false, false, false, false};
+    bool isInterstialAdPresent = false;
+    bool isRewardedInterstitial = false;
+    bool admobInitialzed = false;
+    bool isSdkInitWithDelay = false;
+    bool isBigRectBannerHideCall = false;
+    BannerPosition smallBannerPosition = BannerPosition::Top;
+    BannerSize smallBannerSize = BannerSize::Adaptive;
+    BannerPosition bigBannerPosition = BannerPosition::BottomLeft;
+    std::shared_ptr<BannerView> bannerView, bigBannerView;
+    bool bannerRequested = false, bannerLoaded = false, bigBannerRequested = false, bigBannerLoaded = false;
+    int maxBannerShowCounter = 0;
+    std::uint64_t nextShowId = 0;
+    RewardedShow rewardedShows[4];
+};
+inline AdmobShared& Shared() { return PerRun<AdmobShared>(); }
+
+inline bool DebugOn() { return EnableDisableDebugsLogs::EnableDebugLogs(); }
+inline void Log(const std::string& text) { AdLinks::DebugLogs(text); }
+// Error logs of this network are written only while debug logs are on, like its debug logs.
+inline void ErrorLog(const std::string& text) {
+    if (DebugOn()) Debug::LogError(text);
+}
+
+inline std::string Format2(std::string pattern, const std::string& a, const std::string& b) {
+    if (auto p = pattern.find("{0}"); p != std::string::npos) pattern.replace(p, 3, a);
+    if (auto p = pattern.find("{1}"); p != std::string::npos) pattern.replace(p, 3, b);
+    return pattern;
+}
+
+inline std::string NumberText(double v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+inline void Queue(std::function<void()> fn) { AdMainThread::Queue(std::move(fn)); }
+inline void OnMain(std::function<void()> fn) { AdMainThread::Run(std::move(fn)); }
+inline bool DispatcherExists() { return FindObjectOfType<MainThreadDispatcher>() != nullptr; }
+
+inline void ResetAdBreaks() { AdLinks::ResetAdBreaks(); }
+
+inline void Notice() { AdLinks::NoAdNotice(); }
+
+inline bool Ready(int k) {
+    const auto& ad = Shared().ads[k];
+    return ad && ad->CanShowAd();
+}
+
+}  // namespace BrimCode::AdsManager::admob_detail

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A seeded hour of play with faults on, as a scenario for the game, and its ad-session report.
 
-    python3 tools/adreport/seeded_hour.py [--game build/src/app/mischief] [--out DIR] [--minutes 60]
+    tools/adreport/seeded_hour.py [--game build/src/app/mischief] [--out DIR] [--minutes 60]
 
 writes DIR/seeded_hour.json (the scenario), runs it headless with a trace (DIR/seeded_hour.jsonl)
 and makes the report of that trace (DIR/seeded_hour.html, DIR/seeded_hour.png). The same seed

@@ -238,10 +238,6 @@ class Figures:
         ignored = [r for r in self.ad if r.event == "reward_ignored"]
         self.suppressed_after_close = [r for r in ignored if r.get("reason") == "after close"]
         self.suppressed_duplicates = [r for r in ignored if r.get("reason") != "after close"]
-        rewarded_shows = set()
-        for r in self.shows:
-            if r.get("format") in REWARDED_FORMATS or r.get("placement") == "rewarded":
-                rewarded_shows.add((r.get("network"), r.get("format")))
         self.rewarded_impressions = [
             r for r in self.opens if r.get("format") in REWARDED_FORMATS or self.placement_of[r.line] == "rewarded"
         ]

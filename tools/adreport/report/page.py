@@ -151,7 +151,7 @@ def fault_table(fg):
     return f"<table><tr><th>real s</th><th class=l>what</th><th>line</th></tr>{body}</table>"
 
 
-def revenue_table(fg, links):
+def revenue_table(fg):
     formats = sorted({f for f, _ in fg.revenue_by})
     nets = sorted({n for _, n in fg.revenue_by})
     if not formats:
@@ -190,7 +190,7 @@ def integrity_table(fg, links):
     return f"<table><tr><th class=l></th><th>count</th><th class=l>rule</th></tr>{body}</table>{extra}"
 
 
-def reconciliation(fg, links):
+def reconciliation(fg):
     head = "<tr><th class=l>rule</th><th>ad trace</th><th>analytics</th><th>matched</th></tr>"
     body = "".join(f"<tr><td class=l>{esc(rule)}</td><td>{a}</td><td>{b}</td><td>{m}</td></tr>"
                    for rule, a, b, m in fg.reconcile_rules)
@@ -276,10 +276,10 @@ def report_page(fg, digest, stamp):
               links([r for n in fg.latency.values() for r in n["rows"]])]
     parts += ["<h2>Timeline per placement</h2>", img(figures.timeline(fg), "timeline"),
               links([r for lane in fg.lanes.values() for _, _, r in lane]), fault_table(fg)]
-    parts += ["<h2>Revenue by format \u00d7 network</h2>", revenue_table(fg, links), img(figures.revenue(fg), "revenue"),
+    parts += ["<h2>Revenue by format \u00d7 network</h2>", revenue_table(fg), img(figures.revenue(fg), "revenue"),
               links([r for rows in fg.revenue_rows.values() for r in rows])]
     parts += ["<h2>Reward integrity</h2>", integrity_table(fg, links)]
-    parts += ["<h2>Reconciliation: analytics against the ad trace</h2>", reconciliation(fg, links)]
+    parts += ["<h2>Reconciliation: analytics against the ad trace</h2>", reconciliation(fg)]
     parts += ["<h2>Requests</h2>", requests_section(fg), "<h2>Trace rows</h2>", rows_section(fg), "</body></html>"]
     return "\n".join(parts) + "\n"
 

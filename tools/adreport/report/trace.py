@@ -46,9 +46,6 @@ class Trace:
     rows: list = field(default_factory=list)
     problems: list = field(default_factory=list)  # (line, message)
 
-    def of_kind(self, kind):
-        return [r for r in self.rows if r.kind == kind]
-
     @property
     def linked(self):
         """True when the ad records carry request ids (the request pipeline's traces)."""

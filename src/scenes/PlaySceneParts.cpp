@@ -7,6 +7,7 @@
 #include "gameplay/CarData.h"
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/MissionHandler.h"
+#include "gameplay/MissionOfferTime.h"
 #include "gameplay/Pickables.h"
 #include "platform/character/CharacterInput.h"
 #include "platform/nav/NavMeshSource.h"
@@ -133,9 +134,15 @@ MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
                                    const std::vector<std::pair<std::string, MissionSetup>>& missions) {
     GameObject* go = GameObject::Create("MissionHandler");
     auto* h = go->AddComponent<MissionHandler>();
+    // The offer's card says the time each mission allows.
+    auto* allowed = screen.missionPopup->AddComponent<MissionOfferTime>();
+    allowed->handler = h;
+    allowed->label =
+        screen.missionPopup->transform().Find("MissionTimeText")->gameObject().GetComponent<engine::Text>();
     for (const auto& [text, setup] : missions) {
         h->missionTexts.push_back(text);
         h->missionPrefabs.push_back(MissionPrefab(setup));
+        allowed->seconds.push_back(setup.timer);
     }
     h->missionPopup = screen.missionPopup;
     h->missionTextUI = screen.missionText;

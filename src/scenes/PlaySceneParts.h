@@ -74,10 +74,10 @@ struct PlayScreen {
     engine::GameObject* adLabel = nullptr;
     engine::GameObject* timerBG = nullptr;
     engine::Text* timerText = nullptr;
-    engine::GameObject* missionPopup = nullptr;  // with "AcceptButton" and "DeclineButton"
+    engine::GameObject* missionPopup = nullptr;  // with "AcceptButton", "DeclineButton", "MissionTimeText"
     engine::Text* missionText = nullptr;
     engine::GameObject* completePanel = nullptr;   // with "ContinueButton" and "HomeButton"
-    engine::GameObject* failPanel = nullptr;       // with "RestartButton"
+    engine::GameObject* failPanel = nullptr;       // with "FailReasonText", "RestartButton", "FailHomeButton"
     engine::GameObject* climbButton = nullptr;     // shown while a climbable point is aimed at
     engine::GameObject* interactButton = nullptr;  // shown while a ride-mode cat is near
     engine::GameObject* exitRideButton = nullptr;  // shown while riding

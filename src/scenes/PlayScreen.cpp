@@ -119,7 +119,10 @@ PlayScreen MakePlayScreen() {
     s.missionPopup = card("MissionPopup", {1000, 520});
     Place(&MakeText(s.missionPopup, "MissionTitle", "NEW MISSION", 60)->gameObject(), Anchor::Top, {0, -30}, {900, 90});
     s.missionText = MakeText(s.missionPopup, "MissionText", "", 48);
-    Place(&s.missionText->gameObject(), Anchor::Stretch, {0, 20}, {-80, -260});
+    Place(&s.missionText->gameObject(), Anchor::Stretch, {0, 50}, {-80, -320});
+    engine::Text* allowed = MakeText(s.missionPopup, "MissionTimeText", "", 40);
+    allowed->color = Palette::kAccent;
+    Place(&allowed->gameObject(), Anchor::Bottom, {0, 175}, {900, 60});
     Place(Button(s.missionPopup, "AcceptButton", "ACCEPT"), Anchor::Bottom, {-220, 50}, {380, 110});
     s.missionPopup->transform().Find("AcceptButton")->gameObject().GetComponent<engine::Image>()->color =
         Palette::kPlay;
@@ -141,7 +144,15 @@ PlayScreen MakePlayScreen() {
     engine::Text* failed = MakeText(s.failPanel, "Title", "MISSION FAILED", 70);
     failed->color = Palette::kDanger;
     Place(&failed->gameObject(), Anchor::Top, {0, -60}, {840, 120});
-    Place(Button(s.failPanel, "RestartButton", "RESTART"), Anchor::Bottom, {0, 60}, {420, 120});
+    // A mission fails only when its time runs out.
+    Place(&MakeText(s.failPanel, "FailReasonText", "TIME RAN OUT", 48)->gameObject(), Anchor::Center, {0, 10},
+          {800, 80});
+    Place(Button(s.failPanel, "RestartButton", "RESTART"), Anchor::Bottom, {-220, 60}, {380, 120});
+    engine::Button* failHome = MakeButton(s.failPanel, "FailHomeButton", "HOME", [] {
+        SoundManager::PlayBtnClick();
+        engine::SceneManager::LoadScene(GameConstants::MenuSceneIndex);
+    });
+    Place(&failHome->gameObject(), Anchor::Bottom, {220, 60}, {380, 120});
     // The walking stick under the left thumb.
     GameObject* stick = Child(s.canvas, "MoveStick");
     Place(stick, Anchor::BottomLeft, {90, 90}, {300, 300});

@@ -83,11 +83,20 @@ void MakeLoadingAdScreen() {
         go->SetActive(false);
         return go;
     };
+    // The overlay in front of an ad covers the whole screen, the game and its banners with it.
     GameObject* overlay = panel("BeforeShowAdPanel", 900);
+    Look(overlay, {0.03f, 0.04f, 0.07f, 0.96f});
     screen->beforeShowAdPanel = overlay;
-    screen->showTxt = MakeText(overlay, "ShowText", " SHOWING AD ");
+    screen->showTxt = MakeText(overlay, "ShowText", " SHOWING AD ", 90);
+    screen->showTxt->color = Palette::kText;
+    Place(&MakeText(overlay, "ShowHintText", "The game goes on right after it", 44)->gameObject(), Anchor::Center,
+          {0, -110}, {1400, 80});
+    // The notice that a rewarded ad cannot be shown now: a card in the middle of the screen.
     GameObject* notice = panel("AdNotAvailableNotice", 901);
-    MakeText(notice, "NoticeText", " NO AD AVAILABLE RIGHT NOW ");
+    GameObject* noticeCard = MakePanel(notice, "NoticeCard");
+    Place(noticeCard, Anchor::Center, {0, 0}, {1100, 200});
+    Look(noticeCard, Palette::kPanel, 36);
+    MakeText(noticeCard, "NoticeText", " NO AD AVAILABLE RIGHT NOW ", 52)->color = Palette::kText;
     screen->noInternetOnRewardClick = notice;
     GameObject* popup = panel("NoInternetPopup", 902);
     MakeText(popup, "NoInternetText", " NO INTERNET CONNECTION ");

@@ -28,6 +28,15 @@ GameObject* Under(GameObject* parent, const std::string& name, Vector2 anchor, V
     rt->sizeDelta = size;
     return go;
 }
+// "rewardedInterstitial" as "REWARDED INTERSTITIAL".
+std::string FormatName(const std::string& format) {
+    std::string out;
+    for (char c : format) {
+        if (c >= 'A' && c <= 'Z' && !out.empty()) out += ' ';
+        out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return out;
+}
 Text* Label(GameObject* go, const std::string& text, float size) {
     auto* t = go->AddComponent<Text>();
     t->SetText(text);
@@ -46,10 +55,26 @@ SimulatedAdScreen* SimulatedAdScreen::Open(Play play) {
     root->AddComponent<Image>()->color = Color{0.02f, 0.02f, 0.03f, 1};  // covers the game
     DontDestroyOnLoad(root);
     auto* screen = root->AddComponent<SimulatedAdScreen>();
-    Label(Under(root, "AdNetworkText", {0.5f, 0.5f}, {0, 120}, {1200, 120}), play.network, 72);
+    // The test ad's card: light, in the middle, so it reads as an ad and not as the game.
+    GameObject* card = Under(root, "AdCard", {0.5f, 0.5f}, {0, 0}, {1300, 760});
+    card->AddComponent<Image>()->color = Color{0.95f, 0.95f, 0.97f, 1};
+    const Color ink{0.1f, 0.1f, 0.13f, 1};
+    GameObject* badge = Under(card, "AdTestBadge", {0, 1}, {30, -30}, {230, 70});
+    badge->AddComponent<Image>()->color = Color{1.0f, 0.8f, 0.1f, 1};
+    Label(Under(badge, "Label", {0.5f, 0.5f}, {}, {230, 70}), "Test Ad", 40)->color = ink;
+    Label(Under(card, "AdNetworkText", {0.5f, 0.5f}, {0, 170}, {1200, 120}), play.network, 72)->color = ink;
+    Label(Under(card, "AdFormatText", {0.5f, 0.5f}, {0, 70}, {1200, 80}), FormatName(play.format), 44)->color =
+        Color{0.3f, 0.3f, 0.36f, 1};
+    Label(Under(card, "AdAdvertiserText", {0.5f, 0.5f}, {0, -30}, {1200, 70}),
+          "Sample Advertiser - a test creative, nothing is sold", 36)
+        ->color = ink;
+    if (play.rewarded && !play.reward.empty())
+        Label(Under(card, "AdRewardInfoText", {0.5f, 0.5f}, {0, -130}, {1200, 70}),
+              "Watch to the end to earn " + play.reward, 40)
+            ->color = ink;
     screen->_countdown = Label(Under(root, "AdCountdownText", {1, 1}, {-60, -60}, {160, 100}), "", 56);
-    screen->_reward = Label(Under(root, "AdRewardText", {0.5f, 0.5f}, {0, -80}, {1200, 120}), "", 64);
-    screen->_reward->color = Color{1.0f, 0.66f, 0.16f, 1};
+    screen->_reward = Label(Under(card, "AdRewardText", {0.5f, 0.5f}, {0, -250}, {1200, 110}), "", 64);
+    screen->_reward->color = Color{0.85f, 0.5f, 0.05f, 1};
     screen->_reward->gameObject().SetActive(false);
     GameObject* close = Under(root, "AdCloseButton", {0, 1}, {80, -60}, {100, 100});
     close->AddComponent<Image>()->color = Color{0.3f, 0.3f, 0.34f, 1};

@@ -1,6 +1,8 @@
-// A full-screen ad of a simulated network as a screen: a canvas on top of the game with the
-// network's name, a countdown of the watch time, a close button the player may press at any
-// moment and, for rewarded formats, a "reward earned" moment when the watch time is over. The
+// A full-screen ad of a simulated network as a screen: a canvas on top of the game with a test
+// ad's card (a "Test Ad" badge, the network's name, the format, a made-up advertiser and, for
+// rewarded formats, what the reward pays), a countdown of the watch time, a close button the
+// player may press at any moment and, for rewarded formats, a "reward earned" moment when the
+// watch time is over. The
 // desktop front-end draws it like any other UI; headless runs drive it through the scenario
 // runner (click "AdCloseButton", or the simulator's close-now and watch-to-the-end steps).
 //
@@ -29,6 +31,7 @@ public:
         double watchSeconds = 5;                         // real time until the end of the ad
         double holdSeconds = 0;                          // real time the reward moment stays before the ad closes
         bool rewarded = false;                           // shows the reward moment at the end
+        std::string reward;                              // rewarded formats: what the network pays, "1 coins"
         std::function<void()> onEnd;                     // the watch time is over (before the reward moment)
         std::function<void(bool watchedToEnd)> onClose;  // the screen goes away
     };

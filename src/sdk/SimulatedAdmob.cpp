@@ -128,6 +128,7 @@ public:
         play.watchSeconds = sim_.watchSeconds;
         play.holdSeconds = sdk_.rewardHoldSeconds();
         play.rewarded = rewarded;
+        play.reward = "1 coins";  // what the reward below pays
         // At the end of the watch time the reward comes (or not) as the faults say; an ad closed
         // before it (the player's close button, or closeEarly) earns nothing.
         const std::string mode = earns ? faults.reward : "never";

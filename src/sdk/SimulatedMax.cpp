@@ -202,6 +202,7 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
     play.watchSeconds = f.watchSeconds;
     play.holdSeconds = rewarded ? holdSeconds : 0;
     play.rewarded = rewarded;
+    play.reward = "1 coins";  // what the reward below pays
     play.onEnd = [mode, reward] {
         if (mode == "once" || mode == "twice") reward();
         if (mode == "twice") reward();

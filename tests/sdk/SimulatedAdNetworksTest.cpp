@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/core/Trace.h"
+#include "platform/ui/Text.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceTestSupport.h"
@@ -81,6 +82,45 @@ TEST_F(SimulatedAdNetworksTest, AdmobRewardedAdPlaysItsWholeLife) {
     Advance(1.0);
     EXPECT_EQ(events, (std::vector<std::string>{"opened", "impression", "paid", "reward", "closed"}));
     EXPECT_EQ(micros, 12500);
+}
+
+// The full-screen ad reads as a test ad: its badge, the network, the format, an advertiser line
+// and, for rewarded formats only, what the reward pays.
+TEST_F(SimulatedAdNetworksTest, AFullScreenAdIsATestAdCard) {
+    struct Case {
+        AdFormat format;
+        const char* formatName;
+        bool rewardLine;
+    };
+    for (const Case& c :
+         {Case{AdFormat::Interstitial, "INTERSTITIAL", false}, Case{AdFormat::Rewarded, "REWARDED", true},
+          Case{AdFormat::RewardedInterstitial, "REWARDED INTERSTITIAL", true}}) {
+        SCOPED_TRACE(c.formatName);
+        std::shared_ptr<FullScreenAd> ad;
+        hub().admob().Load(c.format, "unit", {},
+                           [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
+        ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
+        if (c.rewardLine)
+            ad->Show([](AdReward) {});
+        else
+            ad->Show({});
+        Step();
+        SimulatedAdScreen* screen = SimulatedAdScreen::Current();
+        ASSERT_NE(screen, nullptr);
+        auto text = [&](const char* name) {
+            engine::Transform* t = screen->transform().Find("AdCard");
+            t = t ? t->Find(name) : nullptr;
+            const auto* label = t ? t->gameObject().GetComponent<engine::Text>() : nullptr;
+            return label ? label->text() : std::string("(none)");
+        };
+        EXPECT_NE(screen->transform().Find("AdCard")->Find("AdTestBadge"), nullptr);
+        EXPECT_EQ(text("AdNetworkText"), "Google AdMob");
+        EXPECT_EQ(text("AdFormatText"), c.formatName);
+        EXPECT_NE(text("AdAdvertiserText"), "(none)");
+        EXPECT_EQ(text("AdRewardInfoText"), c.rewardLine ? "Watch to the end to earn 1 coins" : "(none)");
+        screen->Close();
+        Step();
+    }
 }
 
 TEST_F(SimulatedAdNetworksTest, AdmobNoFillAndBanners) {

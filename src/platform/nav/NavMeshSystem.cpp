@@ -110,6 +110,22 @@ void NavMeshSystem::OnSceneLoaded(Scene& /*scene*/) { Rebuild(); }
 
 bool NavMeshSystem::ApplyObstacleChanges() {
     if (!world_->hasMesh()) return false;
+    // Every frame asks: most of the time no obstacle has moved, and that is told from the
+    // transforms' versions without working out any hole.
+    std::size_t carving = 0;
+    bool same = true;
+    for (NavMeshObstacle* o : obstacles_) {
+        if (!o->carving()) continue;
+        ++carving;
+        const auto it = std::find_if(world_->carves.begin(), world_->carves.end(),
+                                     [o](const NavCarve& c) { return c.ownerId == o->GetInstanceID(); });
+        if (it == world_->carves.end() || it->version != o->transform().chainVersion() ||
+            it->localCenter != o->center() || it->localSize != o->size()) {
+            same = false;
+            break;
+        }
+    }
+    if (same && carving == world_->carves.size()) return false;
     const NavMeshBuildSettings& s = world_->bakedSettings();
     std::vector<std::pair<Vector3, Vector3>> dirty;
     std::vector<NavCarve> next;
@@ -126,7 +142,12 @@ bool NavMeshSystem::ApplyObstacleChanges() {
             dirty.push_back(Box(now));
             next.push_back(std::move(now));
         } else {
+            // Not far enough to cut again: the hole stays where it was cut, and the obstacle is
+            // not looked at again until it moves on.
             next.push_back(*it);
+            next.back().version = now.version;
+            next.back().localCenter = now.localCenter;
+            next.back().localSize = now.localSize;
         }
     }
     for (const NavCarve& c : world_->carves) {

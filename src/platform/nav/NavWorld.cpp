@@ -399,6 +399,9 @@ NavCarve NavWorld::MakeCarve(const NavMeshObstacle& o, const NavMeshBuildSetting
     c.worldCenter = t.TransformPoint(o.center());
     c.rotation = t.rotation();
     c.worldSize = Vector3::Scale(o.size(), t.lossyScale());
+    c.version = t.chainVersion();
+    c.localCenter = o.center();
+    c.localSize = o.size();
     const Vector3 h = o.size() * 0.5f;
     // Each corner of the box spreads into an octagon that encloses the agent-radius circle
     // around it; the hull of those is the widened footprint.

@@ -38,6 +38,10 @@ struct NavCarve {
     Vector3 worldCenter;
     Quaternion rotation;
     Vector3 worldSize;
+    // The obstacle as it was last looked at: while its transform's chain version and its box
+    // are these, it has not moved and the hole stands.
+    std::uint64_t version = 0;
+    Vector3 localCenter, localSize;
 };
 
 // Per-agent Detour state, kept out of the agent's public header.

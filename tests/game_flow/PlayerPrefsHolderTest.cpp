@@ -235,6 +235,8 @@ TEST_F(PlayerPrefsHolderTest, SavedNumbersAreReadWithinTheirRanges) {
          "locked", "'UnlockedVehicle2' is a text, not an integer"},
         {"soundVolume", 1, "5.0", [] { return std::to_string(P::SoundVolume()); }, "1.000000",
          "'soundVolume' 5.000000 is outside 0.000000..1.000000; read as 1.000000"},
+        {"soundVolume", 1, "1e300", [] { return std::to_string(P::SoundVolume()); }, "1.000000",
+         "'soundVolume' inf is outside 0.000000..1.000000; read as 1.000000"},
         {"musicVolume", 1, "'loud'", [] { return std::to_string(P::MusicVolume()); }, "0.500000",
          "'musicVolume' is a text, not a number; read as 0.500000"},
     };

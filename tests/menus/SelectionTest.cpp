@@ -232,6 +232,17 @@ TEST_F(LevelTest, AnOpenLevelIsChosenAndPlayedALockedOneIsRefused) {
     EXPECT_TRUE(PanelShown(PanelName::Loading));
 }
 
+// A saved count of open levels below one (a tampered or broken save) still opens the first level:
+// the mode stays playable.
+TEST_F(LevelTest, ASavedCountBelowOneStillOpensTheFirstLevel) {
+    PlayerPrefs::SetInt("mode0unlockedLvls", -5);  // as a saved file holds it
+    Step();
+    EXPECT_EQ(State(), "o*llll");
+    levels->SelectLvl(0);
+    EXPECT_TRUE(PanelShown(PanelName::Loading));
+    EXPECT_EQ(log->Count(LogType::Warning, "'mode0unlockedLvls' -5 is outside 1..5; read as 1"), 1) << log->Dump();
+}
+
 TEST_F(LevelTest, BackReturnsToTheModePanel) {
     GameObject::Create("Modes")->AddComponent<ModeSelection>()->modes.emplace_back();
     Step();

@@ -5,6 +5,7 @@
 #include "game_flow/PlayerPrefsHolder.h"
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/MissionHandler.h"
+#include "platform/prefs/PlayerPrefsStore.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PlaySceneParts.h"
 #include "support/EngineTest.h"
@@ -61,6 +62,15 @@ TEST_F(PlaySceneChoicesTest, ThePlaySceneOffersTheMissionsOfTheSavedChoice) {
     MissionHandler* h = LoadPlay();
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->missionTexts, (std::vector<std::string>{"Smash 5 things", "Break the television"}));
+}
+
+// A saved level past the mode's last (a tampered save) plays the last one.
+TEST_F(PlaySceneChoicesTest, ASavedLevelPastTheLastPlaysTheLast) {
+    P::SetSelectedMode(1);
+    engine::PlayerPrefs::SetInt("mode1selectedLvl", 2147483647);  // as a saved file holds it
+    MissionHandler* h = LoadPlay();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->missionTexts, (std::vector<std::string>{"Smash 7 things", "Break the television"}));
 }
 
 TEST_F(PlaySceneChoicesTest, PropsUnlockedOnTheSelectedMapStandInTheHouse) {

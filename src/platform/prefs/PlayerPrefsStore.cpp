@@ -35,6 +35,14 @@ bool Exec(sqlite3* db, const char* sql) {
     return true;
 }
 
+// Past float's range a stored real is an infinity, not an undefined conversion.
+float ToFloat(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (d > kMax) return std::numeric_limits<float>::infinity();
+    if (d < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
+
 // A number in an integer row: a whole one (however large: SQLite keeps integers past 64 bits
 // as reals) is an integer, the nearest 64-bit one; a fraction is a float, the wrong type.
 PlayerPrefsStore::Value WholeOrFloat(double d) {
@@ -223,7 +231,7 @@ PlayerPrefsStore::Opened PlayerPrefsStore::Load() {
                 break;
             case kTypeFloat:
                 if (held == SQLITE_INTEGER || held == SQLITE_FLOAT)
-                    values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                    values_[key] = ToFloat(sqlite3_column_double(st, 2));
                 else
                     values_[key] = ColumnString(st, 2);
                 break;

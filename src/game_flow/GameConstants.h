@@ -1,12 +1,18 @@
-// Process-wide constants of the game flow: scene names and the main menu's panel memory.
+// Constants of the game flow (scene names) and the main menu's panel memory.
 #pragma once
 
 #include "game_flow/PanelName.h"
+#include "platform/core/PerRun.h"
 
 struct GameConstants {
-    // Panel memory of the main menu; kept for the whole run, across scene loads.
-    static inline PanelName LastOpened = PanelName::MainMenu;
-    static inline PanelName CurrentOpen = PanelName::MainMenu;
+    // Panel memory of the main menu; kept for the whole run, across scene loads, and back to the
+    // main menu in a new run.
+    struct PanelMemory {
+        PanelName lastOpened = PanelName::MainMenu;
+        PanelName currentOpen = PanelName::MainMenu;
+    };
+    static PanelName& LastOpened() { return engine::PerRun<PanelMemory>().lastOpened; }
+    static PanelName& CurrentOpen() { return engine::PerRun<PanelMemory>().currentOpen; }
 
     // Build list: index 0 the splash, 1 the main menu, 2 the play scene.
     static constexpr int SplashSceneIndex = 0;

@@ -4,7 +4,16 @@
 #include <string>
 
 #include "platform/core/Debug.h"
+#include "platform/core/PerRun.h"
 #include "platform/tween/Tweens.h"
+
+namespace {
+struct LoadingNotice {
+    engine::UiEvent<SceneToLoad> event;
+};
+}  // namespace
+
+engine::UiEvent<SceneToLoad>& LoadingPanel::OnLoading() { return engine::PerRun<LoadingNotice>().event; }
 
 void LoadingPanel::Awake() {
     if (panel) panel->SetActive(false);
@@ -12,7 +21,7 @@ void LoadingPanel::Awake() {
 }
 
 void LoadingPanel::Start() {
-    OnLoading.AddListener(this, &LoadingPanel::Loading);
+    OnLoading().AddListener(this, &LoadingPanel::Loading);
     if (isSplashScene) {
         sceneToLoadInternal = SceneToLoad::_main_menu;
         Activate();
@@ -21,7 +30,7 @@ void LoadingPanel::Start() {
 
 void LoadingPanel::OnDestroy() {
     if (_sliderTween) _sliderTween->Kill();
-    OnLoading.RemoveListener(this, &LoadingPanel::Loading);
+    OnLoading().RemoveListener(this, &LoadingPanel::Loading);
 }
 
 void LoadingPanel::Loading(SceneToLoad scene) {

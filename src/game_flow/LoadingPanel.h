@@ -17,8 +17,8 @@
 
 class LoadingPanel : public engine::MonoBehaviour {
 public:
-    // Ask the open panels to show themselves and load that scene.
-    static inline engine::UiEvent<SceneToLoad> OnLoading;
+    // Ask the open panels to show themselves and load that scene. One per run.
+    static engine::UiEvent<SceneToLoad>& OnLoading();
 
     bool isSplashScene = false;
     engine::Ref<engine::GameObject> panel;

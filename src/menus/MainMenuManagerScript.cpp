@@ -62,7 +62,7 @@ void MainMenuManagerScript::SwitchUiPanel(PanelName panel) {
         Debug::LogWarning("uiPanels array is null or empty!");
         return;
     }
-    GameConstants::CurrentOpen = panel;
+    GameConstants::CurrentOpen() = panel;
     Debug::Log(std::string(" ") + PanelNameText(panel) + " <<  Opening panel!  ");
     self->ShowPanels(panel);
 }
@@ -164,21 +164,21 @@ void MainMenuManagerScript::ExitGameNo() {
 }
 
 void MainMenuManagerScript::SettingSOpen() {
-    if (GameConstants::CurrentOpen != PanelName::CashShop && GameConstants::CurrentOpen != PanelName::Setting)
-        GameConstants::LastOpened = GameConstants::CurrentOpen;
+    if (GameConstants::CurrentOpen() != PanelName::CashShop && GameConstants::CurrentOpen() != PanelName::Setting)
+        GameConstants::LastOpened() = GameConstants::CurrentOpen();
     SwitchUiPanel(PanelName::Setting);
     SoundManager::PlayBtnClick();
     if (AdCallController::Instance()) AdCallController::ShowInter();
 }
 
 void MainMenuManagerScript::SettingSCloas() {
-    SwitchUiPanel(GameConstants::LastOpened);
+    SwitchUiPanel(GameConstants::LastOpened());
     SoundManager::PlayBtnClick();
 }
 
 void MainMenuManagerScript::OpenShopInterface(bool isShowAd) {
-    if (GameConstants::CurrentOpen != PanelName::Setting && GameConstants::CurrentOpen != PanelName::CashShop)
-        GameConstants::LastOpened = GameConstants::CurrentOpen;
+    if (GameConstants::CurrentOpen() != PanelName::Setting && GameConstants::CurrentOpen() != PanelName::CashShop)
+        GameConstants::LastOpened() = GameConstants::CurrentOpen();
     SwitchUiPanel(PanelName::CashShop);
     if (ShopHandler* shop = ShopHandler::Instance())
         shop->ShopUiUpdate();
@@ -189,7 +189,7 @@ void MainMenuManagerScript::OpenShopInterface(bool isShowAd) {
 }
 
 void MainMenuManagerScript::CloseShopInterface() {
-    SwitchUiPanel(GameConstants::LastOpened);
+    SwitchUiPanel(GameConstants::LastOpened());
     SoundManager::PlayBtnClick();
 }
 

@@ -39,7 +39,7 @@ protected:
     EconomyEndToEndTest() { Boot(); }
     void Boot() {
         RestartEngine(dir.path());
-        GameConstants::CurrentOpen = GameConstants::LastOpened = PanelName::MainMenu;
+        GameConstants::CurrentOpen() = GameConstants::LastOpened() = PanelName::MainMenu;
         P::OnCashUpdate.RemoveAllListeners();
         E().SetBuildList(scenes::GameBuildList());
         remoteValues.ConfigureHub(E());

@@ -157,11 +157,11 @@ TEST_F(SceneLoadingTest, PanelRaisedByTheNoticeShowsAndLoadsTheScene) {
     SceneManager::LoadScene(0);
     Step();
     EXPECT_FALSE(panelObj->activeSelf());  // hidden on wake
-    LoadingPanel::OnLoading.Invoke(SceneToLoad::BarEnvironment);
+    LoadingPanel::OnLoading().Invoke(SceneToLoad::BarEnvironment);
     EXPECT_TRUE(panelObj->activeSelf());
     Advance(1.2);
     EXPECT_EQ(LoadCount("BarEnvironment"), 1);
-    EXPECT_FALSE(LoadingPanel::OnLoading.HasListeners());  // the destroyed panel left the notice
+    EXPECT_FALSE(LoadingPanel::OnLoading().HasListeners());  // the destroyed panel left the notice
 }
 
 TEST_F(SceneLoadingTest, SecondRequestWhileLoadingNeitherStacksLoadsNorHangs) {
@@ -170,10 +170,10 @@ TEST_F(SceneLoadingTest, SecondRequestWhileLoadingNeitherStacksLoadsNorHangs) {
                       Empty("_GamePlayBird")});
     SceneManager::LoadScene(0);
     Step();
-    LoadingPanel::OnLoading.Invoke(SceneToLoad::BarEnvironment);
+    LoadingPanel::OnLoading().Invoke(SceneToLoad::BarEnvironment);
     Step();
-    LoadingPanel::OnLoading.Invoke(SceneToLoad::BarEnvironment);  // same target: the bar restarts
-    LoadingPanel::OnLoading.Invoke(SceneToLoad::_GamePlayBird);   // another one: refused, said so
+    LoadingPanel::OnLoading().Invoke(SceneToLoad::BarEnvironment);  // same target: the bar restarts
+    LoadingPanel::OnLoading().Invoke(SceneToLoad::_GamePlayBird);   // another one: refused, said so
     Advance(1.5);
     EXPECT_EQ(LoadCount("BarEnvironment"), 1);
     EXPECT_EQ(LoadCount("_GamePlayBird"), 0);

@@ -39,7 +39,7 @@ TEST_F(MainMenuTest, OneSwitchShowsOnlyItsPanelAndClicksOncePerEntry) {
     const int before = Clicks();
     MainMenuManagerScript::SwitchUiPanel(PanelName::Setting);
     EXPECT_EQ(Clicks() - before, 9);
-    EXPECT_EQ(GameConstants::CurrentOpen, PanelName::Setting);
+    EXPECT_EQ(GameConstants::CurrentOpen(), PanelName::Setting);
     for (PanelName n : kNine) {
         SCOPED_TRACE(PanelNameText(n));
         EXPECT_EQ(PanelShown(n), n == PanelName::Setting);
@@ -60,7 +60,7 @@ TEST_F(MainMenuTest, WithoutAControllerOrPanelsASwitchOnlyLogs) {
     mm->uiPanels.clear();
     MainMenuManagerScript::SwitchUiPanel(PanelName::Store);
     EXPECT_EQ(log->Count(LogType::Warning, "uiPanels array is null or empty!"), 1);
-    EXPECT_EQ(GameConstants::CurrentOpen, PanelName::MainMenu);
+    EXPECT_EQ(GameConstants::CurrentOpen(), PanelName::MainMenu);
     Destroy(&mm->gameObject());
     Step();
     MainMenuManagerScript::SwitchUiPanel(PanelName::Store);
@@ -119,7 +119,7 @@ TEST_F(MainMenuTest, SettingsAndShopReturnToThePanelTheFirstOfThemWasOpenedFrom)
     mm->SettingSCloas();
     EXPECT_TRUE(PanelShown(PanelName::ModeSelection));
 
-    GameConstants::LastOpened = PanelName::MainMenu;
+    GameConstants::LastOpened() = PanelName::MainMenu;
     MainMenuManagerScript::SwitchUiPanel(PanelName::MainMenu);
     mm->OpenShopInterface(false);
     mm->SettingSOpen();

@@ -26,8 +26,8 @@ protected:
     MenusTest() {
         ClearNotices();
         SetDebugLogs(true);  // plain log lines are part of what the menus do
-        GameConstants::CurrentOpen = PanelName::MainMenu;
-        GameConstants::LastOpened = PanelName::MainMenu;
+        GameConstants::CurrentOpen() = PanelName::MainMenu;
+        GameConstants::LastOpened() = PanelName::MainMenu;
         {
             engine::ConstructionScope scope;
             engine::GameObject* noteHost = engine::GameObject::Create("Note");

@@ -25,8 +25,8 @@ const char* const kPanels[] = {"MainMenu",      "VehicleSelectionPanel", "ModeSe
 class MainMenuSceneTest : public testing_support::EngineTest {
 protected:
     MainMenuSceneTest() {
-        GameConstants::CurrentOpen = PanelName::MainMenu;
-        GameConstants::LastOpened = PanelName::MainMenu;
+        GameConstants::CurrentOpen() = PanelName::MainMenu;
+        GameConstants::LastOpened() = PanelName::MainMenu;
         E().SetBuildList(scenes::GameBuildList());
         remoteValues.ConfigureHub(E());
         SceneManager::LoadScene("_main_menu");

@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 
+#include "ads/AdAnalyticsEvents.h"
 #include "ads/AdLinks.h"
 #include "ads/AdRequests.h"
 #include "ads/AdTrace.h"
@@ -11,13 +12,11 @@
 #include "ads/AdsStaticVariable.h"
 #include "ads/LoadingAdScreen.h"
 #include "ads/MaxAdsManager.h"
-#include "analytics/AnalyticsNames.h"
 #include "analytics/AnalyticsReadiness.h"
 #include "platform/app/Network.h"
 #include "platform/app/Screen.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PerRun.h"
-#include "sdk/GameAnalyticsRules.h"
 #include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
@@ -114,70 +113,22 @@ Routine AdCallController::StartRoutine() {
 
 // ---------------------------------------------------------------- analytics
 
-// Names go out mended where a service would refuse them (AnalyticsNames); the logs keep the
-// catalogue's names.
-namespace {
-using BrimCode::Analytics::AnalyticsNames;
-void SendFirebase(const std::string& name) {
-    ServiceHub::Get().firebaseAnalytics().LogEvent(AnalyticsNames::ForFirebase(name));
-}
-void SendDesign(const std::string& name) {
-    ServiceHub::Get().gameAnalytics().NewDesignEvent(AnalyticsNames::ForGameAnalyticsDesign(name));
-}
-}  // namespace
-
-void AdCallController::Event(const std::string& name) {
-    if (FirebaseInitialized()) SendFirebase(name);
-}
-
+void AdCallController::Event(const std::string& name) { AdAnalyticsEvents::Event(name); }
 void AdCallController::FirebaseRegisterEvent(const std::string& name) { AdLinks::FirebaseRegisterEvent(name); }
-
-void AdCallController::AdsEvent(const std::string& message) {
-    const std::string name = "ad_" + message;
-    SendDesign(name);
-    if (FirebaseInitialized()) {
-        SendFirebase(name);
-        Debug::Log("Event :" + name);
-    }
-}
-
+void AdCallController::AdsEvent(const std::string& message) { AdAnalyticsEvents::AdsEvent(message); }
 void AdCallController::AdsEvent(GAAdAction action, GAAdType adType, const std::string& adsdk,
                                 const std::string& placement) {
-    ServiceHub::Get().gameAnalytics().NewAdEvent(action, adType, adsdk, placement);
+    AdAnalyticsEvents::AdsEvent(action, adType, adsdk, placement);
 }
+void AdCallController::CustomEvent(int progressionID) { AdAnalyticsEvents::CustomEvent(progressionID); }
+void AdCallController::DesignEvent(const std::string& message) { AdAnalyticsEvents::DesignEvent(message); }
+void AdCallController::LevelEvents(int Id) { AdAnalyticsEvents::LevelEvents(Id); }
 
-void AdCallController::CustomEvent(int progressionID) {
-    static const char* const outcome[] = {"Start", "Win", "Lose", "Tie"};
-    const bool named = progressionID >= 1 && progressionID <= 4;
-    const std::string name = named ? std::string("Map_") + outcome[progressionID - 1] : "";
-    const auto status = static_cast<GAProgressionStatus>(progressionID);
-    // A status the service refuses would lose a named outcome ("Map_Tie"): it goes out as the
-    // design event of its name instead.
-    if (named && !GameAnalyticsRules::IsAcceptedStatus(status))
-        SendDesign(name);
-    else
-        ServiceHub::Get().gameAnalytics().NewProgressionEvent(status, "Map_");
-    if (FirebaseInitialized() && named) SendFirebase(name);
-}
+// ---------------------------------------------------------------- remote values
 
-void AdCallController::DesignEvent(const std::string& message) {
-    const std::string name = "Screen_" + message;
-    SendDesign(name);
-    if (FirebaseInitialized()) {
-        SendFirebase(name);
-        Debug::Log("Event :" + name);
-    }
-}
-
-void AdCallController::LevelEvents(int Id) {
-    if (!FirebaseInitialized()) return;
-    static const char* const names[] = {"Game_Level_Start", "Game_Level_Fail", "Game_Level_Win", "Game_Level_Tie",
-                                        "Retry"};
-    const std::string name = (Id >= 1 && Id <= 5) ? names[Id - 1] : "";
-    SendFirebase(name);
-    SendDesign(name);
-    Debug::Log("Event :" + name);
-}
+void AdCallController::FirebaseInit() { _remoteValues.FirebaseInit(); }
+void AdCallController::FetchDataAsync() { _remoteValues.FetchDataAsync(); }
+float AdCallController::RestartDelayForRound(int round) { return RemoteValuesStartup::RestartDelayForRound(round); }
 
 // ---------------------------------------------------------------- ad requests
 

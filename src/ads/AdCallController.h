@@ -1,12 +1,13 @@
-// The ad facade: the one entry point through which gameplay and menus ask for ads, the owner of
-// the pending reward, and the owner of the remote-configuration start-up (dependency check,
-// analytics set-up, in-app defaults, fetch, activation and the diagnostic dump; those operations
-// are defined in AdCallControllerRemoteConfig.cpp).
+// The ad facade: the one entry point through which gameplay and menus ask for ads, and the owner
+// of the pending reward. Its analytics events are AdAnalyticsEvents' and its remote-configuration
+// start-up (dependency check, analytics set-up, in-app defaults, fetch, activation and the
+// diagnostic dump) is RemoteValuesStartup's, reached through the operations of their names here.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "ads/RemoteValuesStartup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
@@ -62,9 +63,9 @@ public:
     void DesignEvent(const std::string& message);
     void LevelEvents(int Id);
 
-    sdk::DependencyStatus dependencyStatus() const { return _dependencyStatus; }
+    sdk::DependencyStatus dependencyStatus() const { return _remoteValues.dependencyStatus(); }
     // Rounds of failed fetches since the last successful one (drives the restart delay).
-    int failedFetchRounds() const { return _failedFetchRounds; }
+    int failedFetchRounds() const { return _remoteValues.failedFetchRounds(); }
     // Seconds of real time before the chain restarts after the given failed round (1, 2, ...):
     // 2, 4, 8, ... capped at 300.
     static float RestartDelayForRound(int round);
@@ -76,13 +77,6 @@ protected:
 
 private:
     void FirebaseInit();
-    void OnDependencyCheck(sdk::DependencyStatus status);
-    void InitFirebaseData();
-    void FetchComplete(const sdk::Task<>& fetchTask);
-    void GetRemoteData();
-    void CheckInterNet();
-    void ScheduleChainRestart();
-    engine::Routine RestartChainAfter(float seconds);
     engine::Routine StartRoutine();
     engine::Routine LogRewardGrantedNextFrame();
     bool TakeLatch();
@@ -92,12 +86,10 @@ private:
     void InstallLinks();
 
     static engine::StaticHandle<AdCallController> _instance;
-    sdk::DependencyStatus _dependencyStatus = sdk::DependencyStatus::UnavailableOther;
     bool _isCalledAd = false;
     bool _isStaticInterShow = false;
     bool _isRewardedInterShuffle = false;
-    int _failedFetchRounds = 0;
-    bool _restartPending = false;
+    RemoteValuesStartup _remoteValues{*this};
 };
 
 }  // namespace BrimCode::AdsManager

@@ -1,13 +1,14 @@
-// The facade's remote-configuration start-up: dependency check, analytics set-up, the in-app
-// defaults of the switch table, fetch, activation, the restart after a failed fetch and the
-// diagnostic dump. The facade's start routine begins it with FirebaseInit.
+#include "ads/RemoteValuesStartup.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
 
-#include "ads/AdCallController.h"
+#include "ads/AdAnalyticsEvents.h"
+#include "ads/AdLinks.h"
 #include "ads/AdsStaticVariable.h"
 #include "ads/RemoteSwitch.h"
+#include "analytics/AnalyticsReadiness.h"
 #include "platform/app/Network.h"
 #include "platform/core/Debug.h"
 #include "sdk/ServiceHub.h"
@@ -30,20 +31,28 @@ std::string FloatText(float v) {
 
 const char* BoolText(bool b) { return b ? "True" : "False"; }
 
+bool& FirebaseInitialized() { return Analytics::AnalyticsReadiness::FirebaseInitialized(); }
+void DebugLogs(const std::string& logs) { AdLinks::DebugLogs(logs); }
+
 }  // namespace
 
-void AdCallController::FirebaseInit() {
-    Ref<AdCallController> self(this);
-    ServiceHub::Get().firebaseApp().CheckAndFixDependenciesAsync().ContinueWithOnMainThread(
-        [self](Task<DependencyStatus> task) {
-            if (!self) return;
-            // A check that did not complete has not found the dependencies available.
-            self->OnDependencyCheck(task.IsCompletedSuccessfully() ? task.Result()
-                                                                   : DependencyStatus::UnavailableOther);
-        });
+template <class Step>
+auto RemoteValuesStartup::WhileAlive(Step step) {
+    engine::Ref<engine::MonoBehaviour> host(&_host);
+    return [host, this, step](auto&&... args) {
+        if (host) step(std::forward<decltype(args)>(args)...);
+    };
 }
 
-void AdCallController::OnDependencyCheck(DependencyStatus status) {
+void RemoteValuesStartup::FirebaseInit() {
+    ServiceHub::Get().firebaseApp().CheckAndFixDependenciesAsync().ContinueWithOnMainThread(
+        WhileAlive([this](Task<DependencyStatus> task) {
+            // A check that did not complete has not found the dependencies available.
+            OnDependencyCheck(task.IsCompletedSuccessfully() ? task.Result() : DependencyStatus::UnavailableOther);
+        }));
+}
+
+void RemoteValuesStartup::OnDependencyCheck(DependencyStatus status) {
     _dependencyStatus = status;
     if (status != DependencyStatus::Available) {
         Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") + ToString(status));
@@ -55,31 +64,29 @@ void AdCallController::OnDependencyCheck(DependencyStatus status) {
     InitFirebaseData();
 }
 
-void AdCallController::InitFirebaseData() {
+void RemoteValuesStartup::InitFirebaseData() {
     ServiceHub& hub = ServiceHub::Get();
     Debug::Log(" #Firebase Enabling data collection.");
     hub.firebaseAnalytics().SetAnalyticsCollectionEnabled(true);
     Debug::Log("Set user properties.");
     hub.firebaseAnalytics().SetUserProperty("sign_up_method", "Google");
     FirebaseInitialized() = true;
-    Ref<AdCallController> self(this);
-    hub.remoteConfig().SetDefaultsAsync(RemoteSwitch::InAppDefaults()).ContinueWithOnMainThread([self](Task<>) {
-        if (self) self->FetchDataAsync();
-    });
+    hub.remoteConfig()
+        .SetDefaultsAsync(RemoteSwitch::InAppDefaults())
+        .ContinueWithOnMainThread(WhileAlive([this](Task<>) { FetchDataAsync(); }));
     CheckInterNet();
 }
 
-void AdCallController::FetchDataAsync() {
+void RemoteValuesStartup::FetchDataAsync() {
     Debug::Log("Fetching data...");
-    Ref<AdCallController> self(this);
-    ServiceHub::Get().remoteConfig().FetchAsync(0).ContinueWithOnMainThread([self](Task<> task) {
-        if (!self || !task.IsCompletedSuccessfully()) return;  // faulted or cancelled: the values stay
+    ServiceHub::Get().remoteConfig().FetchAsync(0).ContinueWithOnMainThread(WhileAlive([this](Task<> task) {
+        if (!task.IsCompletedSuccessfully()) return;  // faulted or cancelled: the values stay
         Debug::Log("Remote fetch success!");
-        self->FetchComplete(task);
-    });
+        FetchComplete(task);
+    }));
 }
 
-void AdCallController::FetchComplete(const Task<>& fetchTask) {
+void RemoteValuesStartup::FetchComplete(const Task<>& fetchTask) {
     if (fetchTask.IsCanceled())
         Debug::Log("Fetch canceled.");
     else if (fetchTask.IsFaulted())
@@ -91,12 +98,10 @@ void AdCallController::FetchComplete(const Task<>& fetchTask) {
     switch (info.lastFetchStatus) {
         case LastFetchStatus::Success: {
             _failedFetchRounds = 0;
-            Ref<AdCallController> self(this);
-            rc.ActivateAsync().ContinueWithOnMainThread([self, info](Task<bool>) {
-                if (!self) return;
+            rc.ActivateAsync().ContinueWithOnMainThread(WhileAlive([this, info](Task<bool>) {
                 Debug::Log("Remote data loaded and ready (last fetch time " + FormatUtc(info.fetchTime) + ").");
-                self->GetRemoteData();
-            });
+                GetRemoteData();
+            }));
             break;
         }
         case LastFetchStatus::Failure:
@@ -112,7 +117,7 @@ void AdCallController::FetchComplete(const Task<>& fetchTask) {
     }
 }
 
-float AdCallController::RestartDelayForRound(int round) {
+float RemoteValuesStartup::RestartDelayForRound(int round) {
     if (round < 1) round = 1;
     if (round >= 9) return 300.0f;  // 2^9 = 512 is past the cap
     return std::min(300.0f, static_cast<float>(1 << round));
@@ -121,22 +126,22 @@ float AdCallController::RestartDelayForRound(int round) {
 // A failed fetch restarts the whole chain from the dependency check, after a delay that doubles
 // with each failed round (2, 4, 8 ... capped at 300 s of real time) so that a throttling service
 // is not asked again at once; a successful fetch resets the count.
-void AdCallController::ScheduleChainRestart() {
+void RemoteValuesStartup::ScheduleChainRestart() {
     if (_restartPending) return;
     ++_failedFetchRounds;
     float delay = RestartDelayForRound(_failedFetchRounds);
     _restartPending = true;
     Debug::Log("Remote config: restarting in " + FloatText(delay) + " s");
-    StartCoroutine(RestartChainAfter(delay));
+    _host.StartCoroutine(RestartChainAfter(delay));
 }
 
-Routine AdCallController::RestartChainAfter(float seconds) {
+Routine RemoteValuesStartup::RestartChainAfter(float seconds) {
     co_await WaitForSecondsRealtime(seconds);
     _restartPending = false;
     FirebaseInit();
 }
 
-void AdCallController::GetRemoteData() {
+void RemoteValuesStartup::GetRemoteData() {
     if (!DebugOn()) return;
     using S = AdsStaticVariable;
     DebugLogs(FloatText(S::InterBreakTimeDelay()) + " <= InterBreakTimeDelay");
@@ -158,11 +163,11 @@ void AdCallController::GetRemoteData() {
     DebugLogs(std::string(BoolText(S::IsMaxBannerAllow())) + " <= #_IsMaxBannerAd #_RemoteConfig");
     DebugLogs(std::string(BoolText(S::IsAppOpenAllow())) + " <= _isAppOpen #_RemoteConfig");
     DebugLogs(std::string(BoolText(S::IsAppOpenAfterInter())) + " <= IsAppOpenAfterInter");
-    FirebaseRegisterEvent("Test_Firebase");
+    AdLinks::FirebaseRegisterEvent("Test_Firebase");
 }
 
-void AdCallController::CheckInterNet() {
-    Event(Network::IsReachable() ? "Internet_Available" : "Internet_Notavailable");
+void RemoteValuesStartup::CheckInterNet() {
+    AdAnalyticsEvents::Event(Network::IsReachable() ? "Internet_Available" : "Internet_Notavailable");
 }
 
 }  // namespace BrimCode::AdsManager

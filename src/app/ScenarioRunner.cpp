@@ -7,9 +7,9 @@
 
 #include "app/LocalRemoteConfig.h"
 #include "app/ScenarioStepTable.h"
-#include "app/steps/StepValues.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Trace.h"
 #include "sdk/ServiceHub.h"
 
@@ -27,20 +27,6 @@ public:
     std::vector<engine::TraceRecord> records;
     std::vector<std::string> logs;
 };
-
-// Parses scenario JSON, refusing anything nested deeper than a scenario ever needs: printing or
-// walking a value recurses, and a file nested tens of thousands of levels deep would overflow
-// the stack.
-json ParseBounded(const std::string& text, bool& tooDeep) {
-    tooDeep = false;
-    json::parser_callback_t bound = [&tooDeep](int depth, json::parse_event_t, json&) {
-        if (depth > kScenarioMaxDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    json doc = json::parse(text, bound, false);
-    if (tooDeep) return json(json::value_t::discarded);
-    return doc;
-}
 
 }  // namespace
 
@@ -115,36 +101,17 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
 
     // The scenario's own keys; false (with a note) when one is wrong.
     bool ReadHead(const json& doc, std::string& scene, std::string& remoteFile) {
-        static const std::set<std::string> topKeys{"name", "scene", "frameSeconds", "remoteConfig", "steps"};
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (!topKeys.count(it.key())) {
-                Fail("unknown key '" + it.key() +
-                     "' in the scenario (it has name, scene, frameSeconds, remoteConfig, steps)");
-                return false;
-            }
-        if (doc.contains("remoteConfig"))
-            if (auto err = steps::Text(doc["remoteConfig"], "remoteConfig", remoteFile); !err.empty()) {
-                Fail(err);
-                return false;
-            }
-        if (doc.contains("frameSeconds"))
-            if (auto err = steps::Number(doc["frameSeconds"], "frameSeconds", kScenarioMinFrameSeconds,
-                                         kScenarioMaxFrameSeconds, frameSeconds_);
-                !err.empty()) {
-                Fail(err);
-                return false;
-            }
-        if (doc.contains("scene")) {
-            if (auto err = steps::Text(doc["scene"], "scene", scene); !err.empty()) {
-                Fail(err);
-                return false;
-            }
-            if (eng->FindBuildIndex(scene) < 0) {
-                Fail("scene '" + scene + "' is not in the build list");
-                return false;
-            }
-        }
-        return true;
+        engine::JsonProblems problems;
+        const engine::JsonReader r(doc, problems, "the scenario");
+        if (r.OnlyKeys({"name", "scene", "frameSeconds", "remoteConfig", "steps"},
+                       "the scenario (it has name, scene, frameSeconds, remoteConfig, steps)") &&
+            r.Optional("remoteConfig", remoteFile) &&
+            r.Optional("frameSeconds", frameSeconds_, kScenarioMinFrameSeconds, kScenarioMaxFrameSeconds) &&
+            r.Optional("scene", scene) && !scene.empty() && eng->FindBuildIndex(scene) < 0)
+            r.Field("scene").Fail("names '" + engine::ShownText(scene) + "', which is not in the build list");
+        if (problems.empty()) return true;
+        Fail(problems.first());
+        return false;
     }
 
     void Begin(engine::Engine& e, ScenarioResult& r) {
@@ -237,14 +204,14 @@ ScenarioResult ScenarioRunner::RunText(const std::string& text, engine::Engine& 
     ScenarioResult result;
     Impl& run = *impl_;
     run.Begin(e, result);
-    bool tooDeep = false;
-    json doc = ParseBounded(text, tooDeep);
-    if (tooDeep)
-        run.Fail("not a scenario: nested deeper than " + std::to_string(kScenarioMaxDepth) + " levels");
-    else if (doc.is_discarded() || !doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array())
+    std::string error;
+    const std::optional<json> doc = engine::ParseJsonObject(text, error, kScenarioMaxDepth);
+    if (!doc && error.rfind("nested", 0) == 0)
+        run.Fail("not a scenario: " + error);
+    else if (!doc || !doc->contains("steps") || !(*doc)["steps"].is_array())
         run.Fail("not a scenario: expected an object with a \"steps\" list");
     else
-        run.Run(doc);
+        run.Run(*doc);
     run.result = nullptr;
     return result;
 }

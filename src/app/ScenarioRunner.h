@@ -37,7 +37,7 @@ namespace app {
 
 inline constexpr int kScenarioMaxDepth = 64;                        // JSON nesting
 inline constexpr std::uintmax_t kScenarioMaxFileBytes = 16u << 20;  // a scenario file
-inline constexpr double kScenarioMaxWaitSeconds = 3600;             // wait, waitReal, sim latencies
+inline constexpr double kScenarioMaxWaitSeconds = 3600;             // wait, waitReal
 inline constexpr long long kScenarioMaxStepFrames = 1'000'000;      // frames one step runs
 inline constexpr double kScenarioMinFrameSeconds = 0.0001;
 inline constexpr double kScenarioMaxFrameSeconds = 0.25;

@@ -1,6 +1,7 @@
 #include "app/ScenarioStepTable.h"
 
 #include "app/steps/BuiltInSteps.h"
+#include "platform/core/JsonReader.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ const ScenarioStepKind* ScenarioStepTable::KindOf(const json& step, std::string&
         }
         kind = k;
     }
-    if (!kind) error = "unknown step '" + step.begin().key() + "'";
+    if (!kind) error = "unknown step '" + engine::ShownText(step.begin().key()) + "'";
     return kind;
 }
 
@@ -45,9 +46,11 @@ std::string ScenarioStepTable::Check(const json& step, const ScenarioStepKind*& 
     std::string error;
     kind = KindOf(step, error);
     if (!kind) return error;
-    for (auto it = step.begin(); it != step.end(); ++it)
-        if (it.key() != kind->name && !kind->keys.count(it.key()))
-            return "unknown key '" + it.key() + "' in a '" + kind->name + "' step";
+    engine::JsonProblems problems;
+    std::set<std::string> keys = kind->keys;
+    keys.insert(kind->name);
+    if (!engine::JsonReader(step, problems, "the step").OnlyKeys(keys, "a '" + kind->name + "' step"))
+        return problems.first();
     return kind->check ? kind->check(step, ScenarioStepCheck(*this)) : "";
 }
 

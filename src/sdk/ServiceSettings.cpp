@@ -1,17 +1,14 @@
 #include "sdk/ServiceSettings.h"
 
-#include <algorithm>
-#include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <type_traits>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonReader.h"
 
 namespace sdk {
 
@@ -21,94 +18,31 @@ using nlohmann::json;
 
 namespace {
 
-void Note(std::string& problems, const std::string& what) { problems += (problems.empty() ? "" : "; ") + what; }
+using engine::JsonReader;
 
-// Reads j[key] into out when present. A value of the wrong type is refused on its own, naming
-// the key: it keeps its default and the rest of the file still counts.
-template <class T>
-void Read(const json& j, const char* key, T& out, std::string& problems) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-        // A number must fit its field: 1e30 read into an integer, or a fraction into one, is a
-        // refusal, not whatever the conversion makes of it.
-        if (!it->is_number()) {
-            Note(problems, std::string("wrong type for ") + key + " (keeps its default)");
-            return;
-        }
-        const double v = it->get<double>();
-        if constexpr (std::is_integral_v<T>) {
-            bool fits;
-            if (it->is_number_unsigned())
-                fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
-            else if (it->is_number_integer())
-                fits = std::is_signed_v<T>
-                           ? it->get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<T>::lowest()) &&
-                                 it->get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max())
-                           : it->get<std::int64_t>() >= 0;
-            else  // a JSON float: whole and well inside the type
-                fits = std::isfinite(v) && std::floor(v) == v &&
-                       v >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
-                       v < static_cast<double>(std::numeric_limits<T>::max());
-            if (!fits) {
-                Note(problems, std::string(key) + " = " + it->dump() + " does not fit (keeps its default)");
-                return;
-            }
-            out = it->is_number_float() ? static_cast<T>(v) : it->get<T>();
-        } else {
-            if (!std::isfinite(v)) {
-                Note(problems, std::string(key) + " = " + it->dump() + " is not finite (keeps its default)");
-                return;
-            }
-            out = static_cast<T>(v);
-        }
-        return;
-    }
-    try {
-        out = it->get<T>();
-    } catch (const json::exception&) {
-        Note(problems, std::string("wrong type for ") + key + " (keeps its default)");
-    }
+// Settings are read leniently: a refused value keeps its default and the rest of the file
+// counts; each refusal is one problem naming the value's path.
+
+void ReadUnits(const JsonReader& r, AdmobUnits& u) {
+    if (!r.IsObject()) return;
+    r.OnlyKeys({"banner", "bigBanner", "interstitial", "staticInterstitial", "rewardedInterstitial", "rewarded",
+                "appOpen", "appOpenAfterInter"});
+    r.Optional("banner", u.banner);
+    r.Optional("bigBanner", u.bigBanner);
+    r.Optional("interstitial", u.interstitial);
+    r.Optional("staticInterstitial", u.staticInterstitial);
+    r.Optional("rewardedInterstitial", u.rewardedInterstitial);
+    r.Optional("rewarded", u.rewarded);
+    r.Optional("appOpen", u.appOpen);
+    r.Optional("appOpenAfterInter", u.appOpenAfterInter);
 }
 
-// Reads a number that must lie in [lo, hi] (lo itself only when `loInclusive`); outside, the
-// value is refused by name and the field keeps its default.
-template <class T>
-void ReadInRange(const json& j, const char* key, T& out, double lo, bool loInclusive, double hi, const char* range,
-                 std::string& problems) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (it->is_number()) {
-        const double v = it->get<double>();
-        const bool above = loInclusive ? v >= lo : v > lo;
-        if (!(above && v <= hi)) {
-            Note(problems, std::string(key) + " = " + it->dump() + " is outside " + range + " (keeps its default)");
-            return;
-        }
-    }
-    Read(j, key, out, problems);
-}
-
-void ReadUnits(const json& j, AdmobUnits& u, std::string& p) {
-    if (!j.is_object()) return;
-    Read(j, "banner", u.banner, p);
-    Read(j, "bigBanner", u.bigBanner, p);
-    Read(j, "interstitial", u.interstitial, p);
-    Read(j, "staticInterstitial", u.staticInterstitial, p);
-    Read(j, "rewardedInterstitial", u.rewardedInterstitial, p);
-    Read(j, "rewarded", u.rewarded, p);
-    Read(j, "appOpen", u.appOpen, p);
-    Read(j, "appOpenAfterInter", u.appOpenAfterInter, p);
-}
-
-void ReadFormat(const json& j, AdFormatSimulation& f, std::string& p) {
-    Read(j, "fillRate", f.fillRate, p);
-    Read(j, "loadLatency", f.loadLatency, p);
-    Read(j, "showFailureRate", f.showFailureRate, p);
-    Read(j, "revenueUsd", f.revenueUsd, p);
-    Read(j, "watchSeconds", f.watchSeconds, p);
-    Read(j, "rewardRate", f.rewardRate, p);
-    ReadInRange(j, "validitySeconds", f.validitySeconds, 0, true, kMaxAdValiditySeconds, "[0, 604800]", p);
+void ReadTexts(const JsonReader& r, std::vector<std::string>& out) {
+    if (!r.IsList()) return;
+    std::vector<std::string> v(r.value().size());
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!r.Item(i).Text(v[i])) return;
+    out = std::move(v);
 }
 
 // A format without a validity of its own gets the network's default for its kind.
@@ -118,16 +52,105 @@ AdFormatSimulation WithValidity(AdFormatSimulation f, const std::string& name) {
     return f;
 }
 
-void ReadFormats(const json& j, std::map<std::string, AdFormatSimulation>& out, std::string& p) {
-    if (!j.is_object()) return;
-    for (auto& [name, v] : j.items()) {
+void ReadFormats(const JsonReader& r, const std::set<std::string>& names,
+                 std::map<std::string, AdFormatSimulation>& out) {
+    if (!r.IsObject()) return;
+    r.OnlyKeys(names);
+    for (auto it = r.value().begin(); it != r.value().end(); ++it) {
+        if (!names.count(it.key())) continue;
         AdFormatSimulation f;
-        if (v.is_object()) ReadFormat(v, f, p);
-        out[name] = f;
+        ReadAdFormatSimulation(r.Field(it.key()), f);
+        out[it.key()] = f;
     }
 }
 
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
+// Serving networks with their relative weights; a weight of 0 never serves. A bad entry refuses
+// the whole list, which keeps its default.
+void ReadNetworks(const JsonReader& r, std::vector<ServingNetwork>& out) {
+    if (!r.IsList()) return;
+    std::vector<ServingNetwork> networks;
+    for (std::size_t i = 0; i < r.value().size(); ++i) {
+        const JsonReader n = r.Item(i);
+        ServingNetwork net;
+        if (!n.IsObject() || !n.OnlyKeys({"name", "weight"}) || !n.Require("name") || !n.Field("name").Name(net.name) ||
+            !n.Optional("weight", net.weight, 0.0, kMaxNetworkWeight))
+            return;
+        if (net.weight > 0) networks.push_back(net);
+    }
+    if (networks.empty()) {
+        r.Fail("takes at least one serving network with a weight above 0");
+        return;
+    }
+    out = std::move(networks);
+}
+
+void ReadAdmob(const JsonReader& a, AdmobSimulation& s) {
+    if (!a.IsObject()) return;
+    a.OnlyKeys({"initLatency", "formats", "consentStatus", "consentFormAvailable", "consentUpdateFails",
+                "consentFormLoadFails", "consentFormShowFails", "consentRequiredShows", "rewardHoldSeconds", "faults"});
+    a.Optional("initLatency", s.initLatency, 0.0, kMaxRequestSeconds);
+    if (a.Has("formats"))
+        ReadFormats(a.Field("formats"),
+                    {"interstitial", "staticInterstitial", "rewarded", "rewardedInterstitial", "appOpen", "banner",
+                     "bigBanner"},
+                    s.formats);
+    if (a.Has("consentStatus"))
+        a.Field("consentStatus").OneOf({"obtained", "required", "notRequired", "unknown"}, s.consentStatus);
+    a.Optional("consentFormAvailable", s.consentFormAvailable);
+    a.Optional("consentUpdateFails", s.consentUpdateFails);
+    a.Optional("consentFormLoadFails", s.consentFormLoadFails);
+    a.Optional("consentFormShowFails", s.consentFormShowFails);
+    a.Optional("consentRequiredShows", s.consentRequiredShows, 1, 100);
+    a.Optional("rewardHoldSeconds", s.rewardHoldSeconds, 0.0, kMaxRequestSeconds);
+    if (a.Has("faults")) ReadAdmobFaults(a.Field("faults"), s.faults);
+}
+
+void ReadMax(const JsonReader& m, MaxSimulation& s) {
+    if (!m.IsObject()) return;
+    m.OnlyKeys({"initLatency", "formats", "rewardHoldSeconds", "faults", "networks"});
+    m.Optional("initLatency", s.initLatency, 0.0, kMaxRequestSeconds);
+    if (m.Has("formats")) ReadFormats(m.Field("formats"), {"interstitial", "rewarded", "banner"}, s.formats);
+    m.Optional("rewardHoldSeconds", s.rewardHoldSeconds, 0.0, kMaxRequestSeconds);
+    if (m.Has("faults")) ReadAdmobFaults(m.Field("faults"), s.faults);
+    if (m.Has("networks")) ReadNetworks(m.Field("networks"), s.networks);
+}
+
+void ReadFirebase(const JsonReader& f, FirebaseSimulation& s) {
+    if (!f.IsObject()) return;
+    f.OnlyKeys({"dependencyStatus", "checkLatency", "fetchOutcomes", "throttleSeconds", "clockEpoch"});
+    f.Optional("dependencyStatus", s.dependencyStatus);
+    f.Optional("checkLatency", s.checkLatency, 0.0, kMaxRequestSeconds);
+    if (f.Has("fetchOutcomes")) ReadTexts(f.Field("fetchOutcomes"), s.fetchOutcomes);
+    f.Optional("throttleSeconds", s.throttleSeconds, 0.0, kMaxThrottleSeconds);
+    f.Optional("clockEpoch", s.clockEpoch, 0.0, kMaxClockEpoch);
+}
+
+void ReadSolarEngine(const JsonReader& r, SolarEngineSimulation& s) {
+    if (!r.IsObject()) return;
+    r.OnlyKeys({"initCode", "initLatency", "attributionCode", "attributionDelay", "attributionPresent", "attribution"});
+    r.Optional("initCode", s.initCode, INT_MIN, INT_MAX);
+    r.Optional("initLatency", s.initLatency, 0.0, kMaxRequestSeconds);
+    r.Optional("attributionCode", s.attributionCode, INT_MIN, INT_MAX);
+    r.Optional("attributionDelay", s.attributionDelay, 0.0, kMaxRequestSeconds);
+    r.Optional("attributionPresent", s.attributionPresent);
+    if (!r.Has("attribution")) return;
+    const JsonReader a = r.Field("attribution");
+    if (!a.IsObject()) return;
+    std::map<std::string, std::string> values;
+    for (auto it = a.value().begin(); it != a.value().end(); ++it)
+        if (!a.Field(it.key()).Text(values[it.key()])) return;
+    s.attribution = std::move(values);
+}
+
+void ReadPubScale(const JsonReader& r, PubScaleSimulation& s) {
+    if (!r.IsObject()) return;
+    r.OnlyKeys({"fillRate", "loadLatency", "revenueUsd"});
+    r.Optional("fillRate", s.fillRate, 0.0, 1.0);
+    r.Optional("loadLatency", s.loadLatency, 0.0, kMaxRequestSeconds);
+    r.Optional("revenueUsd", s.revenueUsd, 0.0, kMaxRevenueUsd);
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream s;
@@ -135,39 +158,158 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
     return s.str();
 }
 
-std::optional<json> ParseObject(const std::string& text, std::string* error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (error) *error = "not a JSON object";
-        return std::nullopt;
+std::optional<BuildSettings> ParseBuild(const std::string& text, engine::JsonProblems& problems, std::string& error) {
+    const std::optional<json> doc = engine::ParseJsonObject(text, error);
+    if (!doc) return std::nullopt;
+    const JsonReader r(*doc, problems, "the build settings");
+    BuildSettings b;
+    r.OnlyKeys({"admob", "max", "solarEngine", "web", "probeTimeoutSeconds", "remoteConfigTimeoutSeconds",
+                "remoteConfigMaxBytes"});
+    if (const JsonReader a = r.Field("admob"); r.Has("admob") && a.IsObject()) {
+        a.OnlyKeys({"appId", "units", "testUnits", "testDevices"});
+        a.Optional("appId", b.admob.appId);
+        if (a.Has("units")) ReadUnits(a.Field("units"), b.admob.units);
+        if (a.Has("testUnits")) ReadUnits(a.Field("testUnits"), b.admob.testUnits);
+        if (a.Has("testDevices")) ReadTexts(a.Field("testDevices"), b.admob.testDevices);
     }
-    return j;
+    if (const JsonReader m = r.Field("max"); r.Has("max") && m.IsObject()) {
+        m.OnlyKeys({"sdkKey", "bannerAdUnitId", "interstitialAdUnitId", "rewardedAdUnitId"});
+        m.Optional("sdkKey", b.max.sdkKey);
+        m.Optional("bannerAdUnitId", b.max.bannerAdUnitId);
+        m.Optional("interstitialAdUnitId", b.max.interstitialAdUnitId);
+        m.Optional("rewardedAdUnitId", b.max.rewardedAdUnitId);
+    }
+    if (const JsonReader s = r.Field("solarEngine"); r.Has("solarEngine") && s.IsObject()) {
+        s.OnlyKeys({"appKey"});
+        s.Optional("appKey", b.solarEngineAppKey);
+    }
+    if (const JsonReader w = r.Field("web"); r.Has("web") && w.IsObject()) {
+        w.OnlyKeys({"storePage", "privacyPolicy", "moreGames", "probe", "remoteConfigEndpoint"});
+        w.Optional("storePage", b.web.storePage);
+        w.Optional("privacyPolicy", b.web.privacyPolicy);
+        w.Optional("moreGames", b.web.moreGames);
+        w.Optional("probe", b.web.probe);
+        w.Optional("remoteConfigEndpoint", b.web.remoteConfigEndpoint);
+    }
+    // Every request must end: a time-out of zero, below it or of hours would leave a probe or a
+    // fetch waiting without a bound, and an unbounded answer size lets the endpoint fill memory.
+    if (r.Has("probeTimeoutSeconds"))
+        r.Field("probeTimeoutSeconds").NumberAbove(0, kMaxRequestSeconds, b.probeTimeoutSeconds);
+    if (r.Has("remoteConfigTimeoutSeconds"))
+        r.Field("remoteConfigTimeoutSeconds").NumberAbove(0, kMaxRequestSeconds, b.remoteConfigTimeoutSeconds);
+    if (r.Has("remoteConfigMaxBytes")) {
+        long long bytes = 0;
+        if (r.Field("remoteConfigMaxBytes").Whole(1, static_cast<long long>(kMaxAnswerBytes), bytes))
+            b.remoteConfigMaxBytes = static_cast<std::size_t>(bytes);
+    }
+    return b;
+}
+
+std::optional<SimulationSettings> ParseSimulation(const std::string& text, engine::JsonProblems& problems,
+                                                  std::string& error) {
+    const std::optional<json> doc = engine::ParseJsonObject(text, error);
+    if (!doc) return std::nullopt;
+    const JsonReader r(*doc, problems, "the simulation settings");
+    SimulationSettings s;
+    r.OnlyKeys({"seed", "admob", "max", "firebase", "solarEngine", "network", "pubScale"});
+    r.Optional("seed", s.seed, UINT64_MAX);
+    if (r.Has("admob")) ReadAdmob(r.Field("admob"), s.admob);
+    if (r.Has("max")) ReadMax(r.Field("max"), s.max);
+    if (r.Has("firebase")) ReadFirebase(r.Field("firebase"), s.firebase);
+    if (r.Has("solarEngine")) ReadSolarEngine(r.Field("solarEngine"), s.solarEngine);
+    if (r.Has("network")) ReadNetworkSimulation(r.Field("network"), s.network);
+    if (r.Has("pubScale")) ReadPubScale(r.Field("pubScale"), s.pubScale);
+    return s;
+}
+
+// One error line per refused value; the line says the value keeps its default.
+template <class T, class Parse>
+T Load(const std::filesystem::path& file, const char* what, const char* otherwise, Parse parse) {
+    auto text = ReadFile(file);
+    if (!text) {
+        Debug::LogError(std::string(what) + ": cannot read " + file.string() + "; " + otherwise);
+        return {};
+    }
+    engine::JsonProblems problems;
+    std::string error;
+    auto settings = parse(*text, problems, error);
+    if (!settings) {
+        Debug::LogError(std::string(what) + ": " + file.string() + ": " + error + "; " + otherwise);
+        return {};
+    }
+    for (const std::string& p : problems.list())
+        Debug::LogError(std::string(what) + ": " + file.string() + ": " + p + " (keeps its default)");
+    return *settings;
 }
 
 }  // namespace
 
-std::string ReadAdmobFaults(const std::string& jsonText, AdmobFaults& out) {
-    json j = json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return "not an object of fault keys";
-    static const char* const keys[] = {"noFill",     "loadLatency", "failToShow",
-                                       "closeEarly", "reward",      "callbacksOffMainThread"};
-    for (auto& item : j.items())
-        if (std::find(std::begin(keys), std::end(keys), item.key()) == std::end(keys))
-            return "unknown fault '" + item.key() + "'";
+bool ReadAdFormatSimulation(const engine::JsonReader& r, AdFormatSimulation& f) {
+    const std::size_t before = r.problems().size();
+    if (!r.IsObject()) return false;
+    r.OnlyKeys(
+        {"fillRate", "loadLatency", "showFailureRate", "revenueUsd", "watchSeconds", "rewardRate", "validitySeconds"});
+    r.Optional("fillRate", f.fillRate, 0.0, 1.0);
+    r.Optional("loadLatency", f.loadLatency, 0.0, kMaxRequestSeconds);
+    r.Optional("showFailureRate", f.showFailureRate, 0.0, 1.0);
+    r.Optional("revenueUsd", f.revenueUsd, 0.0, kMaxRevenueUsd);
+    r.Optional("watchSeconds", f.watchSeconds, 0.0, kMaxWatchSeconds);
+    r.Optional("rewardRate", f.rewardRate, 0.0, 1.0);
+    r.Optional("validitySeconds", f.validitySeconds, 0.0, kMaxAdValiditySeconds);
+    return r.problems().size() == before;
+}
+
+bool ReadAdmobFaultKeys(const engine::JsonReader& r, AdmobFaults& out) {
+    const std::size_t before = r.problems().size();
     AdmobFaults f = out;
-    std::string p;
-    Read(j, "noFill", f.noFill, p);
-    Read(j, "loadLatency", f.loadLatency, p);
-    Read(j, "failToShow", f.failToShow, p);
-    Read(j, "closeEarly", f.closeEarly, p);
-    Read(j, "reward", f.reward, p);
-    Read(j, "callbacksOffMainThread", f.callbacksOffMainThread, p);
-    if (!p.empty()) return p;
-    if (f.reward != "once" && f.reward != "twice" && f.reward != "never" && f.reward != "afterClose")
-        return "reward is one of once, twice, never, afterClose";
-    if (f.loadLatency > kMaxRequestSeconds) return "loadLatency is at most 300";
+    r.Optional("noFill", f.noFill);
+    r.Optional("loadLatency", f.loadLatency, -1.0, kMaxRequestSeconds);
+    r.Optional("failToShow", f.failToShow);
+    r.Optional("closeEarly", f.closeEarly);
+    if (r.Has("reward")) r.Field("reward").OneOf({"once", "twice", "never", "afterClose"}, f.reward);
+    r.Optional("callbacksOffMainThread", f.callbacksOffMainThread);
+    if (r.problems().size() != before) return false;
     out = f;
-    return "";
+    return true;
+}
+
+bool ReadAdmobFaults(const engine::JsonReader& r, AdmobFaults& f) {
+    return r.IsObject() && r.OnlyKeys(AdmobFaultKeys()) && ReadAdmobFaultKeys(r, f);
+}
+
+const std::set<std::string>& AdmobFaultKeys() {
+    static const std::set<std::string> keys{"noFill",     "loadLatency", "failToShow",
+                                            "closeEarly", "reward",      "callbacksOffMainThread"};
+    return keys;
+}
+
+std::string ReadAdmobFaults(const std::string& jsonText, AdmobFaults& f) {
+    std::string error;
+    const std::optional<json> doc = engine::ParseJsonObject(jsonText, error);
+    if (!doc) return "not an object of fault keys";
+    engine::JsonProblems problems;
+    return ReadAdmobFaults(JsonReader(*doc, problems, "the faults"), f) ? "" : problems.first();
+}
+
+bool ReadNetworkSimulation(const engine::JsonReader& r, NetworkSimulation& n) {
+    const std::size_t before = r.problems().size();
+    if (!r.IsObject() || !r.OnlyKeys({"down", "flapUpSeconds", "flapDownSeconds", "realProbe"})) return false;
+    NetworkSimulation out = n;
+    r.Optional("down", out.down);
+    r.Optional("realProbe", out.realProbe);
+    r.Optional("flapUpSeconds", out.flapUpSeconds, 0.0, kMaxFlapSeconds);
+    r.Optional("flapDownSeconds", out.flapDownSeconds, 0.0, kMaxFlapSeconds);
+    if (r.problems().size() != before) return false;
+    n = out;
+    return true;
+}
+
+std::string ReadNetworkSimulation(const std::string& text, NetworkSimulation& n) {
+    std::string error;
+    const std::optional<json> doc = engine::ParseJsonObject(text, error);
+    if (!doc) return "takes an object of down, flapUpSeconds, flapDownSeconds, realProbe";
+    engine::JsonProblems problems;
+    return ReadNetworkSimulation(JsonReader(*doc, problems, "the network"), n) ? "" : problems.first();
 }
 
 AdFormatSimulation AdmobSimulation::Format(const std::string& name) const {
@@ -181,165 +323,27 @@ AdFormatSimulation MaxSimulation::Format(const std::string& name) const {
 }
 
 std::optional<BuildSettings> ParseBuildSettings(const std::string& text, std::string* error) {
-    auto j = ParseObject(text, error);
-    if (!j) return std::nullopt;
-    BuildSettings b;
-    std::string p;
-    if (auto a = j->find("admob"); a != j->end() && a->is_object()) {
-        Read(*a, "appId", b.admob.appId, p);
-        if (auto u = a->find("units"); u != a->end()) ReadUnits(*u, b.admob.units, p);
-        if (auto u = a->find("testUnits"); u != a->end()) ReadUnits(*u, b.admob.testUnits, p);
-        Read(*a, "testDevices", b.admob.testDevices, p);
-    }
-    if (auto m = j->find("max"); m != j->end() && m->is_object()) {
-        Read(*m, "sdkKey", b.max.sdkKey, p);
-        Read(*m, "bannerAdUnitId", b.max.bannerAdUnitId, p);
-        Read(*m, "interstitialAdUnitId", b.max.interstitialAdUnitId, p);
-        Read(*m, "rewardedAdUnitId", b.max.rewardedAdUnitId, p);
-    }
-    if (auto s = j->find("solarEngine"); s != j->end() && s->is_object()) Read(*s, "appKey", b.solarEngineAppKey, p);
-    if (auto w = j->find("web"); w != j->end() && w->is_object()) {
-        Read(*w, "storePage", b.web.storePage, p);
-        Read(*w, "privacyPolicy", b.web.privacyPolicy, p);
-        Read(*w, "moreGames", b.web.moreGames, p);
-        Read(*w, "probe", b.web.probe, p);
-        Read(*w, "remoteConfigEndpoint", b.web.remoteConfigEndpoint, p);
-    }
-    // Every request must end: a time-out of zero, below it or of hours would leave a probe or a
-    // fetch waiting without a bound, and an unbounded answer size lets the endpoint fill memory.
-    ReadInRange(*j, "probeTimeoutSeconds", b.probeTimeoutSeconds, 0, false, kMaxRequestSeconds, "(0, 300]", p);
-    ReadInRange(*j, "remoteConfigTimeoutSeconds", b.remoteConfigTimeoutSeconds, 0, false, kMaxRequestSeconds,
-                "(0, 300]", p);
-    ReadInRange(*j, "remoteConfigMaxBytes", b.remoteConfigMaxBytes, 1, true, static_cast<double>(kMaxAnswerBytes),
-                "[1, 16777216]", p);
-    if (error) *error = p;
+    engine::JsonProblems problems;
+    std::string failed;
+    auto b = ParseBuild(text, problems, failed);
+    if (error) *error = b ? problems.Joined() : failed;
     return b;
 }
 
 std::optional<SimulationSettings> ParseSimulationSettings(const std::string& text, std::string* error) {
-    auto j = ParseObject(text, error);
-    if (!j) return std::nullopt;
-    SimulationSettings s;
-    std::string p;
-    Read(*j, "seed", s.seed, p);
-    if (auto a = j->find("admob"); a != j->end() && a->is_object()) {
-        Read(*a, "initLatency", s.admob.initLatency, p);
-        if (auto f = a->find("formats"); f != a->end()) ReadFormats(*f, s.admob.formats, p);
-        Read(*a, "consentStatus", s.admob.consentStatus, p);
-        Read(*a, "consentFormAvailable", s.admob.consentFormAvailable, p);
-        Read(*a, "consentUpdateFails", s.admob.consentUpdateFails, p);
-        Read(*a, "consentFormLoadFails", s.admob.consentFormLoadFails, p);
-        Read(*a, "consentFormShowFails", s.admob.consentFormShowFails, p);
-        ReadInRange(*a, "consentRequiredShows", s.admob.consentRequiredShows, 1, true, 100, "[1, 100]", p);
-        ReadInRange(*a, "rewardHoldSeconds", s.admob.rewardHoldSeconds, 0, true, kMaxRequestSeconds, "[0, 300]", p);
-        if (auto f = a->find("faults"); f != a->end()) {
-            std::string err = ReadAdmobFaults(f->dump(), s.admob.faults);
-            if (!err.empty()) Note(p, "admob.faults: " + err + " (the faults keep their defaults)");
-        }
-    }
-    if (auto m = j->find("max"); m != j->end() && m->is_object()) {
-        Read(*m, "initLatency", s.max.initLatency, p);
-        if (auto f = m->find("formats"); f != m->end()) ReadFormats(*f, s.max.formats, p);
-        ReadInRange(*m, "rewardHoldSeconds", s.max.rewardHoldSeconds, 0, true, kMaxRequestSeconds, "[0, 300]", p);
-        if (auto f = m->find("faults"); f != m->end()) {
-            std::string err = ReadAdmobFaults(f->dump(), s.max.faults);
-            if (!err.empty()) Note(p, "max.faults: " + err + " (the faults keep their defaults)");
-        }
-        if (auto n = m->find("networks"); n != m->end() && n->is_array()) {
-            s.max.networks.clear();
-            for (auto& e : *n) {
-                ServingNetwork net;
-                if (e.is_object()) {
-                    Read(e, "name", net.name, p);
-                    Read(e, "weight", net.weight, p);
-                }
-                if (!net.name.empty() && net.weight > 0) s.max.networks.push_back(net);
-            }
-        }
-    }
-    if (auto f = j->find("firebase"); f != j->end() && f->is_object()) {
-        Read(*f, "dependencyStatus", s.firebase.dependencyStatus, p);
-        Read(*f, "checkLatency", s.firebase.checkLatency, p);
-        Read(*f, "fetchOutcomes", s.firebase.fetchOutcomes, p);
-        ReadInRange(*f, "throttleSeconds", s.firebase.throttleSeconds, 0, true, kMaxThrottleSeconds, "[0, 86400]", p);
-        ReadInRange(*f, "clockEpoch", s.firebase.clockEpoch, 0, true, kMaxClockEpoch, "[0, 253402300799]", p);
-    }
-    if (auto se = j->find("solarEngine"); se != j->end() && se->is_object()) {
-        Read(*se, "initCode", s.solarEngine.initCode, p);
-        Read(*se, "initLatency", s.solarEngine.initLatency, p);
-        Read(*se, "attributionCode", s.solarEngine.attributionCode, p);
-        Read(*se, "attributionDelay", s.solarEngine.attributionDelay, p);
-        Read(*se, "attributionPresent", s.solarEngine.attributionPresent, p);
-        Read(*se, "attribution", s.solarEngine.attribution, p);
-    }
-    if (auto n = j->find("network"); n != j->end()) {
-        std::string err = ReadNetworkSimulation(n->dump(), s.network);
-        if (!err.empty()) Note(p, "network: " + err + " (the link keeps its defaults)");
-    }
-    if (auto ps = j->find("pubScale"); ps != j->end() && ps->is_object()) {
-        ReadInRange(*ps, "fillRate", s.pubScale.fillRate, 0, true, 1, "[0, 1]", p);
-        ReadInRange(*ps, "loadLatency", s.pubScale.loadLatency, 0, true, kMaxRequestSeconds, "[0, 300]", p);
-        ReadInRange(*ps, "revenueUsd", s.pubScale.revenueUsd, 0, true, 1000, "[0, 1000]", p);
-    }
-    if (error) *error = p;
+    engine::JsonProblems problems;
+    std::string failed;
+    auto s = ParseSimulation(text, problems, failed);
+    if (error) *error = s ? problems.Joined() : failed;
     return s;
 }
 
-std::string ReadNetworkSimulation(const std::string& text, NetworkSimulation& n) {
-    const json j = json::parse(text, nullptr, false);
-    if (!j.is_object()) return "takes an object of down, flapUpSeconds, flapDownSeconds, realProbe";
-    NetworkSimulation out = n;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const json& v = it.value();
-        if (key == "down") {
-            if (!v.is_boolean()) return "'down' takes true or false";
-            out.down = v.get<bool>();
-        } else if (key == "realProbe") {
-            if (!v.is_boolean()) return "'realProbe' takes true or false";
-            out.realProbe = v.get<bool>();
-        } else if (key == "flapUpSeconds" || key == "flapDownSeconds") {
-            if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxFlapSeconds))
-                return "'" + key + "' takes seconds from 0 to 3600";
-            (key == "flapUpSeconds" ? out.flapUpSeconds : out.flapDownSeconds) = v.get<double>();
-        } else {
-            return "unknown key '" + key + "' (it has down, flapUpSeconds, flapDownSeconds, realProbe)";
-        }
-    }
-    n = out;
-    return "";
-}
-
 BuildSettings LoadBuildSettings(const std::filesystem::path& file) {
-    auto text = ReadText(file);
-    if (!text) {
-        Debug::LogError("Build settings: cannot read " + file.string() + "; identifiers stay empty");
-        return {};
-    }
-    std::string err;
-    auto b = ParseBuildSettings(*text, &err);
-    if (!b) {
-        Debug::LogError("Build settings: " + file.string() + ": " + err + "; identifiers stay empty");
-        return {};
-    }
-    if (!err.empty()) Debug::LogError("Build settings: " + file.string() + ": " + err);
-    return *b;
+    return Load<BuildSettings>(file, "Build settings", "identifiers stay empty", ParseBuild);
 }
 
 SimulationSettings LoadSimulationSettings(const std::filesystem::path& file) {
-    auto text = ReadText(file);
-    if (!text) {
-        Debug::LogError("Simulation settings: cannot read " + file.string() + "; using defaults");
-        return {};
-    }
-    std::string err;
-    auto s = ParseSimulationSettings(*text, &err);
-    if (!s) {
-        Debug::LogError("Simulation settings: " + file.string() + ": " + err + "; using defaults");
-        return {};
-    }
-    if (!err.empty()) Debug::LogError("Simulation settings: " + file.string() + ": " + err);
-    return *s;
+    return Load<SimulationSettings>(file, "Simulation settings", "using defaults", ParseSimulation);
 }
 
 std::filesystem::path DefaultConfigDir() {

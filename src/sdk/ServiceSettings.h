@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace engine {
+class JsonReader;
+}
 
 namespace sdk {
 
@@ -50,6 +55,9 @@ inline constexpr double kMaxRequestSeconds = 300;                 // real time
 inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;  // remote-values answer
 inline constexpr double kMaxThrottleSeconds = 86400;              // a day; also caps Retry-After
 inline constexpr double kMaxClockEpoch = 253402300799;            // 9999-12-31 23:59:59 UTC
+inline constexpr double kMaxWatchSeconds = 3600;                  // an ad on screen, real time
+inline constexpr double kMaxRevenueUsd = 1000;                    // one impression
+inline constexpr double kMaxNetworkWeight = 1000;                 // a serving network's weight
 
 struct BuildSettings {
     AdmobBuildSettings admob;
@@ -116,6 +124,14 @@ struct AdmobSimulation {
 // Reads the faults of `j` (an object of AdmobFaults keys) over `f`; an unknown key or a value of
 // the wrong kind is an error text naming it, and `f` is then left as it was.
 std::string ReadAdmobFaults(const std::string& jsonText, AdmobFaults& f);
+// The same through the shared reader (problems named by the reader's path); all or nothing.
+bool ReadAdmobFaults(const engine::JsonReader& r, AdmobFaults& f);
+// Only the fault keys `r` holds, leaving its other keys to the caller; all or nothing.
+bool ReadAdmobFaultKeys(const engine::JsonReader& r, AdmobFaults& f);
+const std::set<std::string>& AdmobFaultKeys();
+// A format's outcomes (the keys of AdFormatSimulation, each in its range) over `f`. Each refused
+// value is a problem of the reader and keeps what `f` held; false when any was refused.
+bool ReadAdFormatSimulation(const engine::JsonReader& r, AdFormatSimulation& f);
 
 struct MaxSimulation {
     double initLatency = 0.5;
@@ -181,11 +197,13 @@ struct SimulationSettings {
 // Reads a network setting (an object of NetworkSimulation keys) over `n`; an unknown key or a
 // value of the wrong kind or range is an error text naming it, and `n` is then left as it was.
 std::string ReadNetworkSimulation(const std::string& jsonText, NetworkSimulation& n);
+bool ReadNetworkSimulation(const engine::JsonReader& r, NetworkSimulation& n);
 
-// Parsing. A missing file or one that is not a JSON object is an error line naming it; the
-// defaults above then apply. A value of the wrong type or outside its range is refused on its
-// own: `error` (and the error line of the Load functions) names it, it keeps its default, and
-// the rest of the file counts.
+// Parsing, through the shared reader (platform/core/JsonReader.h). A missing file, one that is
+// not a JSON object or one nested deeper than 64 levels is an error line naming it; the defaults
+// above then apply. An unknown key, a value of the wrong type or outside its range (config/README.md
+// gives each) is refused on its own: `error` (and one error line of the Load functions for each)
+// names its path, it keeps its default, and the rest of the file counts.
 BuildSettings LoadBuildSettings(const std::filesystem::path& file);
 SimulationSettings LoadSimulationSettings(const std::filesystem::path& file);
 std::optional<BuildSettings> ParseBuildSettings(const std::string& jsonText, std::string* error = nullptr);

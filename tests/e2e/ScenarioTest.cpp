@@ -82,7 +82,8 @@ TEST_F(ScenarioTest, TheNetworkStepTakesUpDownOrAFlapAndRefusesTheRest) {
         {"waitReal": 1.5},
         {"expect": {"trace": "network", "field": "link", "equals": "up", "count": 1}})");
     EXPECT_EQ(r.failures, 3) << Notes(r);
-    for (const char* text : {"'network' takes \"up\"", "unknown key 'flap'", "'flapUpSeconds' takes seconds"})
+    for (const char* text :
+         {"'network' takes \"up\"", "unknown key 'flap'", "'network.flapUpSeconds' takes a number from 0 to 3600"})
         EXPECT_TRUE(log->Contains(text)) << text << "\n" << log->Dump();
 }
 
@@ -113,7 +114,7 @@ TEST_F(ScenarioTest, UnknownOrExtraKeysFailNamingTheKey) {
         {R"({"steps":[{"wait":1,"click":"PlayButton"}]})", "both 'click' and 'wait'"},
         {R"({"steps":[{"sim":{"admob":{"rewarded":{"fill":0}}}}]})", "unknown key 'fill' in 'admob.rewarded'"},
         {R"({"steps":[{"sim":{"max":{"appOpen":{"fillRate":0}}}}]})", "unknown ad format 'appOpen' of 'max'"},
-        {R"({"steps":[{"sim":{"max":{"reward":"sometimes"}}}]})", "'max.reward': reward is one of"},
+        {R"({"steps":[{"sim":{"max":{"reward":"sometimes"}}}]})", "'max.reward' is one of"},
         {R"({"steps":[{"sim":{"max":{"servedBy":3}}}]})", "'max.servedBy' takes a network name"},
         {R"({"steps":[{"sim":{"admob":{"servedBy":"AppLovin"}}}]})", "unknown ad format 'servedBy' of 'admob'"},
         {R"({"steps":[{"sim":{"weather":"rain"}}]})", "unknown key 'weather' in a 'sim' step"},

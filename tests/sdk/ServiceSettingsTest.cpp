@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceSettings.h"
@@ -86,7 +87,7 @@ TEST_F(ServiceSettingsTest, ABadValueIsRefusedAloneByName) {
         {R"("firebase":{"checkLatency":0.5},"network":{"flapUpSeconds":-1})", "flapUpSeconds"},
         {R"("firebase":{"checkLatency":0.5},"network":{"flapDownSeconds":4000})", "flapDownSeconds"},
         {R"("firebase":{"checkLatency":0.5},"network":{"flap":3})", "unknown key 'flap'"},
-        {R"("firebase":{"checkLatency":0.5},"network":{"down":1})", "'down' takes true or false"},
+        {R"("firebase":{"checkLatency":0.5},"network":{"down":1})", "'network.down' takes true or false"},
         {R"("firebase":{"checkLatency":0.5},"pubScale":{"fillRate":2})", "fillRate"},
     };
     for (const Row& r : simulation) {
@@ -108,16 +109,73 @@ TEST_F(ServiceSettingsTest, ABadValueIsRefusedAloneByName) {
     EXPECT_EQ(ok->remoteConfigMaxBytes, 1000u);
 }
 
+// Every number of the simulation settings has its range (config/README.md): one outside it, or a
+// key the reader does not know, is one error line naming its path; that value keeps its default
+// and its neighbours in the same object still count.
+TEST_F(ServiceSettingsTest, EveryNumberOfTheSimulationHasItsRange) {
+    ExpectLog(LogType::Error, "Simulation settings: ");
+    struct Row {
+        const char* entry;  // inside admob.formats.rewarded, beside a good fillRate
+        const char* says;
+        std::function<bool(const SimulationSettings&)> keptDefault;
+    };
+    const AdFormatSimulation d;
+    const Row rows[] = {
+        {R"("rewardRate": 5)", "'admob.formats.rewarded.rewardRate' takes a number from 0 to 1, not 5",
+         [&](const SimulationSettings& s) { return s.admob.Format("rewarded").rewardRate == d.rewardRate; }},
+        {R"("watchSeconds": -30)", "'admob.formats.rewarded.watchSeconds' takes a number from 0 to 3600, not -30",
+         [&](const SimulationSettings& s) { return s.admob.Format("rewarded").watchSeconds == d.watchSeconds; }},
+        {R"("loadLatency": 1e9)", "'admob.formats.rewarded.loadLatency' takes a number from 0 to 300",
+         [&](const SimulationSettings& s) { return s.admob.Format("rewarded").loadLatency == d.loadLatency; }},
+        {R"("revenueUsd": -0.01)", "'admob.formats.rewarded.revenueUsd' takes a number from 0 to 1000",
+         [&](const SimulationSettings& s) { return s.admob.Format("rewarded").revenueUsd == d.revenueUsd; }},
+        {R"("fillrate": 0)", "unknown key 'fillrate' in 'admob.formats.rewarded'",
+         [](const SimulationSettings&) { return true; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.entry);
+        log->entries.clear();
+        testing_support::TempDir dir;
+        const auto file = dir.path() / "simulation.json";
+        std::ofstream(file) << R"({"admob": {"formats": {"rewarded": {"fillRate": 0.5, )" << r.entry
+                            << R"(}}, "initLatency": 0.25}})";
+        const SimulationSettings s = LoadSimulationSettings(file);
+        EXPECT_EQ(log->Count(LogType::Error, std::string(r.says)), 1) << log->Dump();
+        EXPECT_EQ(log->Count(LogType::Error, "(keeps its default)"), 1) << log->Dump();
+        EXPECT_EQ(s.admob.Format("rewarded").fillRate, 0.5) << "the rest of the format counts";
+        EXPECT_EQ(s.admob.initLatency, 0.25) << "and the rest of the file";
+        EXPECT_TRUE(r.keptDefault(s));
+    }
+    // Numbers outside the formats, each on its own line.
+    std::string err;
+    auto s = ParseSimulationSettings(R"({"seed": 1.5, "admob": {"initLatency": -1}, "max": {"networks":
+        [{"name": "AppLovin", "weight": -2}]}, "firebase": {"checkLatency": 1e6}, "solarEngine":
+        {"attributionDelay": -3, "initCode": 1e12}})",
+                                     &err);
+    ASSERT_TRUE(s);
+    for (const char* said :
+         {"'seed' takes a whole number", "'admob.initLatency' takes a number from 0 to 300",
+          "'max.networks[0].weight' takes a number from 0 to 1000",
+          "'firebase.checkLatency' takes a number from 0 to 300",
+          "'solarEngine.attributionDelay' takes a number from 0 to 300", "'solarEngine.initCode' takes a whole number"})
+        EXPECT_NE(err.find(said), std::string::npos) << said << "\n" << err;
+    EXPECT_EQ(s->seed, SimulationSettings{}.seed);
+    EXPECT_EQ(s->max.networks.size(), MaxSimulation{}.networks.size());
+}
+
 // The loader says what it refused and keeps the identifiers of the file.
 TEST_F(ServiceSettingsTest, OneOutOfRangeLimitKeepsTheIdentifiers) {
-    ExpectLog(LogType::Error, "probeTimeoutSeconds = 0 is outside (0, 300]");
+    ExpectLog(LogType::Error, "'probeTimeoutSeconds' takes a number above 0, at most 300, not 0 (keeps its default)");
     testing_support::TempDir dir;
     const auto file = dir.path() / "build_settings.json";
     std::ofstream(file) << R"({"admob":{"appId":"app-1"},"probeTimeoutSeconds":0})";
     BuildSettings b = LoadBuildSettings(file);
     EXPECT_EQ(b.admob.appId, "app-1");
     EXPECT_EQ(b.probeTimeoutSeconds, 5);
-    EXPECT_EQ(log->Count(LogType::Error, "probeTimeoutSeconds = 0 is outside (0, 300]"), 1) << log->Dump();
+    EXPECT_EQ(log->Count(LogType::Error,
+                         "'probeTimeoutSeconds' takes a number above 0, at most 300, not 0 (keeps its default)"),
+              1)
+        << log->Dump();
     EXPECT_EQ(log->Count(LogType::Error, "identifiers stay empty"), 0) << log->Dump();
 }
 

@@ -14,8 +14,10 @@ ScenarioStepKind Notice(const char* name, void (engine::Engine::*notify)(bool)) 
     ScenarioStepKind k;
     k.name = name;
     k.check = [name = std::string(name)](const json& step, const ScenarioStepCheck&) {
-        bool on = false;
-        return Flag(step[name], name, on);
+        return ReadValue(step, [&name](const engine::JsonReader& r) {
+            bool on = false;
+            r.Field(name).Flag(on);
+        });
     };
     k.run = [name = std::string(name), notify](const json& step, ScenarioStepContext& ctx) -> std::string {
         (ctx.engine().*notify)(step[name].get<bool>());

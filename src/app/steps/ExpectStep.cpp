@@ -44,6 +44,51 @@ struct Expectation {
     std::optional<PrefValue> pref;
 };
 
+// The fields of an expectation whose kind `out.kind` is known, each named from the expectation's
+// top ('count', 'where.format').
+void ReadFields(const engine::JsonReader& r, Expectation& out) {
+    if (!r.Field(out.kind).Text(out.name) || !r.Optional("count", out.count, 0, INT_MAX) ||
+        !r.Optional("exists", out.exists) || !r.Optional("field", out.field))
+        return;
+    bool flag = false;
+    if (r.Has("active") && r.Field("active").Flag(flag)) out.active = flag;
+    if (r.Has("equals")) {
+        if (!r.Field("equals").Text(out.equals)) return;
+        if (out.kind == "trace" && out.field.empty()) {
+            r.Field("equals").Fail("in a 'trace' expectation needs a 'field'");
+            return;
+        }
+    }
+    if (r.Has("where")) {
+        const engine::JsonReader where = r.Field("where");
+        if (!where.IsObject()) return;
+        if (where.value().empty()) where.Fail("takes an object of field texts, not an empty one");
+        for (auto it = where.value().begin(); it != where.value().end(); ++it) {
+            std::string text;
+            if (!where.Field(it.key()).Text(text)) return;
+            out.where.emplace_back(it.key(), text);
+        }
+    }
+    if (out.kind != "pref") return;
+    const int checks = static_cast<int>(r.Has("int") + r.Has("float") + r.Has("string") + r.Has("present"));
+    if (checks != 1) {
+        r.Fail("takes one of 'int', 'float', 'string', 'present'");
+        return;
+    }
+    if (r.Has("present")) {
+        if (r.Field("present").Flag(flag)) out.present = flag;
+    } else if (r.Has("int")) {
+        long long v = 0;
+        if (r.Field("int").Whole(INT_MIN, INT_MAX, v)) out.pref = static_cast<std::int64_t>(v);
+    } else if (r.Has("float")) {
+        float v = 0;
+        if (r.Field("float").Number(-FLT_MAX, FLT_MAX, v)) out.pref = v;
+    } else {
+        std::string v;
+        if (r.Field("string").Text(v)) out.pref = v;
+    }
+}
+
 std::string Read(const json& x, Expectation& out) {
     static const std::map<std::string, std::set<std::string>> kinds{{"object", {"exists", "active"}},
                                                                     {"text", {"equals"}},
@@ -59,57 +104,13 @@ std::string Read(const json& x, Expectation& out) {
             out.kind = it.key();
         }
     if (out.kind.empty())
-        return x.empty() ? "an empty expectation" : "unknown expectation key '" + x.begin().key() + "'";
-    const std::set<std::string>& allowed = kinds.at(out.kind);
-    for (auto it = x.begin(); it != x.end(); ++it)
-        if (it.key() != out.kind && !allowed.count(it.key()))
-            return "unknown key '" + it.key() + "' in a '" + out.kind + "' expectation";
-    if (auto err = Text(x[out.kind], out.kind, out.name); !err.empty()) return err;
-    if (x.contains("count"))
-        if (auto err = Whole(x["count"], "count", 0, INT_MAX, out.count); !err.empty()) return err;
-    bool flag = false;
-    if (x.contains("exists"))
-        if (auto err = Flag(x["exists"], "exists", out.exists); !err.empty()) return err;
-    if (x.contains("active")) {
-        if (auto err = Flag(x["active"], "active", flag); !err.empty()) return err;
-        out.active = flag;
-    }
-    if (x.contains("field"))
-        if (auto err = Text(x["field"], "field", out.field); !err.empty()) return err;
-    if (x.contains("equals")) {
-        if (auto err = Text(x["equals"], "equals", out.equals); !err.empty()) return err;
-        if (out.kind == "trace" && out.field.empty()) return "'equals' in a 'trace' expectation needs a 'field'";
-    }
-    if (x.contains("where")) {
-        if (!x["where"].is_object() || x["where"].empty())
-            return "'where' in a 'trace' expectation takes an object of field texts";
-        for (auto it = x["where"].begin(); it != x["where"].end(); ++it) {
-            std::string text;
-            if (auto err = Text(it.value(), "where." + it.key(), text); !err.empty()) return err;
-            out.where.emplace_back(it.key(), text);
-        }
-    }
-    if (out.kind != "pref") return "";
-    const int checks =
-        static_cast<int>(x.contains("int") + x.contains("float") + x.contains("string") + x.contains("present"));
-    if (checks != 1) return "a 'pref' expectation takes one of 'int', 'float', 'string', 'present'";
-    if (x.contains("present")) {
-        if (auto err = Flag(x["present"], "present", flag); !err.empty()) return err;
-        out.present = flag;
-    } else if (x.contains("int")) {
-        long long v = 0;
-        if (auto err = Whole(x["int"], "int", INT_MIN, INT_MAX, v); !err.empty()) return err;
-        out.pref = static_cast<std::int64_t>(v);
-    } else if (x.contains("float")) {
-        double v = 0;
-        if (auto err = Number(x["float"], "float", -FLT_MAX, FLT_MAX, v); !err.empty()) return err;
-        out.pref = static_cast<float>(v);
-    } else {
-        std::string v;
-        if (auto err = Text(x["string"], "string", v); !err.empty()) return err;
-        out.pref = v;
-    }
-    return "";
+        return x.empty() ? "an empty expectation"
+                         : "unknown expectation key '" + engine::ShownText(x.begin().key()) + "'";
+    return ReadValue(x, [&out](const engine::JsonReader& r) {
+        std::set<std::string> allowed = kinds.at(out.kind);
+        allowed.insert(out.kind);
+        if (r.OnlyKeys(allowed, "a '" + out.kind + "' expectation")) ReadFields(r, out);
+    });
 }
 
 std::string FieldText(const engine::TraceValue& v) {

@@ -5,6 +5,7 @@
 #include "app/steps/StepValues.h"
 #include "platform/character/CharacterInput.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonReader.h"
 #include "platform/ui/EventSystem.h"
 
 namespace app::steps {
@@ -19,7 +20,7 @@ ScenarioStepKind ClickStep() {
     };
     k.run = [](const json& step, ScenarioStepContext&) -> std::string {
         const std::string name = step["click"].get<std::string>();
-        return engine::EventSystem::ClickByName(name) ? "" : "no clickable button '" + name + "'";
+        return engine::EventSystem::ClickByName(name) ? "" : "no clickable button '" + engine::ShownText(name) + "'";
     };
     return k;
 }
@@ -30,12 +31,10 @@ ScenarioStepKind Axes(const char* name, void (engine::CharacterInput::*set)(cons
     ScenarioStepKind k;
     k.name = name;
     k.check = [name = std::string(name)](const json& step, const ScenarioStepCheck&) -> std::string {
-        const json& j = step[name];
-        double x = 0, y = 0;
-        if (!j.is_array() || j.size() != 2 || !Number(j[0], name, -1, 1, x).empty() ||
-            !Number(j[1], name, -1, 1, y).empty())
-            return "'" + name + "' takes [x, y], each from -1 to 1";
-        return "";
+        std::vector<double> axes;
+        const std::string err =
+            ReadValue(step, [&](const engine::JsonReader& r) { r.Field(name).Numbers(2, -1, 1, axes); });
+        return err.empty() ? "" : "'" + name + "' takes [x, y], each from -1 to 1";
     };
     k.run = [name = std::string(name), set](const json& step, ScenarioStepContext&) -> std::string {
         auto* input = engine::FindObjectOfType<engine::CharacterInput>();

@@ -4,6 +4,7 @@
 #include "app/steps/NetworkSteps.h"
 
 #include "app/steps/BuiltInSteps.h"
+#include "app/steps/StepValues.h"
 #include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "sdk/ServiceHub.h"
@@ -24,14 +25,14 @@ const std::map<std::string, engine::NetworkReachability>& Reachabilities() {
 }
 
 // The link the step asks for, or the problem.
-std::string ReadLink(const json& v, sdk::NetworkSimulation& n) {
+std::string ReadLink(const json& step, sdk::NetworkSimulation& n) {
+    const json& v = step["network"];
     if (v == json("down") || v == json("up")) {
         n.down = v == json("down");
         return "";
     }
     if (!v.is_object()) return "'network' takes \"up\", \"down\" or an object of down, flapUpSeconds, flapDownSeconds";
-    if (auto err = sdk::ReadNetworkSimulation(v.dump(), n); !err.empty()) return "'network': " + err;
-    return "";
+    return ReadValue(step, [&n](const engine::JsonReader& r) { sdk::ReadNetworkSimulation(r.Field("network"), n); });
 }
 
 }  // namespace
@@ -51,11 +52,11 @@ ScenarioStepKind NetworkStep() {
     k.name = "network";
     k.check = [](const json& step, const ScenarioStepCheck&) {
         sdk::NetworkSimulation n;
-        return ReadLink(step["network"], n);
+        return ReadLink(step, n);
     };
     k.run = [](const json& step, ScenarioStepContext& ctx) {
         sdk::NetworkSimulation n;
-        std::string err = ReadLink(step["network"], n);
+        std::string err = ReadLink(step, n);
         if (err.empty()) sdk::ServiceHub::Get().networkSimulator().Set(n, ctx.engine().unscaledTime());
         return err;
     };

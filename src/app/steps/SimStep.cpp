@@ -20,6 +20,7 @@
 #include "app/steps/BuiltInSteps.h"
 #include "app/steps/NetworkSteps.h"
 #include "app/steps/StepValues.h"
+#include "platform/core/JsonReader.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedAdScreen.h"
 #include "sdk/SimulatedAdmob.h"
@@ -67,79 +68,76 @@ const std::set<std::string>& FetchOutcomes() {
     return outcomes;
 }
 
-const std::set<std::string>& AdScriptKeys(const std::string& network) {
-    static const std::set<std::string> admob{"closeNow",   "watchToEnd",  "faults",
-                                             "noFill",     "loadLatency", "failToShow",
-                                             "closeEarly", "reward",      "callbacksOffMainThread"};
-    static const std::set<std::string> max = [] {
-        std::set<std::string> k = admob;
-        k.insert("servedBy");
-        return k;
-    }();
-    return network == "max" ? max : admob;
-}
-
-// A network's faults, its serving network or an action on the ad on screen, into the plan.
-std::string AdScript(const std::string& network, const std::string& key, const json& v, bool live, SimPlan& plan) {
-    const std::string name = "'" + network + "." + key + "'";
-    if (key == "closeNow" || key == "watchToEnd") {
-        if (v != json(true)) return name + " takes true";
-        if (!plan.screenAction.empty())
-            return name + " and '" + plan.screenActionNetwork + "." + plan.screenAction +
-                   "' both act on the ad on screen; a step takes one";
-        if (live && !sdk::SimulatedAdScreen::Current()) return name + ": no ad on screen";
-        plan.screenAction = key;
-        plan.screenActionNetwork = network;
-        return "";
-    }
-    if (key == "servedBy") {
-        if (!v.is_string() || v.get<std::string>().empty()) return name + " takes a network name";
-        plan.servedBy = v.get<std::string>();
-        return "";
-    }
-    if (key == "loadLatency" && v.is_number() && v.get<double>() > kScenarioMaxWaitSeconds)
-        return name + " is at most " + Num(kScenarioMaxWaitSeconds);
-    const int n = network == "admob" ? 0 : 1;
-    const std::string text = key == "faults" ? v.dump() : "{\"" + key + "\":" + v.dump() + "}";
-    if (auto err = sdk::ReadAdmobFaults(text, plan.faults[n]); !err.empty()) return name + ": " + err;
-    plan.faultsSet[n] = true;
-    return "";
-}
-
-std::string AdFormat(const std::string& network, const std::string& format, const json& v, sdk::AdFormatSimulation f,
-                     SimPlan& plan) {
-    if (!v.is_object() || v.empty()) return "'" + network + "." + format + "' takes an object of outcomes";
-    for (auto k = v.begin(); k != v.end(); ++k) {
-        const std::string name = network + "." + format + "." + k.key();
-        std::string err;
-        if (k.key() == "fillRate")
-            err = Number(k.value(), name, 0, 1, f.fillRate);
-        else if (k.key() == "loadLatency")
-            err = Number(k.value(), name, 0, kScenarioMaxWaitSeconds, f.loadLatency);
-        else if (k.key() == "showFailureRate")
-            err = Number(k.value(), name, 0, 1, f.showFailureRate);
-        else if (k.key() == "revenueUsd")
-            err = Number(k.value(), name, 0, 1000, f.revenueUsd);
-        else if (k.key() == "watchSeconds")
-            err = Number(k.value(), name, 0, kScenarioMaxWaitSeconds, f.watchSeconds);
-        else if (k.key() == "rewardRate")  // 0 withholds every reward
-            err = Number(k.value(), name, 0, 1, f.rewardRate);
-        else if (k.key() == "duplicateCallbacks")
-            err = "'" + name + "' is not supported yet: the ad simulators cannot repeat a callback";
-        else
-            err = "unknown key '" + k.key() + "' in '" + network + "." + format + "'";
-        if (!err.empty()) return err;
-    }
-    plan.ads.push_back({network, format, f});
-    return "";
-}
-
 // A format's settings before this step: what this run set, else the simulation settings.
 sdk::AdFormatSimulation CurrentFormat(const std::string& network, const std::string& format, const SimRunState* state) {
     if (!state) return {};
     if (auto it = state->adFormats.find({network, format}); it != state->adFormats.end()) return it->second;
     const sdk::ServiceHub& hub = sdk::ServiceHub::Get();
     return network == "admob" ? hub.simulation().admob.Format(format) : hub.simulation().max.Format(format);
+}
+
+// Keys of a network's object besides its formats: its faults, the fault object, the ad on screen,
+// and for the mediation network the network that serves its fills.
+bool IsScriptKey(const std::string& network, const std::string& key) {
+    return sdk::AdmobFaultKeys().count(key) || key == "faults" || key == "closeNow" || key == "watchToEnd" ||
+           (network == "max" && key == "servedBy");
+}
+
+// An action on the ad on screen, or the serving network, into the plan.
+std::string AdAction(const std::string& network, const std::string& key, const json& v, bool live, SimPlan& plan) {
+    const std::string name = "'" + network + "." + key + "'";
+    if (key == "servedBy") {
+        if (!v.is_string() || v.get<std::string>().empty()) return name + " takes a network name";
+        plan.servedBy = v.get<std::string>();
+        return "";
+    }
+    if (v != json(true)) return name + " takes true";
+    if (!plan.screenAction.empty())
+        return name + " and '" + plan.screenActionNetwork + "." + plan.screenAction +
+               "' both act on the ad on screen; a step takes one";
+    if (live && !sdk::SimulatedAdScreen::Current()) return name + ": no ad on screen";
+    plan.screenAction = key;
+    plan.screenActionNetwork = network;
+    return "";
+}
+
+// A network's faults: the "faults" object, then the fault keys of its own object over it.
+void AdFaults(const engine::JsonReader& net, int n, SimPlan& plan) {
+    bool any = net.Has("faults");
+    for (const std::string& k : sdk::AdmobFaultKeys()) any = any || net.Has(k);
+    if (!any) return;
+    if (net.Has("faults") && !sdk::ReadAdmobFaults(net.Field("faults"), plan.faults[n])) return;
+    if (sdk::ReadAdmobFaultKeys(net, plan.faults[n])) plan.faultsSet[n] = true;
+}
+
+// The formats and the script keys of one network's object.
+void Network(const engine::JsonReader& net, const std::string& network, const SimRunState* state, SimPlan& plan) {
+    const json& v = net.value();
+    if (!v.is_object() || v.empty()) {
+        net.Fail("takes an object of ad formats");
+        return;
+    }
+    for (auto f = v.begin(); f != v.end() && net.problems().empty(); ++f) {
+        const std::string& key = f.key();
+        if (key == "closeNow" || key == "watchToEnd" || (network == "max" && key == "servedBy")) {
+            if (auto err = AdAction(network, key, f.value(), state != nullptr, plan); !err.empty())
+                net.problems().Add(err);
+        } else if (IsScriptKey(network, key)) {
+            continue;  // faults: read together below
+        } else if (!AdFormats().at(network).count(key)) {
+            net.problems().Add("unknown ad format '" + engine::ShownText(key) + "' of '" + network + "'");
+        } else if (!f.value().is_object() || f.value().empty()) {
+            net.Field(key).Fail("takes an object of outcomes");
+        } else if (f.value().contains("duplicateCallbacks")) {
+            net.Field(key)
+                .Field("duplicateCallbacks")
+                .Fail("is not supported yet: the ad simulators cannot repeat a callback");
+        } else {
+            sdk::AdFormatSimulation format = CurrentFormat(network, key, state);
+            if (sdk::ReadAdFormatSimulation(net.Field(key), format)) plan.ads.push_back({network, key, format});
+        }
+    }
+    if (net.problems().empty()) AdFaults(net, network == "admob" ? 0 : 1, plan);
 }
 
 std::string Remote(const json& v, SimPlan& plan) {
@@ -179,15 +177,7 @@ std::string Read(const json& s, const SimRunState* state, SimPlan& plan) {
         const json& v = it.value();
         std::string err;
         if (AdFormats().count(key)) {
-            if (!v.is_object() || v.empty()) return "'" + key + "' takes an object of ad formats";
-            for (auto f = v.begin(); f != v.end() && err.empty(); ++f) {
-                if (AdScriptKeys(key).count(f.key()))
-                    err = AdScript(key, f.key(), f.value(), state != nullptr, plan);
-                else if (!AdFormats().at(key).count(f.key()))
-                    err = "unknown ad format '" + f.key() + "' of '" + key + "'";
-                else
-                    err = AdFormat(key, f.key(), f.value(), CurrentFormat(key, f.key(), state), plan);
-            }
+            err = ReadValue(s, [&](const engine::JsonReader& r) { Network(r.Field(key), key, state, plan); });
         } else if (key == "reachability") {
             err = CheckReachability(v);
             plan.reachability = &v;

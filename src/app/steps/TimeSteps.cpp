@@ -16,10 +16,11 @@ ScenarioStepKind WaitStep() {
     k.name = "wait";
     k.keys = {"frozen"};
     k.check = [](const json& step, const ScenarioStepCheck&) {
-        double seconds = 0;
-        bool frozen = false;
-        if (auto err = Number(step["wait"], "wait", 0, kScenarioMaxWaitSeconds, seconds); !err.empty()) return err;
-        return step.contains("frozen") ? Flag(step["frozen"], "frozen", frozen) : std::string();
+        return ReadValue(step, [](const engine::JsonReader& r) {
+            double seconds = 0;
+            bool frozen = false;
+            if (r.Field("wait").Number(0, kScenarioMaxWaitSeconds, seconds)) r.Optional("frozen", frozen);
+        });
     };
     k.run = [](const json& step, ScenarioStepContext& ctx) -> std::string {
         const double seconds = step["wait"].get<double>();
@@ -44,8 +45,10 @@ ScenarioStepKind WaitRealStep() {
     ScenarioStepKind k;
     k.name = "waitReal";
     k.check = [](const json& step, const ScenarioStepCheck&) {
-        double seconds = 0;
-        return Number(step["waitReal"], "waitReal", 0, kScenarioMaxWaitSeconds, seconds);
+        return ReadValue(step, [](const engine::JsonReader& r) {
+            double seconds = 0;
+            r.Field("waitReal").Number(0, kScenarioMaxWaitSeconds, seconds);
+        });
     };
     k.run = [](const json& step, ScenarioStepContext& ctx) -> std::string {
         long long frames = 0;
@@ -62,8 +65,10 @@ ScenarioStepKind FramesStep() {
     ScenarioStepKind k;
     k.name = "frames";
     k.check = [](const json& step, const ScenarioStepCheck&) {
-        long long frames = 0;
-        return Whole(step["frames"], "frames", 0, kScenarioMaxStepFrames, frames);
+        return ReadValue(step, [](const engine::JsonReader& r) {
+            long long frames = 0;
+            r.Field("frames").Whole(0, kScenarioMaxStepFrames, frames);
+        });
     };
     k.run = [](const json& step, ScenarioStepContext& ctx) -> std::string {
         ctx.RunFrames(step["frames"].get<long long>());

@@ -20,20 +20,57 @@ std::string Quoted(const std::string& s) { return "'" + ShownText(s) + "'"; }
 
 }  // namespace
 
+namespace {
+
+// A first pass that only counts levels and stops at the bound, before any value is built: the
+// parser keeps its own stack, but a value nested past the bound would make every later walk of
+// it (printing, copying, reading) recurse that deep. A parser callback could stop it too, but
+// nlohmann's callback parser looks through the parent container for discarded entries at every
+// value's end, which makes a long list quadratic.
+class DepthBound final : public json::json_sax_t {
+public:
+    explicit DepthBound(int maxDepth) : max_(maxDepth) {}
+    bool tooDeep() const { return tooDeep_; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(json::number_integer_t) override { return true; }
+    bool number_unsigned(json::number_unsigned_t) override { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) override { return true; }
+    bool string(json::string_t&) override { return true; }
+    bool binary(json::binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(json::string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // `depth_` counts the open objects and lists: 64 levels are read, the 65th stops the pass.
+    bool Enter() {
+        if (++depth_ > max_) tooDeep_ = true;
+        return !tooDeep_;
+    }
+    bool Leave() {
+        --depth_;
+        return true;
+    }
+    int max_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
+
 std::optional<json> ParseJsonObject(const std::string& text, std::string& error, int maxDepth) {
-    bool tooDeep = false;
-    // The parser keeps its own stack; stopping it at the bound keeps every later walk of the
-    // value (printing, copying, reading) within a bounded recursion.
-    // `depth` counts the levels around the event's value: 0 for the document itself.
-    json::parser_callback_t bound = [&tooDeep, maxDepth](int depth, json::parse_event_t, json&) {
-        if (depth >= maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    json doc = json::parse(text, bound, false);
-    if (tooDeep) {
+    DepthBound bound(maxDepth);
+    const bool read = json::sax_parse(text, &bound);
+    if (bound.tooDeep()) {
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
+    json doc = read ? json::parse(text, nullptr, false) : json(json::value_t::discarded);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "not a JSON object";
         return std::nullopt;

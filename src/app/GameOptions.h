@@ -1,6 +1,7 @@
 // Command-line options of the game executable.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,13 @@ struct GameOptions {
     bool verbose = false;              // echo every log line to the console, not only warnings and errors
     long windowFrames = 0;             // windowed: frames before closing (0 = until closed)
     std::filesystem::path screenshot;  // windowed: PNG of the last frame
+
+    // The simulated services' seed, instead of the simulation settings' (and a scenario's).
+    std::optional<std::uint32_t> seed;
+    // A "state" trace record every N frames; 0 = none.
+    long stateHashFrames = 60;
+    // Windowed: write the session as a scenario to this file.
+    std::filesystem::path record;
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/LocalRemoteConfig.h"
+#include "app/ScenarioEvidence.h"
 #include "app/ScenarioStepTable.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -35,6 +36,8 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
     std::shared_ptr<Recorder> recorder;
     std::function<bool()> stopCheck;
     std::function<void(engine::Engine&)> frameHook;
+    std::filesystem::path evidenceTrace;
+    std::function<void(const std::filesystem::path&)> evidenceShot;
     engine::Engine* eng = nullptr;
     ScenarioResult* result = nullptr;
     double frameSeconds_ = kScenarioDefaultFrameSeconds;
@@ -80,10 +83,21 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         // A stop is noted once, by the top-level step it cut short.
         if (stopped_ && outer.empty()) Fail(Label(at, kind) + ": stopped before the scenario's end");
         if (stopped_) return false;
-        if (!err.empty()) Fail(Label(at, kind) + ": " + err);
+        if (!err.empty()) {
+            Fail(Label(at, kind) + ": " + err);
+            Evidence(at, result->notes.back());
+        }
         // Where the run has got to, for whoever reads the trace while it runs.
         engine::Trace::Write("step", {{"at", at}, {"step", kind->name}, {"ok", err.empty()}});
         return true;
+    }
+
+    // A failed step's state dump (and picture, when watched) beside the trace.
+    void Evidence(const std::string& at, const std::string& note) {
+        if (evidenceTrace.empty()) return;
+        const std::string place = at.rfind("step ", 0) == 0 ? at.substr(5) : at;
+        WriteStateDump(EvidencePath(evidenceTrace, place, ".json"), *eng, place, note, recorder->logs);
+        if (evidenceShot) evidenceShot(EvidencePath(evidenceTrace, place, ".png"));
     }
 
     int RunSteps(const json& steps) override {
@@ -172,6 +186,12 @@ ScenarioRunner::~ScenarioRunner() = default;
 void ScenarioRunner::RegisterStep(ScenarioStepKind kind) { impl_->table.Add(std::move(kind)); }
 
 void ScenarioRunner::SetFrameHook(std::function<void(engine::Engine&)> hook) { impl_->frameHook = std::move(hook); }
+
+void ScenarioRunner::SetEvidenceTrace(std::filesystem::path traceFile) { impl_->evidenceTrace = std::move(traceFile); }
+
+void ScenarioRunner::SetEvidenceShot(std::function<void(const std::filesystem::path&)> screenshot) {
+    impl_->evidenceShot = std::move(screenshot);
+}
 
 void ScenarioRunner::SetStopCheck(std::function<bool()> stop) { impl_->stopCheck = std::move(stop); }
 

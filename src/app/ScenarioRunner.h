@@ -63,6 +63,11 @@ public:
     // Called after every frame the scenario steps (the windowed watch mode draws it and waits
     // for real time to catch up); none by default.
     void SetFrameHook(std::function<void(engine::Engine&)> hook);
+    // Where a failed step's evidence goes (see ScenarioEvidence.h): beside this trace file; none
+    // when it is empty.
+    void SetEvidenceTrace(std::filesystem::path traceFile);
+    // Saves the window's picture to the path it gets, with a failed step's evidence (watch mode).
+    void SetEvidenceShot(std::function<void(const std::filesystem::path&)> screenshot);
     // Runs a scenario on a running engine whose build list is set. Never throws: a malformed
     // scenario is a failure with a note.
     ScenarioResult RunText(const std::string& json, engine::Engine& e);

@@ -14,9 +14,11 @@
 #include "app/GameOptions.h"
 #include "app/LocalRemoteConfig.h"
 #include "app/ScenarioRunner.h"
+#include "app/SessionRecorder.h"
 #include "app/StopSignals.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/StateHash.h"
 #include "platform/core/Trace.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "scenes/GameScenes.h"
@@ -101,19 +103,36 @@ int StoppedStatus() {
     return 128 + s;
 }
 
+// What every kind of run sets up once its engine exists: the scenes, the seed of the simulated
+// services, the local remote values, the trace's state hashes.
+void PrepareRun(engine::Engine& eng, const app::GameOptions& o, const app::LocalRemoteConfig* remote,
+                bool probeByLink) {
+    eng.SetBuildList(scenes::GameBuildList());
+    sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+    if (o.seed && hub.simulation().seed != *o.seed) {
+        sdk::SimulationSettings sim = hub.simulation();
+        sim.seed = *o.seed;
+        hub.Configure(hub.build(), sim);
+    }
+    // Headless runs never leave the machine: the simulated link answers the reachability probe,
+    // unless the simulation settings ask for the real one. A recorded window does the same, so
+    // that its replay hears the same answers.
+    if (probeByLink) hub.SetProbeAnsweredByLink(!hub.simulation().network.realProbe);
+    if (remote) remote->UseIn(hub);
+    eng.GetOrAddSystem<engine::StateHashTrace>()->SetEveryFrames(o.stateHashFrames);
+}
+
+std::string BuildVersion() { return std::string(MISCHIEF_VERSION) + " (commit " + MISCHIEF_COMMIT + ")"; }
+
 int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
     engine::Engine eng(std::make_unique<engine::ManualClock>(), MakeSettings(o));
-    eng.SetBuildList(scenes::GameBuildList());
     // A frame that waits for a request in flight gives way to a stop signal.
     eng.SetStopCheck([] { return app::StopSignals::Received() != 0; });
-    // Headless runs never leave the machine: the simulated link answers the reachability probe,
-    // unless the simulation settings ask for the real one.
-    sdk::ServiceHub& hub = sdk::ServiceHub::Get();
-    hub.SetProbeAnsweredByLink(!hub.simulation().network.realProbe);
-    if (remote) remote->UseIn(hub);
+    PrepareRun(eng, o, remote, true);
     if (!o.scenario.empty()) {
         app::ScenarioRunner runner;
         runner.SetStopCheck([] { return app::StopSignals::Received() != 0; });
+        runner.SetEvidenceTrace(o.traceFile);
 #ifdef MISCHIEF_HAS_DESKTOP
         std::unique_ptr<app::ScenarioWatch> watch;
         if (o.watch && !CanRunWindowed())
@@ -152,9 +171,14 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
 
 int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
 #ifdef MISCHIEF_HAS_DESKTOP
-    engine::Engine eng(std::make_unique<engine::SystemClock>(), MakeSettings(o));
-    eng.SetBuildList(scenes::GameBuildList());
-    if (remote) remote->UseIn(sdk::ServiceHub::Get());
+    // A recorded session runs on a steady clock, so that its headless replay sees the same frames.
+    std::unique_ptr<engine::Clock> clock;
+    if (o.record.empty())
+        clock = std::make_unique<engine::SystemClock>();
+    else
+        clock = std::make_unique<engine::ManualClock>();
+    engine::Engine eng(std::move(clock), MakeSettings(o));
+    PrepareRun(eng, o, remote, !o.record.empty());
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
     else
@@ -163,6 +187,17 @@ int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     app::DesktopSettings ds;
     ds.frames = o.windowFrames;
     ds.screenshot = o.screenshot;
+    std::unique_ptr<app::SessionRecorder> recorder;
+    if (!o.record.empty()) {
+        app::SessionRecorder::Start start;
+        start.scene = o.startScene.empty() ? eng.buildList().front().name : o.startScene;
+        start.seed = sdk::ServiceHub::Get().simulation().seed;
+        start.settingsHash = app::SettingsHash(sdk::DefaultConfigDir());
+        start.version = BuildVersion();
+        recorder = std::make_unique<app::SessionRecorder>(start);
+        recorder->Listen();
+        ds.recorder = recorder.get();
+    }
     // Keyboard and mouse drive the player's character, whichever one the scene holds. A stop
     // signal quits from here, before the frame: the loop ends once the engine has quit.
     int rc = app::RunDesktop(eng, ds, [&eng](const app::DesktopInput& in) {
@@ -174,6 +209,7 @@ int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
         input->SetJump(in.jump);
     });
     const bool stopped = app::StopSignals::Received() != 0;
+    if (recorder && !recorder->Save(o.record) && rc == 0) rc = 1;
     eng.Quit();
     // The frame that ran after a signal's quit may have changed values.
     eng.prefs().Save();

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/GameKeys.h"
+#include "app/SessionRecorder.h"
 #include "app/desktop/AudioOutput.h"
 #include "app/desktop/UiRenderer.h"
 #include "app/desktop/WorldRenderer.h"
@@ -37,34 +40,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// Keys and controller buttons for the play screen's main buttons: a press clicks the first
-// shown, interactable button of these names.
+// Keys and controller buttons for the play screen's main buttons (GameKeys.h).
 struct ButtonKey {
     SDL_Scancode key;
     SDL_GameControllerButton pad;
-    const char* names[3];
+    const char* gameKey;
 };
 const ButtonKey kButtonKeys[] = {
-    {SDL_SCANCODE_G, SDL_CONTROLLER_BUTTON_X, {"GrabButton", nullptr, nullptr}},
-    {SDL_SCANCODE_L, SDL_CONTROLLER_BUTTON_B, {"LeaveButton", nullptr, nullptr}},
-    {SDL_SCANCODE_T, SDL_CONTROLLER_BUTTON_Y, {"ThrowButton", nullptr, nullptr}},
-    {SDL_SCANCODE_H, SDL_CONTROLLER_BUTTON_BACK, {"HintButton", nullptr, nullptr}},
-    {SDL_SCANCODE_C, SDL_CONTROLLER_BUTTON_DPAD_UP, {"ClimbButton", nullptr, nullptr}},
-    {SDL_SCANCODE_R, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {"InteractButton", "ExitRideButton", nullptr}},
-    {SDL_SCANCODE_V, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {"WastedContinueButton", nullptr, nullptr}},
-    {SDL_SCANCODE_RETURN, SDL_CONTROLLER_BUTTON_START, {"AcceptButton", "ContinueButton", "RestartButton"}},
+    {SDL_SCANCODE_G, SDL_CONTROLLER_BUTTON_X, "G"},
+    {SDL_SCANCODE_L, SDL_CONTROLLER_BUTTON_B, "L"},
+    {SDL_SCANCODE_T, SDL_CONTROLLER_BUTTON_Y, "T"},
+    {SDL_SCANCODE_H, SDL_CONTROLLER_BUTTON_BACK, "H"},
+    {SDL_SCANCODE_C, SDL_CONTROLLER_BUTTON_DPAD_UP, "C"},
+    {SDL_SCANCODE_R, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "R"},
+    {SDL_SCANCODE_V, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "V"},
+    {SDL_SCANCODE_RETURN, SDL_CONTROLLER_BUTTON_START, "Return"},
 };
-
-void ClickShown(const ButtonKey& k) {
-    for (const char* name : k.names) {
-        if (!name) continue;
-        for (engine::Button* b : engine::FindObjectsOfType<engine::Button>())
-            if (b->gameObject().name() == name && b->IsInteractable()) {
-                engine::EventSystem::ClickByName(name);
-                return;
-            }
-    }
-}
 
 float Axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
     const float v = static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
@@ -97,6 +88,19 @@ struct DesktopWindow::Impl {
     int w = 1, h = 1;
     bool closed = false;
     Clock::time_point lastFrame = Clock::now();
+    SessionRecorder* recorder = nullptr;
+
+    void Background(engine::Engine& e, bool background) {
+        const bool was = e.applicationPaused();
+        e.SetApplicationBackground(background);
+        if (recorder && e.applicationPaused() != was) recorder->App(background);
+    }
+    void Press(const ButtonKey& k) {
+        if (const GameKey* key = FindGameKey(k.gameKey)) {
+            if (recorder) recorder->Key(key->name);
+            PressGameKey(*key);
+        }
+    }
 
     engine::Vector2 ToScreen(int x, int y) const {
         int ww = 1, wh = 1;
@@ -174,6 +178,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopSettings& s) {
     return dw;
 }
 
+void DesktopWindow::SetRecorder(SessionRecorder* r) { impl_->recorder = r; }
+
 DevOverlay& DesktopWindow::overlay() { return *impl_->overlay; }
 int DesktopWindow::width() const { return impl_->w; }
 int DesktopWindow::height() const { return impl_->h; }
@@ -199,9 +205,9 @@ bool DesktopWindow::Poll(engine::Engine& e, DesktopInput& in) {
                 // A window that loses focus is a phone's app sent to the background: focus and
                 // pause notices, and the ad network's app-state notice; regaining it comes back.
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                    e.SetApplicationBackground(true);
+                    m.Background(e, true);
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED)
-                    e.SetApplicationBackground(false);
+                    m.Background(e, false);
                 break;
             case SDL_KEYDOWN:
                 if (ev.key.repeat) break;
@@ -212,7 +218,7 @@ bool DesktopWindow::Poll(engine::Engine& e, DesktopInput& in) {
                 }
                 if (!overlayKeys)
                     for (const ButtonKey& k : kButtonKeys)
-                        if (ev.key.keysym.scancode == k.key) ClickShown(k);
+                        if (ev.key.keysym.scancode == k.key) m.Press(k);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT && !overlayMouse)
@@ -246,7 +252,7 @@ bool DesktopWindow::Poll(engine::Engine& e, DesktopInput& in) {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
                 for (const ButtonKey& k : kButtonKeys)
-                    if (ev.cbutton.button == k.pad) ClickShown(k);
+                    if (ev.cbutton.button == k.pad) m.Press(k);
                 break;
             default:
                 break;
@@ -256,6 +262,7 @@ bool DesktopWindow::Poll(engine::Engine& e, DesktopInput& in) {
     m.w = std::max(m.w, 1);
     m.h = std::max(m.h, 1);
     engine::Screen::SetResolution(m.w, m.h);
+    if (m.recorder) m.recorder->Screen(m.w, m.h);
 
     const bool overlayKeys = m.overlay->shown && ImGui::GetIO().WantCaptureKeyboard;
     if (!overlayKeys) {
@@ -320,15 +327,33 @@ bool DesktopWindow::Render(double engineMs, const std::filesystem::path& screens
 int RunDesktop(engine::Engine& e, const DesktopSettings& s, const std::function<void(const DesktopInput&)>& feed) {
     std::unique_ptr<DesktopWindow> w = DesktopWindow::Open(s);
     if (!w) return 2;
+    SessionRecorder* rec = s.recorder;
+    w->SetRecorder(rec);
     long frame = 0;
     bool shotOk = true;
+    const Clock::time_point started = Clock::now();
+    long stepped = 0;
     for (;;) {
         DesktopInput in;
         const bool open = w->Poll(e, in);
         if (!open || e.quitRequested()) break;
         const Clock::time_point t0 = Clock::now();
+        if (rec) rec->BeforeInput();
         if (feed) feed(in);
-        if (!w->overlay().paused() || w->overlay().TakeStep()) e.Frame();
+        if (rec) rec->AfterInput();
+        if (!w->overlay().paused() || w->overlay().TakeStep()) {
+            if (!rec) {
+                e.Frame();
+            } else {
+                // A steady clock, so a headless replay sees the same frames; real time catches up.
+                e.Step(rec->frameSeconds());
+                rec->FrameDone(e);
+                ++stepped;
+                const auto due = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                               rec->frameSeconds() * static_cast<double>(stepped)));
+                if (due > Clock::now()) std::this_thread::sleep_until(due);
+            }
+        }
         const double engineMs = MsSince(t0);
         w->SyncAudio();
         ++frame;

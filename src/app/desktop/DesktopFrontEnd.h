@@ -17,6 +17,8 @@ class Engine;
 
 namespace app {
 
+class SessionRecorder;
+
 struct DesktopSettings {
     int width = 1280;
     int height = 720;
@@ -25,6 +27,9 @@ struct DesktopSettings {
     bool fullScreen = false;
     bool vsync = true;
     bool audio = true;
+    // Records the session (clicks, game keys, the application's focus, the screen, the input);
+    // the frames then run on a steady clock of its frameSeconds, kept to real time.
+    SessionRecorder* recorder = nullptr;
 };
 
 // What the front-end tells the game each frame; the game side wires it to its input component.
@@ -41,6 +46,8 @@ class DesktopWindow {
 public:
     // Null, with an error line, when SDL, the window or the OpenGL context cannot start.
     static std::unique_ptr<DesktopWindow> Open(const DesktopSettings& s);
+    // Tells `r` what the window does to the game (SessionRecorder.h); none by default.
+    void SetRecorder(SessionRecorder* r);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

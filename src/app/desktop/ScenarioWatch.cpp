@@ -48,6 +48,9 @@ std::unique_ptr<ScenarioWatch> ScenarioWatch::Attach(ScenarioRunner& runner, con
     std::unique_ptr<ScenarioWatch> w(new ScenarioWatch());
     w->state_ = state;
     runner.SetFrameHook([state](engine::Engine& e) { state->Frame(e); });
+    runner.SetEvidenceShot([state](const std::filesystem::path& png) {
+        if (state->open) state->window->Render(0, png);
+    });
     // {"screenshot": "shot.png"}: the window as it is now, written as a PNG.
     ScenarioStepKind shot;
     shot.name = "screenshot";

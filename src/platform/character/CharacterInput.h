@@ -17,6 +17,7 @@ public:
     void SetSprint(bool held) { sprint_ = held; }
     Vector2 rawMoveInput() const { return move_; }
     Vector2 rawLookInput() const { return look_; }
+    bool rawJump() const { return jump_; }
 
     // The controls as the character sees them, idle while locked.
     Vector2 moveInput() const { return movementInputLocked_ ? Vector2{} : move_; }

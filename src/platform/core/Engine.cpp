@@ -332,7 +332,28 @@ void Engine::SetTimeScale(float s) {
                         std::to_string(timeScale_));
         return;
     }
+    if (s == timeScale_) return;
     timeScale_ = s;
+    TraceTimeChange();
+}
+
+std::vector<std::string> Engine::FreezeHolders() const {
+    std::vector<std::string> names;
+    for (const FreezeHold& h : freezes_)
+        if (h.owner) names.push_back(h.ownerName);
+    return names;
+}
+
+// A freeze that comes and goes between two looks at the game is still in the trace: every change
+// of the scale or of the holders is a record of what holds after it.
+void Engine::TraceTimeChange() const {
+    if (!Trace::Enabled()) return;
+    std::string holders;
+    for (const std::string& name : FreezeHolders()) holders += (holders.empty() ? "" : ", ") + name;
+    Trace::Write("time", {{"scale", static_cast<double>(timeScale_)},
+                          {"frozen", IsFrozen()},
+                          {"effective", static_cast<double>(timeScale())},
+                          {"holders", holders}});
 }
 
 void Engine::Freeze(const Object* owner) {
@@ -342,10 +363,11 @@ void Engine::Freeze(const Object* owner) {
     }
     if (HoldsFreeze(owner)) return;
     freezes_.push_back({Ref<const Object>(owner), owner->name() + " (" + owner->GetTypeName() + ")"});
+    TraceTimeChange();
 }
 
 void Engine::ReleaseFreeze(const Object* owner) {
-    std::erase_if(freezes_, [&](const FreezeHold& h) { return h.owner.get() == owner; });
+    if (std::erase_if(freezes_, [&](const FreezeHold& h) { return h.owner.get() == owner; }) > 0) TraceTimeChange();
 }
 
 bool Engine::HoldsFreeze(const Object* owner) const {
@@ -359,11 +381,12 @@ bool Engine::IsFrozen() const {
 }
 
 void Engine::ReleaseOrphanedFreezes() {
-    std::erase_if(freezes_, [](const FreezeHold& h) {
+    const auto released = std::erase_if(freezes_, [](const FreezeHold& h) {
         if (h.owner) return false;
         Debug::LogWarning("Time: the freeze held by " + h.ownerName + " was released: its owner was destroyed");
         return true;
     });
+    if (released > 0) TraceTimeChange();
 }
 
 // ---------------------------------------------------------------- objects

@@ -214,6 +214,8 @@ public:
     void ReleaseFreeze(const Object* owner);
     bool HoldsFreeze(const Object* owner) const;
     bool IsFrozen() const;
+    // "Name (Type)" of each live freeze owner, in the order the freezes were taken.
+    std::vector<std::string> FreezeHolders() const;
     long frameCount() const { return frameCount_; }
     float maximumDeltaTime() const { return settings_.maximumDeltaTime; }
     void SetMaximumDeltaTime(float s) { settings_.maximumDeltaTime = s; }
@@ -272,6 +274,8 @@ private:
     void NotifySceneLoaded(Scene& scene);
 
     void ReleaseOrphanedFreezes();
+    // A "time" trace record: the game's scale, whether frozen, the effective scale, the holders.
+    void TraceTimeChange() const;
     void RunStarts();
     void RunFixedSteps();
     template <class F>

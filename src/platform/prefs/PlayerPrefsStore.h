@@ -57,6 +57,8 @@ public:
     bool HasKey(const std::string& key) const;
     // The value as stored, whatever its type; empty when the key is not set.
     std::optional<Value> Find(const std::string& key) const;
+    // Every key with its value, in key order (state digests and dumps).
+    const std::map<std::string, Value>& values() const { return values_; }
     void DeleteKey(const std::string& key);
     void DeleteAll();
     // Writes the changes since the last save in one transaction. False (with an error line)

@@ -1,5 +1,6 @@
 #include "platform/ui/EventSystem.h"
 
+#include <functional>
 #include <string>
 
 #include "platform/app/Screen.h"
@@ -64,6 +65,7 @@ public:
     Ref<GameObject> pressed;  // receives up (and drags)
     Ref<GameObject> dragged;
     Ref<GameObject> clickable;
+    std::function<void(GameObject&)> clickListener;
 };
 }  // namespace
 
@@ -140,11 +142,18 @@ bool EventSystem::PointerUp(const Vector2& screenPoint) {
     const bool held = s.pressed || s.dragged || s.clickable;
     if (GameObject* p = s.pressed.get()) SendPointerUp(*p, screenPoint);
     GameObject* c = s.clickable.get();
-    if (c && HandlerOf<IPointerClickHandler>(RaycastTopmost(screenPoint)) == c) SendPointerClick(*c, screenPoint);
+    if (c && HandlerOf<IPointerClickHandler>(RaycastTopmost(screenPoint)) == c) {
+        if (s.clickListener) s.clickListener(*c);
+        if (s.clickable) SendPointerClick(*c, screenPoint);
+    }
     s.pressed = nullptr;
     s.dragged = nullptr;
     s.clickable = nullptr;
     return held;
+}
+
+void EventSystem::SetClickListener(std::function<void(GameObject&)> listener) {
+    PointerState::Get().clickListener = std::move(listener);
 }
 
 bool EventSystem::PointerHeldByUi() {

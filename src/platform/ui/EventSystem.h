@@ -4,6 +4,7 @@
 // automation clicks an element by its object's name.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -35,6 +36,9 @@ bool PointerDown(const Vector2& screenPoint);
 bool PointerMove(const Vector2& screenPoint);
 bool PointerUp(const Vector2& screenPoint);
 bool PointerHeldByUi();
+// Hears each click the pointer's life delivers, just before the element's handlers do (a
+// session recorder names what was clicked); one listener per engine, none to stop.
+void SetClickListener(std::function<void(GameObject&)> listener);
 }  // namespace EventSystem
 
 }  // namespace engine

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/LocalRemoteConfig.h"
 #include "app/ScenarioEvidence.h"
 #include "app/ScenarioRunner.h"
 #include "scenes/GameScenes.h"
+#include "sdk/ServiceHub.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -16,7 +18,12 @@ using nlohmann::json;
 
 class ScenarioEvidenceTest : public testing_support::EngineTest {
 protected:
-    ScenarioEvidenceTest() { E().SetBuildList(scenes::GameBuildList()); }
+    ScenarioEvidenceTest() {
+        E().SetBuildList(scenes::GameBuildList());
+        if (remote) remote->UseIn(sdk::ServiceHub::Get());
+    }
+    // The remote values the splash fetches, served as ./play serves them.
+    std::unique_ptr<app::LocalRemoteConfig> remote = app::LocalRemoteConfig::StartFor(sdk::DefaultConfigDir());
     testing_support::TempDir dir;
     app::ScenarioRunner runner;
 };

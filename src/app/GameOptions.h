@@ -33,7 +33,7 @@ struct GameOptions {
     std::optional<std::uint32_t> seed;
     // A "state" trace record every N frames; 0 = none.
     long stateHashFrames = 60;
-    // Windowed: write the session as a scenario to this file.
+    // Windowed: write the session as a scenario to this file (not yet an option).
     std::filesystem::path record;
 };
 

@@ -1,6 +1,6 @@
 // What a failed scenario step leaves behind for whoever reads the failure: a dump of the game's
-// state beside the trace, <trace>.failure-step<N>.json (N the step's place: 3, or 3.2 for a nested step), holding the note, the frame, the game
-// time, the active scene, the time scale and freeze holders, the object tree of every loaded
+// state beside the trace, <trace>.failure-step<N>.json (N the step's place: 3, or 3.2 for a nested step), holding the
+// note, the frame, the game time, the active scene, the time scale and freeze holders, the object tree of every loaded
 // scene (each object's own and hierarchy active flags, its components with their enabled flags,
 // its children) and the last 200 log lines; a watched run also saves the window's picture as
 // <trace>.failure-step<N>.png.

@@ -73,7 +73,7 @@ std::uint64_t StateHash(Engine& e) {
     for (const auto& [key, value] : e.prefs().values()) {
         d.Text(key);
         d.Whole(static_cast<std::int64_t>(value.index()));
-        if (auto* i = std::get_if<int>(&value))
+        if (auto* i = std::get_if<std::int64_t>(&value))
             d.Whole(*i);
         else if (auto* f = std::get_if<float>(&value))
             d.Rounded(*f);

@@ -38,6 +38,11 @@ std::size_t Engine::NextStateSlot() {
     return next++;
 }
 
+std::size_t Engine::NextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 void Engine::MainThreadViolation(const char* what) {
     // Programmer error: the object model is not thread-safe, and a race here corrupts it quietly.
     std::fprintf(stderr, "[exception] %s was called off the main thread; hand the work to the main thread instead\n",
@@ -75,6 +80,7 @@ Engine::~Engine() {
     loader_.UnloadAll();
     ProcessDestroys();
     scheduler_.DestroyAll();
+    systemBySlot_.clear();
     systems_.clear();
     states_.clear();
     GetLogger().DeliverQueued();

@@ -145,8 +145,20 @@ public:
     // Subsystems: facilities stepped by the frame loop.
     template <class T>
     T* GetSystem() const {
+        // Looked up many times a frame (every physics query, every agent), so the main thread
+        // keeps what it found by type: systems are only ever added, after the ones already
+        // found, until shutdown takes them all.
+        const bool cached = !shuttingDown_ && std::this_thread::get_id() == mainThread_;
+        const std::size_t slot = SystemSlot<T>();
+        if (cached && slot < systemBySlot_.size() && systemBySlot_[slot]) return static_cast<T*>(systemBySlot_[slot]);
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                if (cached) {
+                    if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
+                    systemBySlot_[slot] = t;
+                }
+                return t;
+            }
         return nullptr;
     }
     template <class T, class... A>
@@ -251,6 +263,12 @@ private:
         static const std::size_t slot = NextStateSlot();
         return slot;
     }
+    static std::size_t NextSystemSlot();
+    template <class T>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
     // Components stepped by one per-frame hook, in the order they were added (seq); null entries
     // are removed ones, swept before the next pass.
     // Two parallel arrays, so the per-frame pass reads only the dense pointer array: eight
@@ -306,6 +324,7 @@ private:
     std::thread::id mainThread_;
     std::vector<std::unique_ptr<StateBase>> states_;  // by StateSlot<T>(); outlives the systems
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    mutable std::vector<void*> systemBySlot_;  // by SystemSlot<T>(): GetSystem<T>()'s answer, once found
     std::unique_ptr<PlayerPrefsStore> prefs_;
     SceneLoader loader_{*this};
     Scheduler scheduler_{*this};

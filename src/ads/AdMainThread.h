@@ -9,8 +9,17 @@
 
 namespace BrimCode::AdsManager {
 
+// How the callback running now reached the main thread: on it already, or handed over from a
+// network's thread after `waitedMs` of real time.
+struct AdCallbackHop {
+    bool offMainThread = false;
+    double waitedMs = 0;
+};
+
 class AdMainThread {
 public:
+    // The hop of the callback running now on the main thread (main thread only).
+    static const AdCallbackHop& Current();
     // Queues `fn` for the dispatcher's next pass on the main thread (any thread).
     static void Queue(std::function<void()> fn);
     // Runs `fn` at once when called on the main thread, else queues it as above.

@@ -1,5 +1,6 @@
 #include "ads/AdTrace.h"
 
+#include "ads/AdMainThread.h"
 #include "ads/AdRequests.h"
 
 namespace BrimCode::AdsManager {
@@ -27,6 +28,9 @@ void AdTrace::Record(const std::string& event, const std::string& network, const
     if (const int id = AdRequests::CurrentId(); id != 0 && BelongsToRequest(event, format))
         f.emplace_back("requestId", static_cast<std::int64_t>(id));
     for (auto& e : extra) f.push_back(std::move(e));
+    // A callback the network raised on its own thread says so; the hop's real milliseconds vary
+    // from run to run and stay out of the trace (the ad inspector keeps them).
+    if (AdMainThread::Current().offMainThread) f.emplace_back("thread", std::string("network"));
     engine::Trace::Write("ad", std::move(f));
 }
 

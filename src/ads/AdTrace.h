@@ -3,7 +3,8 @@
 // network, format, unit and placement (game and real time come with every trace record). The
 // records of a full-screen ad that serves the open request (show, open, reward, reward_ignored,
 // close, show_failed, paid, reward_granted) carry its "requestId" (AdRequests); a show is that
-// request's attempt of its source.
+// request's attempt of its source. A record written by a callback the network raised on its own
+// thread carries "thread": "network" (AdMainThread).
 // Main thread only, like every ad handler.
 #pragma once
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/AdKnobs.h"
+
 namespace app {
 
 namespace {
@@ -84,6 +86,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto v = path("--data-dir")) o.dataDir = *v;
         } else if (a == "--trace") {
             if (auto v = path("--trace")) o.traceFile = *v;
+        } else if (a == "--inspect") {
+            if (auto v = path("--inspect")) o.inspectFile = *v;
+        } else if (a == "--inspect-replay") {
+            if (auto v = path("--inspect-replay")) o.inspectReplay = *v;
+        } else if (a == "--fault") {
+            if (auto v = value("--fault")) {
+                std::string network, key, val;
+                if (std::string err = ParseAdFault(*v, network, key, val); !err.empty())
+                    r.errors.push_back("--fault: " + err);
+                else
+                    o.faults.push_back(*v);
+            }
         } else if (a == "--config") {
             if (auto v = path("--config")) o.configDir = *v;
         } else if (a == "--scenario") {
@@ -124,6 +138,13 @@ std::string HelpText() {
            "                    (default $XDG_DATA_HOME/mischief or ~/.local/share/mischief)\n"
            "  --trace FILE      write a JSON-lines trace of logs, scene loads, ad calls and analytics events;\n"
            "                    the file is started afresh (an existing one is replaced)\n"
+           "  --fault N.K=V     an ad network's fault from the start, e.g. admob.noFill=true, max.reward=twice\n"
+           "                    (keys: noFill, loadLatency, failToShow, closeEarly, reward, callbacksOffMainThread;\n"
+           "                    the option may repeat)\n"
+           "  --inspect FILE    write the ad inspector's JSON dump (units, requests, their sources, shows,\n"
+           "                    rewards and context, the seed and the ad faults) at the run's end\n"
+           "  --inspect-replay FILE  run again what made the dump FILE (its scenario or frames, scene, config\n"
+           "                    folder, faults and seed), print the new dump and exit 1 when it differs\n"
            "  --config DIR      build and simulation settings folder (must hold build_settings.json and\n"
            "                    simulation.json; default $MISCHIEF_CONFIG_DIR, else ./config, else the\n"
            "                    installed or source tree's config/)\n"

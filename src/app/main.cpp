@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/AdInspector.h"
+#include "app/AdKnobs.h"
 #include "app/BuildInfo.h"
 #include "app/DataFolderLock.h"
 #include "app/GameOptions.h"
+#include "app/InspectReplay.h"
 #include "app/LocalRemoteConfig.h"
 #include "app/ScenarioRunner.h"
 #include "app/SessionRecorder.h"
@@ -103,6 +106,28 @@ int StoppedStatus() {
     return 128 + s;
 }
 
+// Declared after a run's engine: writes the --inspect dump while the engine and its simulators
+// (whose faults the dump holds) are still there.
+struct InspectorDump {
+    const app::GameOptions& o;
+    ~InspectorDump() {
+        app::AdInspector* i = app::AdInspector::Active();
+        if (!i) return;
+        i->Finish();
+        if (!o.inspectFile.empty()) i->WriteFile(o.inspectFile.string());
+    }
+};
+
+// The --fault options, checked when read; set on the running simulators before the first frame.
+void ApplyFaults(const app::GameOptions& o) {
+    for (const std::string& f : o.faults) {
+        std::string network, key, value;
+        app::ParseAdFault(f, network, key, value);
+        if (std::string err = app::SetAdFault(network, key, value); !err.empty())
+            engine::Debug::LogError("--fault: " + err);
+    }
+}
+
 // What every kind of run sets up once its engine exists: the scenes, the seed of the simulated
 // services, the local remote values, the trace's state hashes.
 void PrepareRun(engine::Engine& eng, const app::GameOptions& o, const app::LocalRemoteConfig* remote,
@@ -119,6 +144,7 @@ void PrepareRun(engine::Engine& eng, const app::GameOptions& o, const app::Local
     // that its replay hears the same answers.
     if (probeByLink) hub.SetProbeAnsweredByLink(!hub.simulation().network.realProbe);
     if (remote) remote->UseIn(hub);
+    ApplyFaults(o);
     eng.GetOrAddSystem<engine::StateHashTrace>()->SetEveryFrames(o.stateHashFrames);
 }
 
@@ -126,6 +152,7 @@ std::string BuildVersion() { return std::string(MISCHIEF_VERSION) + " (commit " 
 
 int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
     engine::Engine eng(std::make_unique<engine::ManualClock>(), MakeSettings(o));
+    InspectorDump dump{o};
     // A frame that waits for a request in flight gives way to a stop signal.
     eng.SetStopCheck([] { return app::StopSignals::Received() != 0; });
     PrepareRun(eng, o, remote, true);
@@ -178,7 +205,13 @@ int RunWindowed(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
     else
         clock = std::make_unique<engine::ManualClock>();
     engine::Engine eng(std::move(clock), MakeSettings(o));
+    InspectorDump dump{o};
     PrepareRun(eng, o, remote, !o.record.empty());
+    // The overlay's ads page reads the inspector: a windowed run always has one.
+    if (!app::AdInspector::Active()) {
+        const sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+        app::AdInspector::Install(hub.build(), hub.simulation());
+    }
     if (o.startScene.empty())
         engine::SceneManager::LoadScene(0);
     else
@@ -231,6 +264,14 @@ int main(int argc, char** argv) {
         std::fputs("Run 'mischief --help' for the options.\n", stderr);
         return 2;
     }
+    nlohmann::json replayed;  // the dump an --inspect-replay run must print again
+    if (!parsed.options.inspectReplay.empty()) {
+        if (std::string err = app::ReadInspectReplay(parsed.options.inspectReplay, parsed.options, replayed);
+            !err.empty()) {
+            std::fprintf(stderr, "mischief: %s\n", err.c_str());
+            return 2;
+        }
+    }
     const app::GameOptions& o = parsed.options;
     if (o.help) {
         std::fputs(app::HelpText().c_str(), stdout);
@@ -279,11 +320,31 @@ int main(int argc, char** argv) {
         engine::Trace::AddSink(file);
         engine::GetLogger().AddSink(std::make_shared<engine::TraceLogSink>());
     }
+    // The ad inspector reads the trace from the first record; its dump is written as the run's
+    // engine goes (InspectorDump), whichever way the run ended.
+    struct Uninstall {
+        ~Uninstall() { app::AdInspector::Uninstall(); }
+    } uninstallInspector;
+    if (!o.inspectFile.empty() || !o.inspectReplay.empty()) {
+        const std::filesystem::path dir = o.configDir.empty() ? sdk::DefaultConfigDir() : o.configDir;
+        sdk::SimulationSettings sim = sdk::LoadSimulationSettings(dir / "simulation.json");
+        if (o.seed) sim.seed = *o.seed;
+        app::AdInspector::Install(sdk::LoadBuildSettings(dir / "build_settings.json"), sim)
+            ->SetRun(app::RunOfOptions(o));
+    }
     // The remote values a local run fetches; stopped after the engine has gone.
     auto remote = app::LocalRemoteConfig::StartFor(o.configDir.empty() ? sdk::DefaultConfigDir() : o.configDir);
     if (!run.headless) {
         if (CanRunWindowed()) return RunWindowed(run, remote.get());
         engine::Debug::LogWarning("No display for a window; running headless (use --headless to say so)");
     }
-    return RunHeadless(run, remote.get());
+    const int rc = RunHeadless(run, remote.get());
+    if (o.inspectReplay.empty() || !app::AdInspector::Active()) return rc;
+    const nlohmann::json again = app::AdInspector::Active()->Dump();
+    std::printf("%s\n", again.dump(2).c_str());
+    if (again != replayed) {
+        std::fprintf(stderr, "mischief: --inspect-replay: this run's dump differs from %s\n", o.inspectReplay.c_str());
+        return rc ? rc : 1;
+    }
+    return rc;
 }

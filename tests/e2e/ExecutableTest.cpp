@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -126,6 +127,41 @@ TEST(ExecutableTest, SummaryIsAlwaysPrintedAndTraceStartsAfresh) {
     const std::string t = ReadAll(trace);
     EXPECT_EQ(t.find("from an earlier run"), std::string::npos);
     EXPECT_NE(t.find("\"frame\""), std::string::npos) << t;
+}
+
+// A run started again from its ad inspector dump prints the same dump and says when it differs.
+TEST(ExecutableTest, AnInspectorDumpStartsItsRunAgain) {
+    TempDir dir;
+    const auto dump = dir.path() / "inspect.json";
+    const std::string scenario =
+        std::string(MISCHIEF_SOURCE_DIR) + "/tests/e2e/inspector/reward_twice_before_consent.json";
+    GameProcess first(
+        dir.path(), "first",
+        {"--scenario", scenario, "--data-dir", dir.path() / "a", "--fault", "max.closeEarly=false", "--inspect", dump});
+    ASSERT_EQ(first.Wait(), 0) << first.err();
+    const nlohmann::json written = nlohmann::json::parse(ReadAll(dump));
+    EXPECT_EQ(written["run"]["faults"], nlohmann::json::array({"max.closeEarly=false"}));
+
+    GameProcess again(dir.path(), "again", {"--inspect-replay", dump, "--data-dir", dir.path() / "b"});
+    EXPECT_EQ(again.Wait(), 0) << again.err();
+    const std::string out = again.out();
+    ASSERT_NE(out.find('{'), std::string::npos) << out;
+    EXPECT_EQ(nlohmann::json::parse(out.substr(out.find('{'))), written);
+
+    // Another fault from the start: the run is not the one the file holds.
+    std::string text = ReadAll(dump);
+    const std::string was = "max.closeEarly=false";
+    text.replace(text.find(was), was.size(), "max.closeEarly=true");
+    std::ofstream(dir.path() / "changed.json") << text;
+    GameProcess changed(dir.path(), "changed",
+                        {"--inspect-replay", dir.path() / "changed.json", "--data-dir", dir.path() / "c"});
+    EXPECT_EQ(changed.Wait(), 1);
+    EXPECT_NE(changed.err().find("this run's dump differs from"), std::string::npos) << changed.err();
+
+    std::ofstream(dir.path() / "bad.json") << "{\"version\": 7}";
+    GameProcess bad(dir.path(), "bad", {"--inspect-replay", dir.path() / "bad.json"});
+    EXPECT_EQ(bad.Wait(), 2);
+    EXPECT_NE(bad.err().find("not an ad inspector dump of version 1"), std::string::npos) << bad.err();
 }
 
 // Two minutes of the real game with its shipped settings (ads on: the networks start, load and

@@ -26,6 +26,10 @@ TEST(GameOptionsTest, BadValuesAreErrorsNamingTheOption) {
         {{"--scenario", ""}, "--scenario needs a name"},
         {{"--config", ""}, "--config needs a name"},
         {{"--fast"}, "unknown option '--fast'"},
+        {{"--fault", "admob.noFill"}, "--fault: 'admob.noFill' is not network.fault=value"},
+        {{"--fault", "unity.noFill=true"}, "--fault: 'unity.noFill=true': the networks are admob and max"},
+        {{"--fault", "max.reward=sometimes"}, "--fault: 'max.reward=sometimes': 'reward' is one of"},
+        {{"--fault", "max.slow=true"}, "--fault: 'max.slow=true': unknown key 'slow'"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
         {{"--trace", "--frames", "5"}, "--trace needs a value, not the option '--frames'"},
         {{"--headless", "--screenshot", "x.png"}, "--screenshot acts only in the windowed game, not with --headless"},
@@ -53,6 +57,9 @@ TEST(GameOptionsTest, GoodValuesAreTaken) {
     EXPECT_EQ(r.options.dataDir, "d");
     EXPECT_TRUE(r.options.verbose);
     EXPECT_EQ(app::ParseOptions({"--frames", "007"}).options.frames, 7);
+    const std::vector<std::string> faults{"admob.noFill=true", "max.reward=twice", "max.loadLatency=2.5"};
+    EXPECT_EQ(app::ParseOptions({"--fault", faults[0], "--fault", faults[1], "--fault", faults[2]}).options.faults,
+              faults);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "app/AdInspector.h"
+#include "app/desktop/DevOverlayAds.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -89,7 +91,8 @@ void LogTail::Write(const engine::LogEntry& e) {
 
 void TraceTail::Write(const engine::TraceRecord& r) { lines_->Add(engine::ToJsonLine(r)); }
 
-DevOverlay::DevOverlay() : log_(std::make_shared<Lines>()), trace_(std::make_shared<Lines>()) {
+DevOverlay::DevOverlay()
+    : log_(std::make_shared<Lines>()), trace_(std::make_shared<Lines>()), ads_(std::make_shared<AdsPageState>()) {
     auto logSink = std::make_shared<LogTail>(log_);
     auto traceSink = std::make_shared<TraceTail>(trace_);
     engine::GetLogger().AddSink(logSink);
@@ -104,6 +107,11 @@ DevOverlay::~DevOverlay() {
 }
 
 bool DevOverlay::TakeStep() { return std::exchange(step_, false); }
+
+void DevOverlay::OpenAdsRequest(int id) {
+    selectAds_ = true;
+    ads_->openRequest = id;
+}
 
 void DevOverlay::Build(const FrameTimings& t) {
     if (!shown) return;
@@ -138,6 +146,13 @@ void DevOverlay::Build(const FrameTimings& t) {
             }
             if (ImGui::BeginTabItem("trace")) {
                 Tail("trace", *trace_);
+                ImGui::EndTabItem();
+            }
+            if (ImGui::BeginTabItem("Ads", nullptr,
+                                    std::exchange(selectAds_, false) ? ImGuiTabItemFlags_SetSelected : 0)) {
+                ImGui::BeginChild("ads");
+                BuildAdsPage(AdInspector::Active(), *ads_);
+                ImGui::EndChild();
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();

@@ -5,8 +5,9 @@
 namespace app::steps {
 
 void AddBuiltInSteps(ScenarioStepTable& table) {
-    for (ScenarioStepKind (*make)() : {WaitStep, WaitRealStep, FramesStep, PauseStep, FocusStep, AppStep, ClickStep,
-                                       MoveStep, LookStep, NetworkStep, ReachabilityStep, ExpectStep, SimStep})
+    for (ScenarioStepKind (*make)() :
+         {WaitStep, WaitRealStep, FramesStep, PauseStep, FocusStep, AppStep, ClickStep, MoveStep, LookStep, NetworkStep,
+          ReachabilityStep, ExpectStep, SimStep, InspectStep})
         table.Add(make());
 }
 

@@ -31,5 +31,7 @@ ScenarioStepKind ReachabilityStep();
 // ExpectStep.cpp, SimStep.cpp.
 ScenarioStepKind ExpectStep();
 ScenarioStepKind SimStep();
+// InspectStep.cpp: the ad inspector's dump.
+ScenarioStepKind InspectStep();
 
 }  // namespace app::steps

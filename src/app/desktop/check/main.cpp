@@ -6,7 +6,8 @@
 //   play   the player figure's colour near the screen's centre and the floor below it;
 //   depth  an object behind a wall is hidden, and shows once the wall is gone;
 //   line   a line renderer shows as a ribbon in its material's colour, a playing particle
-//          effect as sparks.
+//          effect as sparks;
+//   ads    the developer overlay's ads page, with a rewarded request opened (overlay_ads.png).
 // Prints one line per check and the frame times; exits 1 when a check fails.
 #include <httplib.h>
 #include <stb_image.h>
@@ -21,6 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "ads/AdCallController.h"
+#include "app/AdInspector.h"
+#include "app/AdKnobs.h"
 #include "app/desktop/DesktopFrontEnd.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -108,7 +112,7 @@ private:
 
 bool Run(const std::vector<engine::SceneDefinition>& buildList, const std::string& scene, int frames,
          const std::filesystem::path& file, Shot& shot, const std::function<void(int, int)>& inspect = {},
-         bool overlay = false) {
+         bool overlay = false, const std::function<void(app::DesktopWindow&, int)>& everyFrame = {}) {
     static ProbeAnswer probe;
     engine::Engine eng(std::make_unique<engine::ManualClock>(), engine::EngineSettings{});
     {
@@ -129,6 +133,7 @@ bool Run(const std::vector<engine::SceneDefinition>& buildList, const std::strin
     int timed = 0;
     for (int f = 0; f < frames; ++f) {
         app::DesktopInput in;
+        if (everyFrame) everyFrame(*w, f);
         w->Poll(eng, in);
         eng.Step(1.0 / 60);
         const auto t0 = std::chrono::steady_clock::now();
@@ -280,6 +285,41 @@ int main(int argc, char** argv) {
         char line[120];
         std::snprintf(line, sizeof line, "overlay: %.0f%% of its corner is the overlay's dark window", panel * 100);
         Report(panel > 0.3, line);
+    }
+
+    // The overlay's ads page with a request opened: a rewarded ad asked for once the splash's ads
+    // have loaded, under a fault knob; the page lists the units and opens the request.
+    Shot adsShot;
+    std::size_t requests = 0;
+    const bool adsRan = Run(
+        game, "_splash", 240, out / "overlay_ads.png", adsShot,
+        [&](int, int) {
+            if (app::AdInspector* i = app::AdInspector::Active()) requests = i->requests().size();
+            app::AdInspector::Uninstall();
+        },
+        true,
+        [](app::DesktopWindow& w, int frame) {
+            if (frame == 0) {
+                const sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+                app::AdInspector::Install(hub.build(), hub.simulation());
+                app::SetAdFault("max", "reward", "twice");
+            }
+            if (frame == 180) BrimCode::AdsManager::AdCallController::ShowRewardedVideo([] {});
+            if (frame == 181)
+                w.overlay().OpenAdsRequest(static_cast<int>(app::AdInspector::Active()->requests().size()));
+        });
+    if (!adsRan) {
+        Report(false, "overlay ads page: no picture");
+    } else {
+        const Picture& p = adsShot.picture;
+        const double panel = p.Share(20, p.h - 200, 400, p.h - 40,
+                                     [](const Color& c) { return c.r < 0.25f && c.g < 0.25f && c.b < 0.3f; });
+        const double text =
+            p.Share(20, p.h - 560, 420, p.h - 20, [](const Color& c) { return c.r > 0.8f && c.g > 0.8f; });
+        char line[160];
+        std::snprintf(line, sizeof line, "overlay ads page: %zu request(s), %.0f%% dark window, %.1f%% text", requests,
+                      panel * 100, text * 100);
+        Report(requests > 0 && panel > 0.3 && text > 0.01, line);
     }
 
     Shot lineShot;

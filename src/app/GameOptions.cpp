@@ -68,6 +68,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 o.seed = static_cast<std::uint32_t>(seed);
         } else if (a == "--state-hash-frames") {
             count("--state-hash-frames", o.stateHashFrames);
+        } else if (a == "--record") {
+            if (auto v = path("--record")) o.record = *v;
         } else if (a == "--screenshot") {
             if (auto v = path("--screenshot")) o.screenshot = *v;
         } else if (a == "--window-frames") {
@@ -118,7 +120,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (o.headless) {
         const char* mode = o.scenario.empty() ? "--headless" : "--scenario";
         for (const std::string& a : args)
-            if (a == "--window-frames" || a == "--screenshot")
+            if (a == "--window-frames" || a == "--screenshot" || a == "--record")
                 r.errors.push_back(a + " acts only in the windowed game, not with " + mode);
     }
     if (!o.scenario.empty()) {
@@ -153,6 +155,9 @@ std::string HelpText() {
            "  --scene NAME      start in this scene instead of the splash (an unknown name lists the scenes)\n"
            "  --window-frames N windowed: close after N frames (0 = when the window is closed; at most 10000000)\n"
            "  --screenshot FILE windowed: save the last frame as a PNG\n"
+           "  --record FILE     windowed: write the session as a scenario (clicks by name, keys, movement and look\n"
+           "                    per frame, with the seed, a hash of the settings and the version) that replays\n"
+           "                    headless with --scenario FILE; the window then runs on a steady 1/60 s clock\n"
            "  --seed N          the simulated services' seed (0..4294967295) instead of the simulation settings'\n"
            "                    or a scenario's\n"
            "  --state-hash-frames N  a \"state\" trace record (a hash of objects, transforms, preferences and\n"

@@ -36,7 +36,7 @@ struct GameOptions {
     std::optional<std::uint32_t> seed;
     // A "state" trace record every N frames; 0 = none.
     long stateHashFrames = 60;
-    // Windowed: write the session as a scenario to this file (not yet an option).
+    // Windowed: write the session as a scenario to this file.
     std::filesystem::path record;
 };
 

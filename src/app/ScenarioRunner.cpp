@@ -7,6 +7,7 @@
 
 #include "app/LocalRemoteConfig.h"
 #include "app/ScenarioEvidence.h"
+#include "app/ScenarioReplay.h"
 #include "app/ScenarioStepTable.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -38,11 +39,16 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
     std::function<void(engine::Engine&)> frameHook;
     std::filesystem::path evidenceTrace;
     std::function<void(const std::filesystem::path&)> evidenceShot;
+    std::optional<std::uint64_t> seedOverride;
+    std::string buildVersion;
+    ScenarioReplay replay;
+    json blocks = json::object();  // the scenario's named blocks
     engine::Engine* eng = nullptr;
     ScenarioResult* result = nullptr;
     double frameSeconds_ = kScenarioDefaultFrameSeconds;
     bool stopped_ = false;
     std::string at_;                // the running step's place, e.g. "step 3" or "step 3.2"; empty between steps
+    std::string atLabel_;           // the same with its kind, "step 3.2 (wait)"
     std::filesystem::path baseDir;  // of the scenario file; its relative paths start here
     // The scenario's own remote values, served until the next run or the runner's end.
     std::unique_ptr<LocalRemoteConfig> remote;
@@ -52,6 +58,9 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
     bool stopped() const override { return stopped_; }
     const std::vector<engine::TraceRecord>& traceRecords() const override { return recorder->records; }
     const std::vector<std::string>& logLines() const override { return recorder->logs; }
+    const json* Block(const std::string& name) const override {
+        return blocks.contains(name) ? &blocks[name] : nullptr;
+    }
 
     bool Frame() override {
         if (stopped_ || (stopCheck && stopCheck())) {
@@ -59,6 +68,8 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
             return false;
         }
         eng->Step(frameSeconds_);
+        if (replay.active())
+            if (auto note = replay.AfterFrame(*eng, atLabel_); !note.empty()) Fail(note);
         if (frameHook) frameHook(*eng);
         return true;
     }
@@ -78,8 +89,10 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         ++result->steps;
         if (!checkError.empty()) return true;  // noted when the scenario or its parent step was checked
         const std::string outer = std::exchange(at_, at);
+        const std::string outerLabel = std::exchange(atLabel_, Label(at, kind));
         std::string err = kind->run(step, *this);
         at_ = outer;
+        atLabel_ = outerLabel;
         // A stop is noted once, by the top-level step it cut short.
         if (stopped_ && outer.empty()) Fail(Label(at, kind) + ": stopped before the scenario's end");
         if (stopped_) return false;
@@ -106,7 +119,7 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         for (const json& step : steps) {
             const std::string here = at_ + "." + std::to_string(++index);
             const ScenarioStepKind* kind = nullptr;
-            const std::string err = table.Check(step, kind);
+            const std::string err = table.Check(step, kind, &blocks);
             if (!err.empty()) Fail(Label(here, kind) + ": " + err);
             if (!RunOne(step, here, kind, err)) break;
         }
@@ -117,15 +130,39 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
     bool ReadHead(const json& doc, std::string& scene, std::string& remoteFile) {
         engine::JsonProblems problems;
         const engine::JsonReader r(doc, problems, "the scenario");
-        if (r.OnlyKeys({"name", "scene", "frameSeconds", "remoteConfig", "steps"},
-                       "the scenario (it has name, scene, frameSeconds, remoteConfig, steps)") &&
+        std::set<std::string> topKeys{"name", "scene", "frameSeconds", "remoteConfig", "steps", "blocks"};
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (ScenarioReplay::IsReplayKey(it.key())) topKeys.insert(it.key());
+        if (r.OnlyKeys(topKeys,
+                       "the scenario (it has name, scene, frameSeconds, remoteConfig, steps, blocks, and a "
+                       "recording's seed, settingsHash, version, stateHashes)") &&
             r.Optional("remoteConfig", remoteFile) &&
             r.Optional("frameSeconds", frameSeconds_, kScenarioMinFrameSeconds, kScenarioMaxFrameSeconds) &&
             r.Optional("scene", scene) && !scene.empty() && eng->FindBuildIndex(scene) < 0)
             r.Field("scene").Fail("names '" + engine::ShownText(scene) + "', which is not in the build list");
-        if (problems.empty()) return true;
-        Fail(problems.first());
-        return false;
+        if (!problems.empty()) {
+            Fail(problems.first());
+            return false;
+        }
+        if (auto err = replay.Read(doc); !err.empty()) {
+            Fail(err);
+            return false;
+        }
+        if (doc.contains("blocks")) {
+            if (!doc["blocks"].is_object()) {
+                Fail("'blocks' takes an object of named lists of steps");
+                return false;
+            }
+            blocks = doc["blocks"];
+            bool good = true;
+            for (auto it = blocks.begin(); it != blocks.end(); ++it)
+                if (auto err = ScenarioStepCheck(table, &blocks).Steps(it.value(), it.key()); !err.empty()) {
+                    Fail("block " + err);
+                    good = false;
+                }
+            if (!good) return false;
+        }
+        return true;
     }
 
     void Begin(engine::Engine& e, ScenarioResult& r) {
@@ -135,6 +172,8 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         stopped_ = false;
         at_.clear();
         recorder = std::make_shared<Recorder>();
+        replay = ScenarioReplay();
+        blocks = json::object();
         ClearRunState();
     }
 
@@ -160,18 +199,20 @@ struct ScenarioRunner::Impl final : ScenarioStepContext {
         std::vector<const ScenarioStepKind*> kinds(list.size());
         std::vector<std::string> problems(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
-            problems[i] = table.Check(list[i], kinds[i]);
+            problems[i] = table.Check(list[i], kinds[i], &blocks);
             if (!problems[i].empty()) Fail(Label("step " + std::to_string(i + 1), kinds[i]) + ": " + problems[i]);
         }
         engine::Trace::AddSink(recorder);
         auto logSink = std::static_pointer_cast<engine::LogSink>(recorder);
         engine::GetLogger().AddSink(logSink);
         try {
+            replay.Begin(seedOverride, buildVersion);
             // Served once the recorder listens, so that expectations see what the endpoint said.
             if (!remoteFile.empty() && !ServeRemote(remoteFile)) list = json::array();
             if (!scene.empty()) engine::SceneManager::LoadScene(scene);
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (!RunOne(list[i], "step " + std::to_string(i + 1), kinds[i], problems[i])) break;
+            if (auto note = replay.End(); !note.empty() && !stopped_) Fail(note);
         } catch (const std::exception& ex) {
             Fail(std::string("malformed scenario: ") + ex.what());
         }
@@ -192,6 +233,10 @@ void ScenarioRunner::SetEvidenceTrace(std::filesystem::path traceFile) { impl_->
 void ScenarioRunner::SetEvidenceShot(std::function<void(const std::filesystem::path&)> screenshot) {
     impl_->evidenceShot = std::move(screenshot);
 }
+
+void ScenarioRunner::SetSeed(std::optional<std::uint64_t> seed) { impl_->seedOverride = seed; }
+
+void ScenarioRunner::SetBuildVersion(std::string version) { impl_->buildVersion = std::move(version); }
 
 void ScenarioRunner::SetStopCheck(std::function<bool()> stop) { impl_->stopCheck = std::move(stop); }
 

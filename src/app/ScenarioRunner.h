@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     void SetEvidenceTrace(std::filesystem::path traceFile);
     // Saves the window's picture to the path it gets, with a failed step's evidence (watch mode).
     void SetEvidenceShot(std::function<void(const std::filesystem::path&)> screenshot);
+    // The simulated services' seed for every run, instead of a scenario's (the command line's).
+    void SetSeed(std::optional<std::uint64_t> seed);
+    // This build's version, compared with a recorded session's.
+    void SetBuildVersion(std::string version);
     // Runs a scenario on a running engine whose build list is set. Never throws: a malformed
     // scenario is a failure with a note.
     ScenarioResult RunText(const std::string& json, engine::Engine& e);

@@ -47,14 +47,20 @@ class ScenarioStepTable;
 // Checks nested step lists with the same table and rules as the top level.
 class ScenarioStepCheck {
 public:
-    explicit ScenarioStepCheck(const ScenarioStepTable& table) : table_(table) {}
+    // `blocks`: the scenario's named blocks ({"name": [steps], ...}), which {"call": "name"}
+    // steps may name; null when it has none.
+    explicit ScenarioStepCheck(const ScenarioStepTable& table, const nlohmann::json* blocks = nullptr)
+        : table_(table), blocks_(blocks) {}
     // The first problem of `steps` (a JSON list of steps), naming the step's place in `key` and
     // its index, e.g. "'then' step 2 (wait): 'wait' takes a number"; empty when all are good.
     std::string Steps(const nlohmann::json& steps, const std::string& key) const;
     const ScenarioStepTable& table() const { return table_; }
+    bool HasBlock(const std::string& name) const { return blocks_ && blocks_->contains(name); }
+    const nlohmann::json* blocks() const { return blocks_; }
 
 private:
     const ScenarioStepTable& table_;
+    const nlohmann::json* blocks_;
 };
 
 // What a running step may use: the engine, frames, nested steps, what the run recorded, and
@@ -82,6 +88,8 @@ public:
     // Every trace record and log line since the run began.
     virtual const std::vector<engine::TraceRecord>& traceRecords() const = 0;
     virtual const std::vector<std::string>& logLines() const = 0;
+    // The steps of the scenario's block of that name; null when it has none.
+    virtual const nlohmann::json* Block(const std::string& name) const = 0;
     // State of type T for this run, made with T{} at its first use and dropped when the run
     // ends (e.g. what the earlier 'sim' steps set).
     template <class T>

@@ -42,7 +42,7 @@ const ScenarioStepKind* ScenarioStepTable::KindOf(const json& step, std::string&
     return kind;
 }
 
-std::string ScenarioStepTable::Check(const json& step, const ScenarioStepKind*& kind) const {
+std::string ScenarioStepTable::Check(const json& step, const ScenarioStepKind*& kind, const json* blocks) const {
     std::string error;
     kind = KindOf(step, error);
     if (!kind) return error;
@@ -51,7 +51,7 @@ std::string ScenarioStepTable::Check(const json& step, const ScenarioStepKind*& 
     keys.insert(kind->name);
     if (!engine::JsonReader(step, problems, "the step").OnlyKeys(keys, "a '" + kind->name + "' step"))
         return problems.first();
-    return kind->check ? kind->check(step, ScenarioStepCheck(*this)) : "";
+    return kind->check ? kind->check(step, ScenarioStepCheck(*this, blocks)) : "";
 }
 
 std::string ScenarioStepCheck::Steps(const json& steps, const std::string& key) const {
@@ -60,7 +60,7 @@ std::string ScenarioStepCheck::Steps(const json& steps, const std::string& key) 
     for (const json& step : steps) {
         ++index;
         const ScenarioStepKind* kind = nullptr;
-        if (auto err = table_.Check(step, kind); !err.empty())
+        if (auto err = table_.Check(step, kind, blocks_); !err.empty())
             return "'" + key + "' step " + std::to_string(index) + (kind ? " (" + kind->name + ")" : "") + ": " + err;
     }
     return "";

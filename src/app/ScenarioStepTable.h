@@ -25,7 +25,8 @@ public:
     // Checks one step whole: its kind, its keys, then the kind's own checker. The kind found is
     // returned through `kind` (null when the step names none); the problem is returned, empty
     // when the step is good.
-    std::string Check(const nlohmann::json& step, const ScenarioStepKind*& kind) const;
+    std::string Check(const nlohmann::json& step, const ScenarioStepKind*& kind,
+                      const nlohmann::json* blocks = nullptr) const;
 
 private:
     std::map<std::string, ScenarioStepKind> kinds_;

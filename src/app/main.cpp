@@ -160,6 +160,8 @@ int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote)
         app::ScenarioRunner runner;
         runner.SetStopCheck([] { return app::StopSignals::Received() != 0; });
         runner.SetEvidenceTrace(o.traceFile);
+        if (o.seed) runner.SetSeed(*o.seed);
+        runner.SetBuildVersion(BuildVersion());
 #ifdef MISCHIEF_HAS_DESKTOP
         std::unique_ptr<app::ScenarioWatch> watch;
         if (o.watch && !CanRunWindowed())
@@ -336,6 +338,11 @@ int main(int argc, char** argv) {
     auto remote = app::LocalRemoteConfig::StartFor(o.configDir.empty() ? sdk::DefaultConfigDir() : o.configDir);
     if (!run.headless) {
         if (CanRunWindowed()) return RunWindowed(run, remote.get());
+        // A recording is of a played window; a headless run in its place would write none.
+        if (!o.record.empty()) {
+            engine::Debug::LogError("--record " + o.record.string() + ": no display for a window to record");
+            return 2;
+        }
         engine::Debug::LogWarning("No display for a window; running headless (use --headless to say so)");
     }
     const int rc = RunHeadless(run, remote.get());

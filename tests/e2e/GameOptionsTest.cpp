@@ -37,6 +37,10 @@ TEST(GameOptionsTest, BadValuesAreErrorsNamingTheOption) {
         {{"--scenario", "s.json", "--screenshot", "x.png"},
          "--screenshot acts only in the windowed game, not with --scenario"},
         {{"--scenario", "s.json", "--frames", "5"}, "--frames does nothing with --scenario"},
+        {{"--headless", "--record", "s.json"}, "--record acts only in the windowed game, not with --headless"},
+        {{"--scenario", "s.json", "--record", "r.json"},
+         "--record acts only in the windowed game, not with --scenario"},
+        {{"--record", ""}, "--record needs a name"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -6,8 +6,9 @@ namespace app::steps {
 
 void AddBuiltInSteps(ScenarioStepTable& table) {
     for (ScenarioStepKind (*make)() :
-         {WaitStep, WaitRealStep, FramesStep, PauseStep, FocusStep, AppStep, ClickStep, MoveStep, LookStep, NetworkStep,
-          ReachabilityStep, ExpectStep, SimStep, InspectStep})
+         {WaitStep,   WaitRealStep,  FramesStep,       PauseStep,  FocusStep, AppStep,  ClickStep,        MoveStep,
+          LookStep,   NetworkStep,   ReachabilityStep, ExpectStep, SimStep,   KeyStep,  ClickIfShownStep, JumpStep,
+          ScreenStep, WaitUntilStep, IfStep,           RepeatStep, CallStep,  GotoStep, FaceStep,         InspectStep})
         table.Add(make());
 }
 

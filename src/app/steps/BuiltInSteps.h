@@ -28,6 +28,19 @@ ScenarioStepKind LookStep();
 // NetworkSteps.cpp: the simulated link and the device's reachability.
 ScenarioStepKind NetworkStep();
 ScenarioStepKind ReachabilityStep();
+// RecordedInputSteps.cpp: game keys, clicks on shown buttons, jump, the screen's size.
+ScenarioStepKind KeyStep();
+ScenarioStepKind ClickIfShownStep();
+ScenarioStepKind JumpStep();
+ScenarioStepKind ScreenStep();
+// ControlSteps.cpp: waits on conditions, branches, loops, named blocks.
+ScenarioStepKind WaitUntilStep();
+ScenarioStepKind IfStep();
+ScenarioStepKind RepeatStep();
+ScenarioStepKind CallStep();
+// PlayerSteps.cpp: placing and turning the player.
+ScenarioStepKind GotoStep();
+ScenarioStepKind FaceStep();
 // ExpectStep.cpp, SimStep.cpp.
 ScenarioStepKind ExpectStep();
 ScenarioStepKind SimStep();

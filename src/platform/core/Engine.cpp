@@ -368,7 +368,10 @@ void Engine::Freeze(const Object* owner) {
         return;
     }
     if (HoldsFreeze(owner)) return;
-    freezes_.push_back({Ref<const Object>(owner), owner->name() + " (" + owner->GetTypeName() + ")"});
+    // A component has no name of its own: its object's names it, as the log and the trace show it.
+    const auto* component = dynamic_cast<const Component*>(owner);
+    const std::string& name = component ? component->gameObject().name() : owner->name();
+    freezes_.push_back({Ref<const Object>(owner), name + " (" + owner->GetTypeName() + ")"});
     TraceTimeChange();
 }
 

@@ -39,7 +39,7 @@ void DebugLogs(const std::string& logs) { AdLinks::DebugLogs(logs); }
 template <class Step>
 auto RemoteValuesStartup::WhileAlive(Step step) {
     engine::Ref<engine::MonoBehaviour> host(&_host);
-    return [host, this, step](auto&&... args) {
+    return [host, step](auto&&... args) {
         if (host) step(std::forward<decltype(args)>(args)...);
     };
 }

@@ -148,7 +148,9 @@ void PrepareRun(engine::Engine& eng, const app::GameOptions& o, const app::Local
     eng.GetOrAddSystem<engine::StateHashTrace>()->SetEveryFrames(o.stateHashFrames);
 }
 
-std::string BuildVersion() { return std::string(MISCHIEF_VERSION) + " (commit " + MISCHIEF_COMMIT + ")"; }
+[[maybe_unused]] std::string BuildVersion() {
+    return std::string(MISCHIEF_VERSION) + " (commit " + MISCHIEF_COMMIT + ")";
+}
 
 int RunHeadless(const app::GameOptions& o, const app::LocalRemoteConfig* remote) {
     engine::Engine eng(std::make_unique<engine::ManualClock>(), MakeSettings(o));

@@ -65,7 +65,8 @@ std::uint64_t StateHash(Engine& e) {
         const Quaternion q = t.localRotation();
         for (double v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) d.Rounded(v);
         for (const auto& c : go->components()) {
-            d.Text(typeid(*c).name());
+            const auto& component = *c;  // typeid of a plain reference: no side effect to warn of
+            d.Text(typeid(component).name());
             d.Whole(c->enabled() ? 1 : 0);
         }
         return false;

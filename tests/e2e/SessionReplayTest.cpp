@@ -142,7 +142,7 @@ TEST_F(SessionReplayTest, APlantedSettingIsReportedAtTheFirstFrameThatDeparts) {
     const json scenario = Record(400, "_splash");
     ExpectLog(engine::LogType::Error, "Scenario: the replay departs from the recording at frame ");
     // The same session with one setting changed: where does the state first differ?
-    auto planted = [this] {
+    auto planted = [] {
         sdk::ServiceHub& hub = sdk::ServiceHub::Get();
         sdk::SimulationSettings sim = hub.simulation();
         sim.admob.initLatency = 2.5;  // was 0.5: the first network starts later

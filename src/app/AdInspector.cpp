@@ -130,8 +130,6 @@ const char* AdUnitStateName(AdUnitState s) {
             return "showing";
         case AdUnitState::WaitingToRetry:
             return "waitingToRetry";
-        case AdUnitState::Expired:
-            return "expired";
     }
     return "idle";
 }

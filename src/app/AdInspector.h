@@ -26,7 +26,7 @@ namespace app {
 // Version of the dump's layout; a reader refuses others.
 inline constexpr int kAdInspectorDumpVersion = 1;
 
-enum class AdUnitState { Idle, Loading, Ready, Showing, WaitingToRetry, Expired };
+enum class AdUnitState { Idle, Loading, Ready, Showing, WaitingToRetry };
 const char* AdUnitStateName(AdUnitState s);
 
 struct InspectedUnit {

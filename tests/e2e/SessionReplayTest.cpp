@@ -18,6 +18,7 @@
 #include "platform/ui/UiLayout.h"
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/SimulatedNetwork.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -42,11 +43,21 @@ public:
 
 class SessionReplayTest : public testing_support::EngineTest {
 protected:
+    // What the game sets up for a recorded window and for its headless replay: the simulated link
+    // answers the reachability probe, so neither side waits on this machine's network. With
+    // `offline` the link is down from the start on both sides (the no-internet panel shows).
     void Start() {
         E().SetBuildList(scenes::GameBuildList());
-        if (remote) remote->UseIn(sdk::ServiceHub::Get());
+        sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+        hub.SetProbeAnsweredByLink(true);
+        if (remote) remote->UseIn(hub);
         engine::Trace::RemoveSink(trace);
         engine::Trace::AddSink(trace);
+        if (offline) {
+            sdk::NetworkSimulation down = hub.simulation().network;
+            down.down = true;
+            hub.networkSimulator().Set(down, E().unscaledTime());
+        }
     }
     ~SessionReplayTest() override { engine::Trace::RemoveSink(trace); }
 
@@ -110,6 +121,7 @@ protected:
     }
 
     std::unique_ptr<app::LocalRemoteConfig> remote = app::LocalRemoteConfig::StartFor(sdk::DefaultConfigDir());
+    bool offline = false;
     std::shared_ptr<Lines> trace = std::make_shared<Lines>();
     app::ScenarioRunner runner;
 };
@@ -121,6 +133,7 @@ std::string Notes(const app::ScenarioResult& r) {
 }
 
 TEST_F(SessionReplayTest, ARecordedSessionReplaysWithTheSameTrace) {
+    offline = true;  // the session presses the no-internet panel's RETRY
     const json scenario = Record(150);
     const std::vector<std::string> recorded = trace->lines;
     // The session as semantic steps, with what the replay needs to repeat it.

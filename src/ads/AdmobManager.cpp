@@ -6,6 +6,7 @@
 #include <exception>
 #include <type_traits>
 
+#include "ads/AdDelay.h"
 #include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdRequests.h"
@@ -67,6 +68,12 @@ bool& AdmobManager::IsAdmobRewardedInterstitialRequested() { return Shared().req
 bool& AdmobManager::IsAdmobRewardedRequested() { return Shared().requested[3]; }
 
 // ---------------------------------------------------------------- lifecycle
+
+namespace {
+AdLoadCycle LoadsOf(int k) { return AdLoadCycle(kNetwork, kFormats[k].trace, kFormats[k].retry); }
+}  // namespace
+
+AdmobManager::AdmobManager() : _loads{LoadsOf(0), LoadsOf(1), LoadsOf(2), LoadsOf(3)} {}
 
 void AdmobManager::Awake() {
     _instance.RegisterNewestWins(this);
@@ -172,21 +179,12 @@ void AdmobManager::LoadAdmobAds() {
 }
 
 void AdmobManager::RunAfterDelay(std::function<void()> action, float delayTime) {
-    if (!DispatcherExists() || !_instance.GetOrFind()) return;
-    try {
-        Ref<AdmobManager> self(this);
-        Queue([self, action = std::move(action), delayTime]() mutable {
-            if (self) self->StartCoroutine(self->DelayedRoutine(std::move(action), delayTime));
-        });
-    } catch (const std::exception& e) {
-        Log(std::string(" Exception - ") + e.what());
-    }
+    RunIn(AdTimeBase::Real, std::move(action), delayTime);
 }
 
-Routine AdmobManager::DelayedRoutine(std::function<void()> action, float delayTime) {
-    co_await NextFrame{};
-    co_await MainThreadDispatcher::GetWaitForRealTimeSeconds(delayTime);
-    if (action) action();
+void AdmobManager::RunIn(AdTimeBase base, std::function<void()> action, float delayTime) {
+    if (!_instance.GetOrFind()) return;
+    AdDelay::RunAfterDelay(*this, std::move(action), delayTime, base);
 }
 
 // ---------------------------------------------------------------- loads
@@ -236,17 +234,6 @@ static const std::string& UnitOf(int k) {
     }
 }
 
-int& AdmobManager::Exponent(Kind k) {
-    switch (k) {
-        case Kind::Interstitial:
-            return _reLoadInterDelay;
-        case Kind::Static:
-            return _reLoadStaticInterDelay;
-        default:
-            return _reLoadRewardDelay;  // the rewarded interstitial has none and never reads it
-    }
-}
-
 void AdmobManager::Load(Kind k) {
     const int i = static_cast<int>(k);
     const FormatInfo& f = kFormats[i];
@@ -259,8 +246,7 @@ void AdmobManager::Load(Kind k) {
     Log(f.loadLog);
     s.requested[i] = true;
     const std::string unit = UnitOf(i);
-    AdRequests::ClearRetry(kNetwork, f.trace);
-    AdTrace::Record("load", kNetwork, f.trace, unit, "");
+    _loads[i].Started(unit);
     Ref<AdmobManager> self(this);
     ServiceHub::Get().admob().Load(f.sdkFormat, unit, AdRequest{},
                                    [self, k](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
@@ -281,8 +267,7 @@ void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optio
         Log(k == Kind::Rewarded ? std::string(f.loadedLog) + ad->GetResponseInfo() : std::string(f.loadedLog));
         s.ads[i] = ad;
         RegisterEvents(k, ad);
-        if (f.retries) Exponent(k) = f.onLoad;
-        AdTrace::Record("loaded", kNetwork, f.trace, unit, "");
+        _loads[i].Loaded(unit);
         return;
     }
     const std::string event = f.failEvent;
@@ -293,17 +278,11 @@ void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optio
     else
         Log(std::string(f.failedLog) + reason);
     s.requested[i] = false;
-    if (!f.retries) {
-        AdTrace::Record("load_failed", kNetwork, f.trace, unit, "", {{"error", reason}, {"retryDelay", nullptr}});
-        return;
-    }
-    int& e = Exponent(k);
-    const float delay = static_cast<float>(1 << std::min(f.cap, e));
-    AdTrace::Record("load_failed", kNetwork, f.trace, unit, "",
-                    {{"error", reason}, {"retryDelay", static_cast<double>(delay)}});
-    AdRequests::NoteRetry(kNetwork, f.trace, delay);
+    const std::optional<float> delay = _loads[i].Failed(unit, reason);
+    if (!delay) return;
     Ref<AdmobManager> self(this);
-    RunAfterDelay(
+    RunIn(
+        f.retry->timeBase,
         [self, k] {
             if (!self) return;
             switch (k) {
@@ -318,8 +297,7 @@ void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optio
                     break;
             }
         },
-        delay);
-    e = e < f.wrapAt ? e + 1 : f.wrapTo;
+        *delay);
 }
 
 // ---------------------------------------------------------------- ad events
@@ -341,8 +319,7 @@ void AdmobManager::RegisterEvents(Kind k, const std::shared_ptr<FullScreenAd>& a
         OnMain([self, k, f] {
             Log(f->impressionLog);
             if (!self) return;
-            if (k == Kind::Interstitial) self->_reLoadInterDelay = 4;
-            if (k == Kind::Static) self->_reLoadStaticInterDelay = 4;
+            if (k == Kind::Interstitial || k == Kind::Static) self->_loads[static_cast<int>(k)].retry()->Restart();
         });
     });
     ad->OnAdClicked.Add([f] { OnMain([f] { Log(f->clickedLog); }); });

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/AdLoadCycle.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
 #include "sdk/AdmobSdk.h"
@@ -61,6 +62,8 @@ public:
     std::string bigBannerIds;
     BannerPosition bigBannerPosition = BannerPosition::BottomLeft;
     bool isBigRectBannerNotUse = false;  // the big banner is never requested, shown or hidden
+
+    AdmobManager();
 
     // The registered manager (newest wins), else one found, else a new persistent "AdmobManager".
     static AdmobManager* Instance();
@@ -146,9 +149,9 @@ public:
     static void BigBanner_OnPaidEvent(const sdk::AdValue& value);
 
     // Retry exponents: the next failure of that format waits 2^min(cap, e) seconds.
-    int reLoadInterDelay() const { return _reLoadInterDelay; }
-    int reLoadStaticInterDelay() const { return _reLoadStaticInterDelay; }
-    int reLoadRewardDelay() const { return _reLoadRewardDelay; }
+    int reLoadInterDelay() const { return _loads[0].retry()->exponent(); }
+    int reLoadStaticInterDelay() const { return _loads[1].retry()->exponent(); }
+    int reLoadRewardDelay() const { return _loads[3].retry()->exponent(); }
 
 protected:
     void Awake() override;
@@ -164,14 +167,13 @@ private:
     void OnFailedToOpen(Kind k, const sdk::AdError& error);
     static void Reward(Kind k, std::uint64_t showId, const sdk::AdReward& reward);
     static void ShowRewardedFormat(Kind k);
-    int& Exponent(Kind k);
     engine::Routine StartTimer();
-    engine::Routine DelayedRoutine(std::function<void()> action, float delayTime);
+    void RunIn(AdTimeBase base, std::function<void()> action, float delayTime);
 
     static engine::StaticHandle<AdmobManager> _instance;
-    int _reLoadInterDelay = 4;
-    int _reLoadStaticInterDelay = 4;
-    int _reLoadRewardDelay = 3;
+    // The loads of the four full-screen formats, in Kind's order, with their retry counters
+    // (_reLoadInterDelay, _reLoadStaticInterDelay, none, _reLoadRewardDelay).
+    AdLoadCycle _loads[4];
 };
 
 }  // namespace BrimCode::AdsManager

@@ -6,10 +6,12 @@
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
+#include "ads/AdRetry.h"
 #include "ads/AdmobManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PerRun.h"
@@ -35,11 +37,7 @@ struct FormatInfo {
     const char* failEvent;
     const char* failedLog;
     bool failedIsError;
-    bool retries;
-    int cap;     // the delay is 2^min(cap, e)
-    int wrapAt;  // e + 1 while e is below this, else wrapTo
-    int wrapTo;
-    int onLoad;  // exponent after a successful load
+    std::optional<AdRetryPolicy> retry;  // empty: a failed load is not retried
     const char* reloadName;
     const char* paidLog;
     const char* revenueName;
@@ -51,90 +49,34 @@ struct FormatInfo {
 };
 
 inline const FormatInfo kFormats[] = {
-    {"interstitial",
-     AdFormat::Interstitial,
-     " #AD Loading Interstitial",
-     "Admob_Inter_Loaded",
-     " #AD InterstitiaLoaded event received.",
-     "Admob_Inter_Fail",
-     " #AD Interstitial Failed To Load",
-     false,
-     true,
-     4,
-     9,
-     5,
-     4,
-     "LoadAdmobInterstitial",
-     " #<KorvelGames> Interstitial ad paid {0} {1}.",
-     "Interstitail",
-     " #<KorvelGames> Interstitial Impression event received.",
-     " #<KorvelGames> Interstitial ad was clicked.",
+    {"interstitial", AdFormat::Interstitial, " #AD Loading Interstitial", "Admob_Inter_Loaded",
+     " #AD InterstitiaLoaded event received.", "Admob_Inter_Fail", " #AD Interstitial Failed To Load", false,
+     AdRetryPolicy{4, 4, 9, 5, 4, AdTimeBase::Real}, "LoadAdmobInterstitial",
+     " #<KorvelGames> Interstitial ad paid {0} {1}.", "Interstitail",
+     " #<KorvelGames> Interstitial Impression event received.", " #<KorvelGames> Interstitial ad was clicked.",
      " #<KorvelGames> Interstitial Opened event received",
-     " #<KorvelGames> Interstitial ad full screen content closed.",
-     " #AD Interstitial failed to open "},
-    {"staticInterstitial",
-     AdFormat::Interstitial,
-     " #AD Loading static Interstitial",
-     "Static_Inter_Loaded",
-     " #<KorvelGames> Static Interstitial Loaded event received.",
-     "Static_Inter_Fail",
-     " #<KorvelGames> Static Interstitial Failed To Load",
-     false,
-     true,
-     7,
-     9,
-     4,
-     4,
-     "LoadAdmobStaticInterstitial",
-     " #<KorvelGames> Static Interstitial ad paid {0} {1}.",
-     "StaticInterstitial",
+     " #<KorvelGames> Interstitial ad full screen content closed.", " #AD Interstitial failed to open "},
+    {"staticInterstitial", AdFormat::Interstitial, " #AD Loading static Interstitial", "Static_Inter_Loaded",
+     " #<KorvelGames> Static Interstitial Loaded event received.", "Static_Inter_Fail",
+     " #<KorvelGames> Static Interstitial Failed To Load", false, AdRetryPolicy{4, 7, 9, 4, 4, AdTimeBase::Real},
+     "LoadAdmobStaticInterstitial", " #<KorvelGames> Static Interstitial ad paid {0} {1}.", "StaticInterstitial",
      " #<KorvelGames> Static Interstitial Impression event received.",
-     " #<KorvelGames> Static Interstitial ad was clicked.",
-     " #<KorvelGames> Static Interstitial Opened event received",
-     " #<KorvelGames> Static Interstitial ad full screen content closed.",
-     " # Static Interstitial failed to open "},
-    {"rewardedInterstitial",
-     AdFormat::RewardedInterstitial,
-     " #AD Loading Interstitial",
-     "rewarded_Inter_Loaded",
-     " #<KorvelGames> Rewarded Interstitial Loaded event received.",
-     "rewarded_Inter_Fail",
-     " #<KorvelGames> Rewarded Interstitial Failed To Load",
-     false,
-     false,
-     0,
-     0,
-     0,
-     0,
-     "LoadAdmobRewardedInterstitial",
-     " #<KorvelGames> Rewarded Interstitial ad paid {0} {1}.",
-     "RewardedInterstitial",
+     " #<KorvelGames> Static Interstitial ad was clicked.", " #<KorvelGames> Static Interstitial Opened event received",
+     " #<KorvelGames> Static Interstitial ad full screen content closed.", " # Static Interstitial failed to open "},
+    {"rewardedInterstitial", AdFormat::RewardedInterstitial, " #AD Loading Interstitial", "rewarded_Inter_Loaded",
+     " #<KorvelGames> Rewarded Interstitial Loaded event received.", "rewarded_Inter_Fail",
+     " #<KorvelGames> Rewarded Interstitial Failed To Load", false, std::nullopt, "LoadAdmobRewardedInterstitial",
+     " #<KorvelGames> Rewarded Interstitial ad paid {0} {1}.", "RewardedInterstitial",
      " #<KorvelGames> Rewarded Interstitial Impression event received.",
      " #<KorvelGames> Rewarded Interstitial ad was clicked.",
      " #<KorvelGames> Rewarded Interstitial Opened event received",
      " #<KorvelGames> Rewarded Interstitial ad full screen content closed.",
      " #<KorvelGames> Rewarded Interstitial failed to open "},
-    {"rewarded",
-     AdFormat::Rewarded,
-     "Loading the rewarded ad.",
-     "Admob_Reward_Loaded",
-     "Rewarded ad loaded with response : ",
-     "Admob_Reward_Fail",
-     "Rewarded ad failed to load an ad with error : ",
-     true,
-     true,
-     6,
-     8,
-     5,
-     3,
-     "CreateAndLoadRewardedAd",
-     "Rewarded ad paid {0} {1}.",
-     "Rewarded",
-     "Rewarded ad recorded an impression.",
-     "Rewarded ad was clicked.",
-     "Rewarded ad full screen content opened.",
-     "Rewarded ad full screen content closed.",
-     "Rewarded ad failed to open full screen content with error : "},
+    {"rewarded", AdFormat::Rewarded, "Loading the rewarded ad.", "Admob_Reward_Loaded",
+     "Rewarded ad loaded with response : ", "Admob_Reward_Fail", "Rewarded ad failed to load an ad with error : ", true,
+     AdRetryPolicy{3, 6, 8, 5, 3, AdTimeBase::Real}, "CreateAndLoadRewardedAd", "Rewarded ad paid {0} {1}.", "Rewarded",
+     "Rewarded ad recorded an impression.", "Rewarded ad was clicked.", "Rewarded ad full screen content opened.",
+     "Rewarded ad full screen content closed.", "Rewarded ad failed to open full screen content with error : "},
 };
 
 // A shown rewarded ad: its reward counts once, and only while the ad is still on screen.
@@ -186,7 +128,6 @@ inline std::string NumberText(double v) {
 
 inline void Queue(std::function<void()> fn) { AdMainThread::Queue(std::move(fn)); }
 inline void OnMain(std::function<void()> fn) { AdMainThread::Run(std::move(fn)); }
-inline bool DispatcherExists() { return FindObjectOfType<MainThreadDispatcher>() != nullptr; }
 
 inline void ResetAdBreaks() { AdLinks::ResetAdBreaks(); }
 

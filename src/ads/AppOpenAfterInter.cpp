@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/AdCallController.h"
+#include "ads/AdDelay.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
@@ -40,7 +41,13 @@ void FirebaseEvent(const std::string& name) {
     AdMainThread::Queue([name] { AdCallController::FirebaseRegisterEvent(name); });
 }
 const std::string& Unit() { return AdmobManager::AdmobAppOpenAfterInterId(); }
+
+// 20 s of real time after a failed load, 50 s for every failure that finds the counter at 6 or
+// more (which sets it back to 1); the counter starts at 3 and no load resets it.
+const AdRetryPolicy kRetry{3, 0, 6, 1, std::nullopt, AdTimeBase::Real, 20.0f, 50.0f};
 }  // namespace
+
+AppOpenAfterInter::AppOpenAfterInter() : _loads(kNetwork, kFormat, kRetry, kPlacement) {}
 
 AppOpenAfterInter* AppOpenAfterInter::Instance() { return _instance.GetOrCreate("AppOpenAfterInter"); }
 
@@ -96,22 +103,10 @@ void AppOpenAfterInter::RemoveHook() {
 }
 
 void AppOpenAfterInter::RunAfterDelay(std::function<void()> action, float delayTime) {
-    if (!FindObjectOfType<MainThreadDispatcher>() || !FindObjectOfType<AdmobManager>()) return;
-    try {
-        Ref<AppOpenAfterInter> self(this);
-        AdMainThread::Queue([self, action = std::move(action), delayTime]() mutable {
-            if (self && self->gameObject().activeInHierarchy())
-                self->StartCoroutine(self->DelayedRoutine(std::move(action), delayTime));
-        });
-    } catch (const std::exception& e) {
-        Log(std::string(" Exception - ") + e.what());
-    }
-}
-
-Routine AppOpenAfterInter::DelayedRoutine(std::function<void()> action, float delayTime) {
-    co_await NextFrame{};
-    co_await MainThreadDispatcher::GetWaitForRealTimeSeconds(delayTime);
-    if (action) action();
+    if (!FindObjectOfType<AdmobManager>()) return;
+    // A step that finds this component inactive drops its call instead of logging the engine's
+    // error: this placement may be switched off by its object.
+    AdDelay::RunAfterDelay(*this, std::move(action), delayTime, AdTimeBase::Real, true);
 }
 
 // ---------------------------------------------------------------- load
@@ -131,7 +126,7 @@ void AppOpenAfterInter::LoadAdAppOpen() {
     }
     Log(" #AD AppOpen Loading...");
     IsAppOpenRequested() = true;
-    AdTrace::Record("load", kNetwork, kFormat, Unit(), kPlacement);
+    _loads.Started(Unit());
     Ref<AppOpenAfterInter> self(this);
     ServiceHub::Get().admob().Load(AdFormat::AppOpen, Unit(), AdRequest{},
                                    [self](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
@@ -145,7 +140,7 @@ void AppOpenAfterInter::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional
     if (ad && !error) {
         Log(" #AD App Open ad loaded. Please background the app and return.");
         FirebaseEvent("Admob_ApOpen_Loaded");
-        AdTrace::Record("loaded", kNetwork, kFormat, Unit(), kPlacement);
+        _loads.Loaded(Unit());
         _appOpenAd = ad;
         _appOpenExpireTime = LocalTime::Now() + APPOPEN_TIMEOUT;
         Subscribe(ad);
@@ -155,15 +150,8 @@ void AppOpenAfterInter::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional
     IsAppOpenRequested() = false;
     const std::string reason = error ? error->GetMessage() : "no ad";
     Log(" #AD App open ad failed to load with error: " + reason);
-    float delay = 20.0f;
-    if (_reLoadAppOpenDelay >= 6) {
-        _reLoadAppOpenDelay = 0;
-        delay = 50.0f;
-    }
-    AdTrace::Record("load_failed", kNetwork, kFormat, Unit(), kPlacement,
-                    {{"error", reason}, {"retryDelay", static_cast<double>(delay)}});
+    const float delay = *_loads.Failed(Unit(), reason);
     RunAfterDelay([this] { LoadAdAppOpen(); }, delay);
-    ++_reLoadAppOpenDelay;
 }
 
 bool AppOpenAfterInter::IsAppOpenAdAvailable() const {

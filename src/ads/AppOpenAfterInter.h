@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "ads/AdLoadCycle.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
 #include "sdk/AdmobSdk.h"
@@ -22,6 +23,8 @@ namespace BrimCode::AdsManager {
 class AppOpenAfterInter : public engine::MonoBehaviour {
 public:
     static constexpr double APPOPEN_TIMEOUT = 4 * 3600;  // seconds of local time a loaded ad lives
+
+    AppOpenAfterInter();
 
     // The registered component, else one found, else a new "AppOpenAfterInter".
     static AppOpenAfterInter* Instance();
@@ -48,7 +51,9 @@ public:
     // network's manager is missing.
     void RunAfterDelay(std::function<void()> action, float delayTime);
 
-    int reLoadAppOpenDelay() const { return _reLoadAppOpenDelay; }
+    // The load-failure counter: the failure that finds it at 6 or more waits 50 s and sets it
+    // back to 1, every other one waits 20 s and raises it by one.
+    int reLoadAppOpenDelay() const { return _loads.retry()->exponent(); }
     // Local time (engine::LocalTime) at which the held ad expires; empty before a load.
     std::optional<double> appOpenExpireTime() const { return _appOpenExpireTime; }
     bool hookRegistered() const { return _hookId != 0; }
@@ -62,7 +67,6 @@ protected:
 
 private:
     engine::Routine StartUp();
-    engine::Routine DelayedRoutine(std::function<void()> action, float delayTime);
     void AddHook();
     void RemoveHook();
     void OnLoaded(std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error);
@@ -73,7 +77,7 @@ private:
 
     static engine::StaticHandle<AppOpenAfterInter> _instance;
     std::shared_ptr<sdk::FullScreenAd> _appOpenAd;
-    int _reLoadAppOpenDelay = 3;
+    AdLoadCycle _loads;  // with the counter _reLoadAppOpenDelay
     std::optional<double> _appOpenExpireTime;
     int _hookId = 0;               // the hook's subscription (0: not on the hook)
     bool _registeredOnce = false;  // the start-up registration has happened

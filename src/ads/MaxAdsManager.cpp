@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "ads/AdDelay.h"
 #include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdRequests.h"
@@ -69,6 +70,12 @@ bool IsGoogleNetwork(const std::string& name) {
 
 MaxSdk& Sdk() { return ServiceHub::Get().max(); }
 
+// Failed loads of the full-screen formats wait 2^e seconds of game time, e starting at 4 and set
+// to 2 by a successful load, the wait capped at 2^8 s; the banner cycles 2^4, 2^5, 2^6 s.
+constexpr int kCap = MaxAdsManager::kMaxRetryExponent;
+const AdRetryPolicy kFullScreenRetry{4, kCap, kCap, kCap, 2, AdTimeBase::Game};
+const AdRetryPolicy kBannerRetry{4, 6, 6, 4, 4, AdTimeBase::Game};
+
 // A source of the open request that had nothing loaded.
 void NotReady(const char* network, const char* format) { AdRequests::NotTried(network, format, AdOutcome::NoFill); }
 // The mediation interstitial's answer to the open request when it is not the one shown.
@@ -85,6 +92,11 @@ void TriedMaxInterstitial(bool ready) {
 }  // namespace
 
 // ---------------------------------------------------------------- shared state and lifecycle
+
+MaxAdsManager::MaxAdsManager()
+    : _interLoads(kNetwork, "interstitial", kFullScreenRetry),
+      _rewardedLoads(kNetwork, "rewarded", kFullScreenRetry),
+      _bannerLoads(kNetwork, "banner", kBannerRetry) {}
 
 MaxAdsManager* MaxAdsManager::Instance() { return _instance.GetOrCreate("MaxAdsManager"); }
 
@@ -159,9 +171,10 @@ void MaxAdsManager::OnSdkInitialized() {
     Invoke("InitializeRewardedAds", 7.0f);
 }
 
-void MaxAdsManager::LoadLater(void (MaxAdsManager::*load)(), float delay) {
+void MaxAdsManager::LoadLater(void (MaxAdsManager::*load)(), float delay, AdTimeBase base) {
     Ref<MaxAdsManager> self(this);
-    RunAfterDelay(
+    RunIn(
+        base,
         [self, load] {
             if (self) ((*self).*load)();
         },
@@ -176,24 +189,12 @@ void MaxAdsManager::CountInterstitialRequest() {
 }
 
 void MaxAdsManager::RunAfterDelay(std::function<void()> action, float delayTime) {
-    if (!FindObjectOfType<MainThreadDispatcher>()) {
-        Debug::LogError("MaxAdsManager: no MainThreadDispatcher in the scene; a delayed call is dropped");
-        return;
-    }
-    try {
-        Ref<MaxAdsManager> self(this);
-        AdMainThread::Queue([self, action = std::move(action), delayTime]() mutable {
-            if (self) self->StartCoroutine(self->DelayedRoutine(std::move(action), delayTime));
-        });
-    } catch (const std::exception& e) {
-        Log(std::string(" Exception - ") + e.what());
-    }
+    RunIn(AdTimeBase::Game, std::move(action), delayTime);
 }
 
-Routine MaxAdsManager::DelayedRoutine(std::function<void()> action, float delayTime) {
-    co_await NextFrame{};
-    co_await MainThreadDispatcher::GetWaitForSeconds(delayTime);
-    if (action) action();
+void MaxAdsManager::RunIn(AdTimeBase base, std::function<void()> action, float delayTime) {
+    if (!AdDelay::RunAfterDelay(*this, std::move(action), delayTime, base))
+        Debug::LogError("MaxAdsManager: no MainThreadDispatcher in the scene; a delayed call is dropped");
 }
 
 // ---------------------------------------------------------------- full-screen formats
@@ -245,8 +246,7 @@ void MaxAdsManager::LoadInterstitial() {
     if (IsMaxInterstitialRequsted()) return;
     IsMaxInterstitialRequsted() = true;
     Log(" #Max Interstitial loading...");
-    AdRequests::ClearRetry(kNetwork, "interstitial");
-    AdTrace::Record("load", kNetwork, "interstitial", interstitialAdUnitId, "");
+    _interLoads.Started(interstitialAdUnitId);
     Sdk().LoadInterstitial(interstitialAdUnitId);
 }
 
@@ -267,35 +267,20 @@ void MaxAdsManager::LoadRewardedAd() {
     if (IsMaxRewardedRequsted()) return;
     IsMaxRewardedRequsted() = true;
     Log(" #Max Rewarded ad loading...");
-    AdRequests::ClearRetry(kNetwork, "rewarded");
-    AdTrace::Record("load", kNetwork, "rewarded", rewardedAdUnitId, "");
+    _rewardedLoads.Started(rewardedAdUnitId);
     Sdk().LoadRewardedAd(rewardedAdUnitId);
 }
 
 void MaxAdsManager::OnLoaded(Format f) {
     if (f == Format::Interstitial) {
         Log(" #Max Interstitial loaded");
-        _reLoadInterDelay = 2;
         QueueEvent("Max_Inter_Loaded");
-        AdTrace::Record("loaded", kNetwork, "interstitial", interstitialAdUnitId, "");
+        _interLoads.Loaded(interstitialAdUnitId);
     } else {
         QueueEvent("Max_Reward_Loaded");
         Log(" #Max Rewarded ad loaded");
-        _reLoadRewardDelay = 2;
-        AdTrace::Record("loaded", kNetwork, "rewarded", rewardedAdUnitId, "");
+        _rewardedLoads.Loaded(rewardedAdUnitId);
     }
-}
-
-// A failed load waits 2^e seconds and e grows by one, up to the cap: after a long time offline
-// the next attempt is never more than 256 s away. Returns the wait, in seconds of game time.
-float MaxAdsManager::ScheduleRetry(Format f) {
-    int& e = f == Format::Interstitial ? _reLoadInterDelay : _reLoadRewardDelay;
-    const int exponent = std::clamp(e, 0, kMaxRetryExponent);
-    const float delay = static_cast<float>(1 << exponent);
-    LoadLater(f == Format::Interstitial ? &MaxAdsManager::LoadInterstitial : &MaxAdsManager::LoadRewardedAd, delay);
-    AdRequests::NoteRetry(kNetwork, f == Format::Interstitial ? "interstitial" : "rewarded", delay);
-    e = std::min(exponent + 1, kMaxRetryExponent);
-    return delay;
 }
 
 void MaxAdsManager::OnLoadFailed(Format f, const MaxErrorInfo& error) {
@@ -308,10 +293,10 @@ void MaxAdsManager::OnLoadFailed(Format f, const MaxErrorInfo& error) {
         IsMaxRewardedRequsted() = false;
         Log(" #Max Rewarded ad failed to load with error code: " + error.ToString());
     }
-    const float delay = ScheduleRetry(f);
-    AdTrace::Record("load_failed", kNetwork, inter ? "interstitial" : "rewarded",
-                    inter ? interstitialAdUnitId : rewardedAdUnitId, "",
-                    {{"error", error.ToString()}, {"retryDelay", static_cast<double>(delay)}});
+    AdLoadCycle& loads = inter ? _interLoads : _rewardedLoads;
+    const float delay = *loads.Failed(inter ? interstitialAdUnitId : rewardedAdUnitId, error.ToString());
+    LoadLater(inter ? &MaxAdsManager::LoadInterstitial : &MaxAdsManager::LoadRewardedAd, delay,
+              loads.retry()->policy().timeBase);
     if (inter) QueueEvent("Max_Inter_Fail");
 }
 
@@ -442,7 +427,7 @@ void MaxAdsManager::InitializeBannerAds() {
     sdk.SetBannerExtraParameter(bannerAdUnitId, "adaptive_banner", "true");
     sdk.SetBannerBackgroundColor(bannerAdUnitId, MaxColor{0, 0, 0, 1});
     IsMaxBannerRequested() = true;
-    AdTrace::Record("load", kNetwork, "banner", bannerAdUnitId, "");
+    _bannerLoads.Started(bannerAdUnitId);
 }
 
 void MaxAdsManager::ShowBanner() {
@@ -461,8 +446,7 @@ void MaxAdsManager::HideBanner() {
 
 void MaxAdsManager::OnBannerLoaded() {
     QueueEvent("Max_Baner_Loaded");
-    _reLoadBannerDelay = 4;
-    AdTrace::Record("loaded", kNetwork, "banner", bannerAdUnitId, "");
+    _bannerLoads.Loaded(bannerAdUnitId);
     AdmobManager::ShowBanner();
     Log(" #Max Max banner is loaded");
 }
@@ -470,11 +454,8 @@ void MaxAdsManager::OnBannerLoaded() {
 void MaxAdsManager::OnBannerLoadFailed(const MaxErrorInfo& error) {
     QueueEvent("Max_Baner_Fail");
     IsMaxBannerRequested() = false;
-    const float delay = static_cast<float>(1 << std::min(6, _reLoadBannerDelay));
-    AdTrace::Record("load_failed", kNetwork, "banner", bannerAdUnitId, "",
-                    {{"error", error.ToString()}, {"retryDelay", static_cast<double>(delay)}});
-    LoadLater(&MaxAdsManager::InitializeBannerAds, delay);
-    if (++_reLoadBannerDelay > 6) _reLoadBannerDelay = 4;
+    const float delay = *_bannerLoads.Failed(bannerAdUnitId, error.ToString());
+    LoadLater(&MaxAdsManager::InitializeBannerAds, delay, _bannerLoads.retry()->policy().timeBase);
     AdmobManager::ShowBanner();
     Log(" #Max Max banner is failed");
 }

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "ads/AdLoadCycle.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
 #include "sdk/MaxSdk.h"
@@ -36,6 +37,8 @@ public:
     // The longest wait before a full-screen format loads again after failures: 2^8 s.
     static constexpr int kMaxRetryExponent = 8;
 
+    MaxAdsManager();
+
     // The registered manager, else one found, else a new persistent "MaxAdsManager".
     static MaxAdsManager* Instance();
     // The network reported its initialisation.
@@ -51,8 +54,9 @@ public:
     void Max_Intitialize();
     // Runs `action` on the main thread after one frame and `delayTime` seconds of game time.
     void RunAfterDelay(std::function<void()> action, float delayTime);
-    // Calls one of this manager's loads after `delay` s, unless the manager is gone by then.
-    void LoadLater(void (MaxAdsManager::*load)(), float delay);
+    // Calls one of this manager's loads after `delay` s (game time unless told), unless the
+    // manager is gone by then.
+    void LoadLater(void (MaxAdsManager::*load)(), float delay, AdTimeBase base = AdTimeBase::Game);
     void CountInterstitialRequest();
     void InitializeInterstitialAds();
     void LoadInterstitial();
@@ -76,9 +80,9 @@ public:
     // Interstitial show requests so far (never reset).
     int interFailCounter() const { return _interFailCounter; }
     // Retry exponents: the next failure of that format waits 2^e seconds (the banner 2^min(6, e)).
-    int reLoadInterDelay() const { return _reLoadInterDelay; }
-    int reLoadRewardDelay() const { return _reLoadRewardDelay; }
-    int reLoadBannerDelay() const { return _reLoadBannerDelay; }
+    int reLoadInterDelay() const { return _interLoads.retry()->exponent(); }
+    int reLoadRewardDelay() const { return _rewardedLoads.retry()->exponent(); }
+    int reLoadBannerDelay() const { return _bannerLoads.retry()->exponent(); }
     // The interstitial now on screen, or about to be, stands in for a rewarded video.
     bool isRewardedIntestitial() const { return _isRewardedIntestitial; }
 
@@ -90,7 +94,7 @@ protected:
 private:
     enum class Format { Interstitial, Rewarded };
     engine::Routine StartRoutine();
-    engine::Routine DelayedRoutine(std::function<void()> action, float delayTime);
+    void RunIn(AdTimeBase base, std::function<void()> action, float delayTime);
     void OnSdkInitialized();
     void SubscribeFullScreen(Format f);
     void OnLoaded(Format f);
@@ -106,13 +110,14 @@ private:
     void ShowAdmobRewardedFallback();
     bool IsMaxInterstitialReady() const;
     bool IsMaxRewardedReady() const;
-    float ScheduleRetry(Format f);
     void Unsubscribe();
 
     static engine::StaticHandle<MaxAdsManager> _instance;
-    int _reLoadBannerDelay = 4;
-    int _reLoadInterDelay = 4;
-    int _reLoadRewardDelay = 4;
+    // The loads of each format with their retry counters (_reLoadInterDelay, _reLoadRewardDelay,
+    // _reLoadBannerDelay).
+    AdLoadCycle _interLoads;
+    AdLoadCycle _rewardedLoads;
+    AdLoadCycle _bannerLoads;
     int _interFailCounter = 0;
     bool _isRewardedIntestitial = false;
     // The rewarded ad on screen: its reward counts once, and only until it closes.

@@ -1,0 +1,44 @@
+#include "ads/AdDelay.h"
+
+#include <exception>
+#include <string>
+
+#include "ads/AdLinks.h"
+#include "ads/AdMainThread.h"
+#include "platform/core/Routine.h"
+#include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
+
+namespace BrimCode::AdsManager {
+
+using BrimCode::MethodDispatcher::MainThreadDispatcher;
+
+namespace {
+
+engine::Routine DelayedRoutine(std::function<void()> action, float delayTime, AdTimeBase base) {
+    co_await engine::NextFrame{};
+    if (base == AdTimeBase::Real)
+        co_await MainThreadDispatcher::GetWaitForRealTimeSeconds(delayTime);
+    else
+        co_await MainThreadDispatcher::GetWaitForSeconds(delayTime);
+    if (action) action();
+}
+
+}  // namespace
+
+bool AdDelay::RunAfterDelay(engine::MonoBehaviour& host, std::function<void()> action, float delayTime, AdTimeBase base,
+                            bool skipWhenInactive) {
+    if (!engine::FindObjectOfType<MainThreadDispatcher>()) return false;
+    try {
+        engine::Ref<engine::MonoBehaviour> self(&host);
+        AdMainThread::Queue([self, action = std::move(action), delayTime, base, skipWhenInactive]() mutable {
+            if (!self) return;
+            if (skipWhenInactive && !self->gameObject().activeInHierarchy()) return;
+            self->StartCoroutine(DelayedRoutine(std::move(action), delayTime, base));
+        });
+    } catch (const std::exception& e) {
+        AdLinks::DebugLogs(std::string(" Exception - ") + e.what());
+    }
+    return true;
+}
+
+}  // namespace BrimCode::AdsManager

@@ -349,7 +349,7 @@ void AdmobManager::OnClosed(Kind k) {
     Log(f.closedLog);
     const bool grants = k != Kind::Rewarded && IsRewardedInterstitial();
     AdTrace::Record("close", kNetwork, f.trace, UnitOf(i), grants ? "rewarded" : "");
-    s.rewardedShows[i].closed = true;  // a reward that comes after this counts for nothing
+    s.rewardGuards[i].Close();  // a reward that comes after this counts for nothing
     if (grants) {
         AdLinks::ActionVideo(true);
         IsRewardedInterstitial() = false;
@@ -374,7 +374,7 @@ void AdmobManager::OnFailedToOpen(Kind k, const AdError& error) {
     if (k != Kind::Rewarded) Time::SetTimeScale(1.0f);
     ErrorLog(std::string(f.failOpenLog) + error.GetMessage());
     AdTrace::Record("show_failed", kNetwork, f.trace, UnitOf(i), "", {{"error", error.GetMessage()}});
-    s.rewardedShows[i].closed = true;
+    s.rewardGuards[i].Close();
     // The ad did not open, so the reward it stood in for is not owed by a later interstitial.
     if (k == Kind::Interstitial || k == Kind::Static) IsRewardedInterstitial() = false;
     s.requested[i] = false;
@@ -385,18 +385,7 @@ void AdmobManager::OnFailedToOpen(Kind k, const AdError& error) {
 
 void AdmobManager::Reward(Kind k, std::uint64_t showId, const AdReward& reward) {
     const int i = static_cast<int>(k);
-    RewardedShow& show = Shared().rewardedShows[i];
-    if (show.id != showId || show.closed) {
-        Log(" #AD reward of an ad that has already closed: nothing granted");
-        AdTrace::Record("reward_ignored", kNetwork, kFormats[i].trace, UnitOf(i), "", {{"reason", "after close"}});
-        return;
-    }
-    if (show.granted) {
-        Log(" #AD reward delivered again for the same ad: nothing more granted");
-        AdTrace::Record("reward_ignored", kNetwork, kFormats[i].trace, UnitOf(i), "", {{"reason", "again"}});
-        return;
-    }
-    show.granted = true;
+    if (!Shared().rewardGuards[i].Accept(showId, kNetwork, kFormats[i].trace, UnitOf(i))) return;
     const std::string amount = NumberText(reward.Amount);
     AdTrace::Record("reward", kNetwork, kFormats[i].trace, UnitOf(i), "",
                     {{"rewardType", reward.Type}, {"amount", reward.Amount}});
@@ -474,8 +463,7 @@ void AdmobManager::ShowRewardedFormat(Kind k) {
     const int i = static_cast<int>(k);
     AdmobShared& s = Shared();
     IsInterstialAdPresent() = true;
-    const std::uint64_t id = ++s.nextShowId;
-    s.rewardedShows[i] = RewardedShow{id, false, false};
+    const std::uint64_t id = s.rewardGuards[i].Open();
     AdTrace::Record("show", kNetwork, kFormats[i].trace, UnitOf(i), "rewarded");
     s.ads[i]->Show([k, id](AdReward r) { OnMain([k, id, r] { Reward(k, id, r); }); });
 }

@@ -12,6 +12,7 @@
 #include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdRetry.h"
+#include "ads/AdRewardGuard.h"
 #include "ads/AdmobManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PerRun.h"
@@ -79,13 +80,6 @@ inline const FormatInfo kFormats[] = {
      "Rewarded ad full screen content closed.", "Rewarded ad failed to open full screen content with error : "},
 };
 
-// A shown rewarded ad: its reward counts once, and only while the ad is still on screen.
-struct RewardedShow {
-    std::uint64_t id = 0;
-    bool closed = true;
-    bool granted = false;
-};
-
 struct AdmobShared {
     std::string appId, interstitialId, staticInterstitialId, rewardedInterId, rewardedAdId, appOpenId,
         appOpenAfterInterId, bannerId, bigBannerId;
@@ -102,8 +96,8 @@ struct AdmobShared {
     std::shared_ptr<BannerView> bannerView, bigBannerView;
     bool bannerRequested = false, bannerLoaded = false, bigBannerRequested = false, bigBannerLoaded = false;
     int maxBannerShowCounter = 0;
-    std::uint64_t nextShowId = 0;
-    RewardedShow rewardedShows[4];
+    // Each format's shown ad: its reward counts once, and only while the ad is still on screen.
+    AdRewardGuard rewardGuards[4];
 };
 inline AdmobShared& Shared() { return PerRun<AdmobShared>(); }
 

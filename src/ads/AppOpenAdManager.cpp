@@ -4,7 +4,6 @@
 
 #include "ads/AdCallController.h"
 #include "ads/AdLinks.h"
-#include "ads/AdMainThread.h"
 #include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
@@ -18,7 +17,6 @@
 using namespace engine;
 using namespace sdk;
 using BrimCode::AdsManager::AdCallController;
-using BrimCode::AdsManager::AdMainThread;
 using BrimCode::AdsManager::AdmobManager;
 using BrimCode::AdsManager::AdsStaticVariable;
 using BrimCode::AdsManager::AdTrace;
@@ -28,7 +26,6 @@ using BrimCode::AdsManager::MaxAdsManager;
 namespace {
 constexpr const char* kNetwork = "admob";
 constexpr const char* kFormat = "appOpen";
-constexpr const char* kPlacement = "resume";
 
 struct ManagerHolder {
     AppOpenAdManager manager;
@@ -39,11 +36,7 @@ void DebugLogs(const std::string& text) { AdCallController::DebugLogs(text); }
 
 AppOpenAdManager* AppOpenAdManager::Instance() { return &PerRun<ManagerHolder>().manager; }
 
-void AppOpenAdManager::DestroyAppOpenAd() {
-    if (!_ad) return;
-    _ad->Destroy();
-    _ad.reset();
-}
+void AppOpenAdManager::DestroyAppOpenAd() { _slot.Drop(); }
 
 void AppOpenAdManager::LoadAppOpen() {
     using S = AdsStaticVariable;
@@ -69,11 +62,9 @@ void AppOpenAdManager::LoadAppOpen() {
         const std::uint64_t load = _load;
         // The manager lives as long as its run; an answer that arrives after the run is dropped.
         AppOpenAdManager* self = this;
-        ServiceHub::Get().admob().Load(
-            AdFormat::AppOpen, _unit, request,
-            [self, load](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-                AdMainThread::Run([self, load, ad, error] { self->OnLoaded(load, ad, error); });
-            });
+        _slot.Load(_unit, [self, load](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+            self->OnLoaded(load, ad, error);
+        });
     } catch (const std::exception& e) {
         Debug::Log(std::string(" Exception > ") + e.what() + " ");
     }
@@ -92,40 +83,10 @@ void AppOpenAdManager::OnLoaded(std::uint64_t load, std::shared_ptr<FullScreenAd
     }
     Debug::Log("AppOpen calling ad loaded");
     AdTrace::Record("loaded", kNetwork, kFormat, _unit, kPlacement);
-    _ad = ad;
-    Subscribe(ad);
-}
-
-void AppOpenAdManager::Subscribe(const std::shared_ptr<FullScreenAd>& ad) {
     AppOpenAdManager* self = this;
-    const std::weak_ptr<FullScreenAd> weak = ad;
-    // Events of an ad the manager no longer holds (replaced, destroyed) are ignored.
-    auto mine = [self, weak] {
-        auto held = weak.lock();
-        return held && held == self->_ad;
-    };
-    ad->OnAdFullScreenContentOpened.Add([self, mine] {
-        AdMainThread::Run([self, mine] {
-            if (mine()) self->OnOpened();
-        });
-    });
-    ad->OnAdFullScreenContentClosed.Add([self, mine] {
-        AdMainThread::Run([self, mine] {
-            if (mine()) self->OnClosed();
-        });
-    });
-    ad->OnAdFullScreenContentFailed.Add([self, mine](AdError e) {
-        AdMainThread::Run([self, mine, e] {
-            if (mine()) self->OnFailedToShow(e);
-        });
-    });
-    ad->OnAdPaid.Add([self](AdValue v) {
-        AdMainThread::Run([self, v] {
-            AdTrace::Record("paid", kNetwork, kFormat, self->_unit, kPlacement,
-                            {{"valueMicros", std::int64_t{v.Value}}, {"currency", v.CurrencyCode}});
-            AdmobManager::Send_Revenu(v, "AppOpen");
-        });
-    });
+    _slot.Hold(ad, _unit,
+               {[self] { self->OnOpened(); }, [self] { self->OnClosed(); },
+                [self](const AdError& e) { self->OnFailedToShow(e); }});
 }
 
 void AppOpenAdManager::ShowAdIfAvailable() {
@@ -139,7 +100,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
         return;
     }
     const bool appOpenOnScreen = _isShowing || AppOpenAfterInter::IsAppOpenOnScreen();
-    if (!_ad) {
+    if (!_slot.ad()) {
         if (!appOpenOnScreen) LoadAppOpen();
         DebugLogs(" AppOpen calling IsAdAvailable fLSE ...");
         return;
@@ -151,7 +112,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
         return;
     }
     DebugLogs(" AppOpen Showing ");
-    const bool canShow = _ad->CanShowAd();
+    const bool canShow = _slot.ad()->CanShowAd();
     if (appOpenOnScreen) {
         // A second attempt of the same return: the ad on screen stays; nothing is shown over it.
         DebugLogs(" AppOpen already on screen: nothing shown, nothing reloaded");
@@ -162,8 +123,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
         return;
     }
     _isShowing = true;
-    AdTrace::Record("show", kNetwork, kFormat, _unit, kPlacement);
-    _ad->Show();
+    _slot.Show();
     AdCallController::HideBanner();
     DebugLogs(" AppOpen Show Call done ");
 }

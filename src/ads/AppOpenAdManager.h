@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/AppOpenSlot.h"
 #include "sdk/AdmobSdk.h"
 
 class AppOpenAdManager {
@@ -27,7 +28,7 @@ public:
     // The show attempt on game start and on return to the foreground.
     void ShowAdIfAvailable();
     // An ad is held.
-    bool IsAdAvailable() const { return static_cast<bool>(_ad); }
+    bool IsAdAvailable() const { return static_cast<bool>(_slot.ad()); }
     void DestroyAppOpenAd();
     // From the show call until the ad closes or fails to show.
     bool IsShowing() const { return _isShowing; }
@@ -36,12 +37,12 @@ public:
 
 private:
     void OnLoaded(std::uint64_t load, std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error);
-    void Subscribe(const std::shared_ptr<sdk::FullScreenAd>& ad);
     void OnOpened();
     void OnClosed();
     void OnFailedToShow(const sdk::AdError& error);
 
-    std::shared_ptr<sdk::FullScreenAd> _ad;
+    static constexpr const char* kPlacement = "resume";  // in the trace
+    BrimCode::AdsManager::AppOpenSlot _slot{kPlacement, false};
     std::string _unit;
     std::uint64_t _load = 0;  // the latest load; an earlier one's answer is dropped
     bool _isShowing = false;

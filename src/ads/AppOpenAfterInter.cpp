@@ -12,14 +12,11 @@
 #include "platform/app/LocalTime.h"
 #include "platform/app/Network.h"
 #include "platform/core/PerRun.h"
-#include "sdk/ServiceHub.h"
-#include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 
 namespace BrimCode::AdsManager {
 
 using namespace engine;
 using namespace sdk;
-using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
 StaticHandle<AppOpenAfterInter> AppOpenAfterInter::_instance;
 
@@ -47,7 +44,7 @@ const std::string& Unit() { return AdmobManager::AdmobAppOpenAfterInterId(); }
 const AdRetryPolicy kRetry{3, 0, 6, 1, std::nullopt, AdTimeBase::Real, 20.0f, 50.0f};
 }  // namespace
 
-AppOpenAfterInter::AppOpenAfterInter() : _loads(kNetwork, kFormat, kRetry, kPlacement) {}
+AppOpenAfterInter::AppOpenAfterInter() : _slot(kPlacement, true), _loads(kNetwork, kFormat, kRetry, kPlacement) {}
 
 AppOpenAfterInter* AppOpenAfterInter::Instance() { return _instance.GetOrCreate("AppOpenAfterInter"); }
 
@@ -120,20 +117,14 @@ void AppOpenAfterInter::LoadAdAppOpen() {
         return;
     }
     if (IsAppOpenRequested()) return;
-    if (_appOpenAd) {
-        _appOpenAd->Destroy();
-        _appOpenAd.reset();
-    }
+    _slot.Drop();
     Log(" #AD AppOpen Loading...");
     IsAppOpenRequested() = true;
     _loads.Started(Unit());
     Ref<AppOpenAfterInter> self(this);
-    ServiceHub::Get().admob().Load(AdFormat::AppOpen, Unit(), AdRequest{},
-                                   [self](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-                                       AdMainThread::Run([self, ad, error] {
-                                           if (self) self->OnLoaded(ad, error);
-                                       });
-                                   });
+    _slot.Load(Unit(), [self](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+        if (self) self->OnLoaded(ad, error);
+    });
 }
 
 void AppOpenAfterInter::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
@@ -141,9 +132,18 @@ void AppOpenAfterInter::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional
         Log(" #AD App Open ad loaded. Please background the app and return.");
         FirebaseEvent("Admob_ApOpen_Loaded");
         _loads.Loaded(Unit());
-        _appOpenAd = ad;
         _appOpenExpireTime = LocalTime::Now() + APPOPEN_TIMEOUT;
-        Subscribe(ad);
+        Ref<AppOpenAfterInter> self(this);
+        _slot.Hold(ad, Unit(),
+                   {[self] {
+                        if (self) self->OnOpened();
+                    },
+                    [self] {
+                        if (self) self->OnClosed();
+                    },
+                    [self](const AdError& e) {
+                        if (self) self->OnFailedToShow(e);
+                    }});
         return;
     }
     FirebaseEvent("Admob_ApOpen_Fail");
@@ -155,7 +155,8 @@ void AppOpenAfterInter::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional
 }
 
 bool AppOpenAfterInter::IsAppOpenAdAvailable() const {
-    return _appOpenAd && _appOpenAd->CanShowAd() && _appOpenExpireTime && LocalTime::Now() < *_appOpenExpireTime;
+    const auto& ad = _slot.ad();
+    return ad && ad->CanShowAd() && _appOpenExpireTime && LocalTime::Now() < *_appOpenExpireTime;
 }
 
 // ---------------------------------------------------------------- show
@@ -172,7 +173,7 @@ void AppOpenAfterInter::ShowAppOpenAd() {
         Log("ISShowingAd");
         return;
     }
-    if (!_appOpenAd) {
+    if (!_slot.ad()) {
         LoadAdAppOpen();
         return;
     }
@@ -182,49 +183,10 @@ void AppOpenAfterInter::ShowAppOpenAd() {
     if (IsAppOpenCalled()) return;
     IsAppOpenCalled() = true;
     Shared().isAppOpenOnScreen = true;
-    AdTrace::Record("show", kNetwork, kFormat, Unit(), kPlacement);
-    _appOpenAd->Show();
+    _slot.Show();
     Log(" #AD Showing app open ad.");
     AdCallController::HideBanner();
     AdmobManager::HideBigRectBanner();
-}
-
-void AppOpenAfterInter::Subscribe(const std::shared_ptr<FullScreenAd>& ad) {
-    Ref<AppOpenAfterInter> self(this);
-    const std::weak_ptr<FullScreenAd> weak = ad;
-    // Events of an ad the component no longer holds are ignored.
-    auto mine = [self, weak] {
-        auto held = weak.lock();
-        return self && held && held == self->_appOpenAd;
-    };
-    ad->OnAdFullScreenContentOpened.Add([self, mine] {
-        AdMainThread::Run([self, mine] {
-            if (mine()) self->OnOpened();
-        });
-    });
-    ad->OnAdFullScreenContentClosed.Add([self, mine] {
-        AdMainThread::Run([self, mine] {
-            if (mine()) self->OnClosed();
-        });
-    });
-    ad->OnAdFullScreenContentFailed.Add([self, mine](AdError e) {
-        AdMainThread::Run([self, mine, e] {
-            if (mine()) self->OnFailedToShow(e);
-        });
-    });
-    ad->OnAdImpressionRecorded.Add([] { AdMainThread::Run([] { Log("App open ad recorded an impression."); }); });
-    ad->OnAdClicked.Add([] { AdMainThread::Run([] { Log("App open ad recorded a click."); }); });
-    ad->OnAdPaid.Add([](AdValue v) {
-        AdMainThread::Run([v] {
-            std::string line = "App open ad paid {0} {1}.";
-            line.replace(line.find("{0}"), 3, std::to_string(v.Value));
-            line.replace(line.find("{1}"), 3, v.CurrencyCode);
-            Log(line);
-            AdTrace::Record("paid", kNetwork, kFormat, Unit(), kPlacement,
-                            {{"valueMicros", std::int64_t{v.Value}}, {"currency", v.CurrencyCode}});
-            AdmobManager::Send_Revenu(v, "AppOpen");
-        });
-    });
 }
 
 void AppOpenAfterInter::OnOpened() {

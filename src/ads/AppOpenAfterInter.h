@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "ads/AdLoadCycle.h"
+#include "ads/AppOpenSlot.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
 #include "sdk/AdmobSdk.h"
@@ -70,13 +71,12 @@ private:
     void AddHook();
     void RemoveHook();
     void OnLoaded(std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error);
-    void Subscribe(const std::shared_ptr<sdk::FullScreenAd>& ad);
     void OnOpened();
     void OnClosed();
     void OnFailedToShow(const sdk::AdError& error);
 
     static engine::StaticHandle<AppOpenAfterInter> _instance;
-    std::shared_ptr<sdk::FullScreenAd> _appOpenAd;
+    AppOpenSlot _slot;   // the held ad, _appOpenAd
     AdLoadCycle _loads;  // with the counter _reLoadAppOpenDelay
     std::optional<double> _appOpenExpireTime;
     int _hookId = 0;               // the hook's subscription (0: not on the hook)

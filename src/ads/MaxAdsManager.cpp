@@ -328,7 +328,7 @@ void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
     } else {
         Log(" #Max Rewarded ad failed to display with error code: ");
         AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error.ToString()}});
-        _rewardedOnScreen = false;
+        _rewardGuard.Close();
         IsMaxRewardedRequsted() = false;
         LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
         AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
@@ -358,7 +358,7 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
 
 void MaxAdsManager::OnRewardedHidden() {
     IsInterstialAdPresent() = false;
-    _rewardedOnScreen = false;  // a reward that comes after this counts for nothing
+    _rewardGuard.Close();  // a reward that comes after this counts for nothing
     Log(" #Max Rewarded ad dismissed");
     AdTrace::Record("close", kNetwork, "rewarded", rewardedAdUnitId, "rewarded");
     IsMaxRewardedRequsted() = false;
@@ -371,14 +371,7 @@ void MaxAdsManager::OnRewardedHidden() {
 // The network may report a reward twice, or after the ad has closed: it counts once, while the
 // ad is on screen.
 void MaxAdsManager::OnRewardReceived() {
-    if (!_rewardedOnScreen || _rewardedGranted) {
-        Log(_rewardedOnScreen ? " #AD reward delivered again for the same ad: nothing more granted"
-                              : " #AD reward of an ad that has already closed: nothing granted");
-        AdTrace::Record("reward_ignored", kNetwork, "rewarded", rewardedAdUnitId, "",
-                        {{"reason", _rewardedOnScreen ? "again" : "after close"}});
-        return;
-    }
-    _rewardedGranted = true;
+    if (!_rewardGuard.Accept(AdRewardGuard::kCurrentShow, kNetwork, "rewarded", rewardedAdUnitId)) return;
     RaiseCounter(PrefKeys::RewardedAdsCount);
     AdTrace::Record("reward", kNetwork, "rewarded", rewardedAdUnitId, "");
     AdLinks::ActionVideo(true);
@@ -639,8 +632,7 @@ void MaxAdsManager::ShowRewardedAd() {
     if (IsMaxRewardedReady() && S::IsMaxRewardedAllow()) {
         IsInterstialAdPresent() = true;
         Log(" #MAX Rewarded rewarded");
-        _rewardedOnScreen = true;
-        _rewardedGranted = false;
+        _rewardGuard.Open();
         const std::string placement = PlayerPrefs::GetString(PrefKeys::RewardedAdPlacement, "default");
         AdTrace::Record("show", kNetwork, "rewarded", rewardedAdUnitId, placement);
         Sdk().ShowRewardedAd(rewardedAdUnitId, placement);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "ads/AdLoadCycle.h"
+#include "ads/AdRewardGuard.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
 #include "sdk/MaxSdk.h"
@@ -121,8 +122,7 @@ private:
     int _interFailCounter = 0;
     bool _isRewardedIntestitial = false;
     // The rewarded ad on screen: its reward counts once, and only until it closes.
-    bool _rewardedOnScreen = false;
-    bool _rewardedGranted = false;
+    AdRewardGuard _rewardGuard;
     // Listener ids on the network's events, removed when the manager goes.
     std::vector<std::function<void()>> _unsubscribe;
     bool _subscribed[3] = {false, false, false};  // interstitial, rewarded, banner

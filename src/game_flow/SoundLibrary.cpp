@@ -46,6 +46,10 @@ std::vector<SynthVoice> Recipe(GameSound s) {
         case GameSound::Alert:
             return {Voice(Wave::Square, 880, 880, 0.25f, 0.25f, 1.0f),
                     Voice(Wave::Square, 660, 660, 0.25f, 0.25f, 1.0f, 0.25f)};
+        case GameSound::Complete:
+            return {Voice(Wave::Triangle, 523, 523, 0.15f, 0.4f, 0.12f),
+                    Voice(Wave::Triangle, 659, 659, 0.15f, 0.4f, 0.12f, 0.12f),
+                    Voice(Wave::Triangle, 784, 784, 0.35f, 0.45f, 0.25f, 0.24f)};
         case GameSound::Music: {
             // A soft eight-note phrase, half a second a note, that loops without a seam.
             std::vector<SynthVoice> notes;
@@ -81,6 +85,8 @@ const char* SoundLibrary::Name(GameSound s) {
             return "meow";
         case GameSound::Alert:
             return "alert";
+        case GameSound::Complete:
+            return "complete";
         case GameSound::Music:
             return "music";
     }

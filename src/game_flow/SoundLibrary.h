@@ -4,11 +4,11 @@
 
 #include "platform/audio/AudioClip.h"
 
-enum class GameSound { Click, Pickup, Drop, Throw, Punch, Jump, Death, Glass, Meow, Alert, Music };
+enum class GameSound { Click, Pickup, Drop, Throw, Punch, Jump, Death, Glass, Meow, Alert, Complete, Music };
 
 struct SoundLibrary {
     static engine::AudioClipPtr Make(GameSound sound);
-    // "click", "pickup", "drop", "throw", "punch", "jump", "death", "glass", "meow", "alert", and "music" (an 8-s loop
-    // for the background).
+    // "click", "pickup", "drop", "throw", "punch", "jump", "death", "glass", "meow", "alert", "complete" (a rising
+    // three-note chime) and "music" (an 8-s loop for the background).
     static const char* Name(GameSound sound);
 };

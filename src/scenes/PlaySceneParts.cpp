@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "game_flow/PlayerPrefsHolder.h"
+#include "gameplay/AimReticle.h"
 #include "gameplay/CarData.h"
 #include "gameplay/CarEnterExitSystem.h"
 #include "gameplay/MissionHandler.h"
+#include "gameplay/MissionMarkers.h"
 #include "gameplay/MissionOfferTime.h"
 #include "gameplay/Pickables.h"
+#include "gameplay/PlayFeedback.h"
 #include "platform/character/CharacterInput.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,7 +21,10 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "scenes/SceneRigs.h"
@@ -130,6 +136,55 @@ engine::Prefab MissionPrefab(const MissionSetup& setup) {
     };
 }
 
+namespace {
+
+// A part of a beacon. Its colour is over-bright (above 1) on purpose: the renderer multiplies a
+// colour by the light that reaches it, and the beacon must read as a light even in the shade of
+// the house's ceilings.
+void BeaconPart(GameObject* parent, const char* name, const Vector3& at, const Vector3& size,
+                engine::PrimitiveType shape, const engine::Color& colour,
+                const engine::Quaternion& turn = engine::Quaternion::identity()) {
+    GameObject* part = Child(parent, name, at);
+    part->transform().SetLocalRotation(turn);
+    AddLook(part, size, shape)->sharedMaterial()->SetColor(colour);
+}
+
+// The mission's guidance on the screen and in the world; see MakeMissionHandler.
+void MakeMissionGuidance(const PlayScreen& screen) {
+    using engine::PrimitiveType;
+    // Over the next target: a gold diamond with a shaft of light above it.
+    GameObject* target = GameObject::Create("MissionTargetBeacon");
+    const engine::Color gold{2.6f, 2.0f, 0.25f, 1};
+    BeaconPart(target, "Diamond", {}, {0.26f, 0.26f, 0.26f}, PrimitiveType::Cube, gold,
+               engine::Quaternion::Euler(45, 0, 45));
+    BeaconPart(target, "Shaft", {0, 1.4f, 0}, {0.08f, 1.2f, 0.08f}, PrimitiveType::Cylinder, {2.6f, 2.2f, 0.5f, 0.5f});
+    // On the drop zone: a green disc on the floor under a wide column.
+    GameObject* drop = GameObject::Create("MissionDropBeacon");
+    BeaconPart(drop, "Disc", {0, -0.47f, 0}, {1.8f, 0.02f, 1.8f}, PrimitiveType::Cylinder, {0.5f, 2.6f, 0.9f, 0.8f});
+    BeaconPart(drop, "Column", {0, 1.0f, 0}, {1.2f, 1.5f, 1.2f}, PrimitiveType::Cylinder, {0.6f, 2.6f, 1.0f, 0.25f});
+    auto* markers = screen.canvas->AddComponent<MissionMarkers>();
+    markers->targetBeacon = target;
+    markers->dropBeacon = drop;
+    if (screen.edgeArrow) {
+        markers->edgeArrow = screen.edgeArrow->GetComponent<engine::RectTransform>();
+        markers->edgeArrowGlyph =
+            screen.edgeArrow->transform().Find("MissionArrowGlyph")->gameObject().GetComponent<engine::Text>();
+        markers->edgeArrowLabel =
+            screen.edgeArrow->transform().Find("MissionArrowText")->gameObject().GetComponent<engine::Text>();
+    }
+    auto* feedback = screen.canvas->AddComponent<PlayFeedback>();
+    feedback->objectiveCard = screen.objectiveCard;
+    if (screen.objectiveCard)
+        feedback->objectiveText =
+            screen.objectiveCard->transform().Find("ObjectiveText")->gameObject().GetComponent<engine::Text>();
+    if (screen.feedbackFlash) feedback->flash = screen.feedbackFlash->GetComponent<engine::Image>();
+    feedback->burst = GameObject::Create("BreakSparks")->AddComponent<engine::ParticleSystem>();
+    // On the canvas, since it hides the mark itself.
+    if (screen.aimMark) screen.canvas->AddComponent<AimReticle>()->mark = screen.aimMark->GetComponent<engine::Image>();
+}
+
+}  // namespace
+
 MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
                                    const std::vector<std::pair<std::string, MissionSetup>>& missions) {
     GameObject* go = GameObject::Create("MissionHandler");
@@ -157,6 +212,7 @@ MissionHandler* MakeMissionHandler(const PlayScreen& screen, GameObject* player,
     button(screen.missionPopup, "DeclineButton")->onClick.AddListener(h, &MissionHandler::DeclineMission);
     button(screen.completePanel, "ContinueButton")->onClick.AddListener(h, &MissionHandler::ContinueGame);
     button(screen.failPanel, "RestartButton")->onClick.AddListener(h, &MissionHandler::RestartMission);
+    MakeMissionGuidance(screen);
     return h;
 }
 

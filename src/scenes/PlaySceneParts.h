@@ -83,6 +83,10 @@ struct PlayScreen {
     engine::GameObject* exitRideButton = nullptr;  // shown while riding
     engine::GameObject* wastedPanel = nullptr;     // with "WastedContinueButton" and "WastedRestartButton"
     HitFeedback* hits = nullptr;  // the flash and line of a kick or a bite ("HitFlash", "KickText", "BiteText")
+    engine::GameObject* aimMark = nullptr;        // "AimMark", the grab ray's point at the centre
+    engine::GameObject* objectiveCard = nullptr;  // "ObjectiveCard" under the timer, with "ObjectiveText"
+    engine::GameObject* edgeArrow = nullptr;      // "MissionArrow", with "MissionArrowGlyph", "MissionArrowText"
+    engine::GameObject* feedbackFlash = nullptr;  // "FeedbackFlash", over the view on a break
 };
 PlayScreen MakePlayScreen();
 
@@ -153,7 +157,11 @@ struct MissionSetup {
 };
 engine::Prefab MissionPrefab(const MissionSetup& setup);
 
-// The handler with one offer per mission, bound to the screen's panels, moving `player`.
+// The handler with one offer per mission, bound to the screen's panels, moving `player`; with
+// the mission's guidance on the screen and in the world: the aim mark, the objective line and
+// the feedback of throws and breaks (PlayFeedback), and the beacons over the targets and the drop
+// zone with the arrow at the screen's edge (MissionMarkers, "MissionTargetBeacon" and
+// "MissionDropBeacon").
 MissionHandler* MakeMissionHandler(const PlayScreen& screen, engine::GameObject* player,
                                    const std::vector<std::pair<std::string, MissionSetup>>& missions);
 

@@ -62,6 +62,9 @@ PlayScreen MakePlayScreen() {
         s.hits->kickLine = line("KickText", "THE OLD MAN KICKED YOU!");
         s.hits->biteLine = line("BiteText", "THE CAT BIT YOU!");
     }
+    // A break's flash: warm and brief, under every control too.
+    s.feedbackFlash = MakePanel(s.canvas, "FeedbackFlash", false);
+    Look(s.feedbackFlash, {1, 0.9f, 0.6f, 0})->raycastTarget = false;
     // The hand's buttons sit under the right thumb, round and large.
     auto round = [](GameObject* parent, const std::string& name, const std::string& label, const engine::Color& colour,
                     const engine::Vector2& at, float size) {
@@ -108,6 +111,27 @@ PlayScreen MakePlayScreen() {
     Place(s.timerBG, Anchor::Top, {0, -30}, {320, 100});
     Look(s.timerBG, Palette::kPanel, 24);
     s.timerText = MakeText(s.timerBG, "TimerText", "", 56);
+    // What the running mission wants, under the timer.
+    s.objectiveCard = Child(s.canvas, "ObjectiveCard");
+    Place(s.objectiveCard, Anchor::Top, {0, -140}, {820, 70});
+    Look(s.objectiveCard, {0.08f, 0.09f, 0.12f, 0.75f}, 20)->raycastTarget = false;
+    MakeText(s.objectiveCard, "ObjectiveText", "", 40);
+    // Where the ray of the grab goes: a ring at the centre of the view, on foot only.
+    s.aimMark = Child(s.footControls, "AimMark");
+    Place(s.aimMark, Anchor::Center, {}, {26, 26});
+    Look(s.aimMark, {1, 1, 1, 0.55f}, 13)->raycastTarget = false;
+    // The way to a mission's target off the screen: a badge at the edge with an arrow and a name.
+    s.edgeArrow = Child(s.canvas, "MissionArrow");
+    Place(s.edgeArrow, Anchor::Center, {}, {190, 130});
+    Look(s.edgeArrow, {0.98f, 0.78f, 0.15f, 0.92f}, 30)->raycastTarget = false;
+    {
+        engine::Text* glyph = MakeText(s.edgeArrow, "MissionArrowGlyph", "\u2192", 64);
+        glyph->color = {0.1f, 0.08f, 0.02f, 1};
+        Place(&glyph->gameObject(), Anchor::Top, {0, -8}, {180, 70});
+        engine::Text* name = MakeText(s.edgeArrow, "MissionArrowText", "", 30);
+        name->color = {0.1f, 0.08f, 0.02f, 1};
+        Place(&name->gameObject(), Anchor::Bottom, {0, 8}, {180, 44});
+    }
 
     // Mission panels: a card in the middle of the screen with the text above its buttons.
     auto card = [&](const std::string& name, const engine::Vector2& size) {
@@ -172,9 +196,9 @@ PlayScreen MakePlayScreen() {
     Place(&wasted->gameObject(), Anchor::Top, {0, -60}, {840, 120});
     Place(Button(s.wastedPanel, "WastedContinueButton", "REVIVE (VIDEO)"), Anchor::Bottom, {-220, 60}, {380, 120});
     Place(Button(s.wastedPanel, "WastedRestartButton", "RESTART"), Anchor::Bottom, {220, 60}, {380, 120});
-    for (GameObject* hidden : {s.hintButton, s.adLabel, s.timerBG, s.missionPopup, s.completePanel, s.failPanel,
-                               s.enterCarButton, s.exitCarButton, s.carControls, s.pausePanel, s.climbButton,
-                               s.interactButton, s.exitRideButton, s.wastedPanel})
+    for (GameObject* hidden : {s.objectiveCard, s.edgeArrow, s.hintButton, s.adLabel, s.timerBG, s.missionPopup,
+                               s.completePanel, s.failPanel, s.enterCarButton, s.exitCarButton, s.carControls,
+                               s.pausePanel, s.climbButton, s.interactButton, s.exitRideButton, s.wastedPanel})
         hidden->SetActive(false);
     return s;
 }

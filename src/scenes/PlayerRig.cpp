@@ -134,6 +134,9 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     // The camera keeps out of the house's solid parts: floors, walls, furniture and cars, not the
     // characters walking about nor the objects lying around.
     rig.follow->obstacleLayers = engine::LayerMask::GetMask({"Default", "Climbable", "Window"});
+    // Looking down on the floor ahead, so the grab ray from the centre of the view meets the
+    // things lying about two to three metres in front of the player rather than passing over them.
+    rig.follow->SetOrbit(0, 30);
 
     rig.pathDrawer = GameObject::Create("PathDrawer");
     rig.pathDrawer->AddComponent<engine::LineRenderer>();

@@ -69,6 +69,7 @@ GameObject* MakeSoundRig() {
     clips->_death = SoundLibrary::Make(GameSound::Death);
     clips->_glassBrake = SoundLibrary::Make(GameSound::Glass);
     clips->_Hurt = SoundLibrary::Make(GameSound::Punch);
+    clips->_miniGameComplete = SoundLibrary::Make(GameSound::Complete);
     return rig;
 }
 

@@ -135,8 +135,8 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     // characters walking about nor the objects lying around.
     rig.follow->obstacleLayers = engine::LayerMask::GetMask({"Default", "Climbable", "Window"});
     // Looking down on the floor ahead, so the grab ray from the centre of the view meets the
-    // things lying about two to three metres in front of the player rather than passing over them.
-    rig.follow->SetOrbit(0, 30);
+    // things lying about three metres in front of the player rather than passing over them.
+    rig.follow->SetOrbit(0, 25);
 
     rig.pathDrawer = GameObject::Create("PathDrawer");
     rig.pathDrawer->AddComponent<engine::LineRenderer>();

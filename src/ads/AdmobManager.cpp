@@ -38,34 +38,36 @@ StaticHandle<AdmobManager> AdmobManager::_instance;
 
 AdmobManager* AdmobManager::Instance() { return _instance.GetOrCreate("AdmobManager"); }
 
-std::string& AdmobManager::AppId() { return Shared().appId; }
-std::string& AdmobManager::InterstitialID() { return Shared().interstitialId; }
-std::string& AdmobManager::StaticInterstitialID() { return Shared().staticInterstitialId; }
-std::string& AdmobManager::RewardedInterID() { return Shared().rewardedInterId; }
-std::string& AdmobManager::RewardedAdID() { return Shared().rewardedAdId; }
-std::string& AdmobManager::AppOpenID() { return Shared().appOpenId; }
-std::string& AdmobManager::AdmobAppOpenAfterInterId() { return Shared().appOpenAfterInterId; }
-std::string& AdmobManager::BannerID() { return Shared().bannerId; }
-std::string& AdmobManager::BigBannerId() { return Shared().bigBannerId; }
-bool& AdmobManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
-bool& AdmobManager::IsRewardedInterstitial() { return Shared().isRewardedInterstitial; }
-bool& AdmobManager::AdmobInitialzed() { return Shared().admobInitialzed; }
-bool& AdmobManager::IsSdkInitWithDelay() { return Shared().isSdkInitWithDelay; }
-bool& AdmobManager::IsBigRectBannerHideCall() { return Shared().isBigRectBannerHideCall; }
-BannerPosition& AdmobManager::SmallBannerPosition() { return Shared().smallBannerPosition; }
-BannerSize& AdmobManager::SmallBannerSize() { return Shared().smallBannerSize; }
-BannerPosition& AdmobManager::BigBannerPosition() { return Shared().bigBannerPosition; }
-bool& AdmobManager::IsAdmobBannerRequested() { return Shared().bannerRequested; }
-bool& AdmobManager::IsAdmobBannerLoaded() { return Shared().bannerLoaded; }
-bool& AdmobManager::IsBigBannerRequested() { return Shared().bigBannerRequested; }
-bool& AdmobManager::IsBigBannerLoaded() { return Shared().bigBannerLoaded; }
-int& AdmobManager::_maxBannerShowCounter() { return Shared().maxBannerShowCounter; }
+const std::string& AdmobManager::AppId() { return Shared().appId; }
+const std::string& AdmobManager::InterstitialID() { return Shared().interstitialId; }
+const std::string& AdmobManager::StaticInterstitialID() { return Shared().staticInterstitialId; }
+const std::string& AdmobManager::RewardedInterID() { return Shared().rewardedInterId; }
+const std::string& AdmobManager::RewardedAdID() { return Shared().rewardedAdId; }
+const std::string& AdmobManager::AppOpenID() { return Shared().appOpenId; }
+const std::string& AdmobManager::AdmobAppOpenAfterInterId() { return Shared().appOpenAfterInterId; }
+const std::string& AdmobManager::BannerID() { return Shared().bannerId; }
+const std::string& AdmobManager::BigBannerId() { return Shared().bigBannerId; }
+bool AdmobManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
+void AdmobManager::SetIsInterstialAdPresent(bool v) { Shared().isInterstialAdPresent = v; }
+bool AdmobManager::IsRewardedInterstitial() { return Shared().isRewardedInterstitial; }
+bool AdmobManager::AdmobInitialzed() { return Shared().admobInitialzed; }
+bool AdmobManager::IsSdkInitWithDelay() { return Shared().isSdkInitWithDelay; }
+bool AdmobManager::IsBigRectBannerHideCall() { return Shared().isBigRectBannerHideCall; }
+void AdmobManager::SetIsBigRectBannerHideCall(bool v) { Shared().isBigRectBannerHideCall = v; }
+BannerPosition AdmobManager::SmallBannerPosition() { return Shared().smallBannerPosition; }
+BannerSize AdmobManager::SmallBannerSize() { return Shared().smallBannerSize; }
+BannerPosition AdmobManager::BigBannerPosition() { return Shared().bigBannerPosition; }
+bool AdmobManager::IsAdmobBannerRequested() { return Shared().bannerRequested; }
+bool AdmobManager::IsAdmobBannerLoaded() { return Shared().bannerLoaded; }
+bool AdmobManager::IsBigBannerRequested() { return Shared().bigBannerRequested; }
+bool AdmobManager::IsBigBannerLoaded() { return Shared().bigBannerLoaded; }
+int AdmobManager::_maxBannerShowCounter() { return Shared().maxBannerShowCounter; }
 std::shared_ptr<BannerView> AdmobManager::bannerView() { return Shared().bannerView; }
 std::shared_ptr<BannerView> AdmobManager::bigBannerView() { return Shared().bigBannerView; }
-bool& AdmobManager::IsAdmobInterstitialRequested() { return Shared().requested[0]; }
-bool& AdmobManager::IsAdmobStaticInterstitialRequested() { return Shared().requested[1]; }
-bool& AdmobManager::IsAdmobRewardedInterstitialRequested() { return Shared().requested[2]; }
-bool& AdmobManager::IsAdmobRewardedRequested() { return Shared().requested[3]; }
+bool AdmobManager::IsAdmobInterstitialRequested() { return Shared().requested[0]; }
+bool AdmobManager::IsAdmobStaticInterstitialRequested() { return Shared().requested[1]; }
+bool AdmobManager::IsAdmobRewardedInterstitialRequested() { return Shared().requested[2]; }
+bool AdmobManager::IsAdmobRewardedRequested() { return Shared().requested[3]; }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -82,28 +84,28 @@ void AdmobManager::Awake() {
         if (field.empty()) field = fallback;
         return field;
     };
-    AppId() = pick(adAppId, b.appId);
-    InterstitialID() = pick(adMobInter, b.units.interstitial);
-    StaticInterstitialID() = pick(admobStaticInterId, b.units.staticInterstitial);
-    RewardedInterID() = pick(admobRewardedInterId, b.units.rewardedInterstitial);
-    RewardedAdID() = pick(adMobRewarded, b.units.rewarded);
-    AppOpenID() = pick(admobAppOpenID, b.units.appOpen);
-    AdmobAppOpenAfterInterId() = pick(admobAppOpenAfterInterId, b.units.appOpenAfterInter);
-    BannerID() = pick(adMobBanner, b.units.banner);
-    BigBannerId() = pick(bigBannerIds, b.units.bigBanner);
-    SmallBannerPosition() = smallBannerPosition;
-    SmallBannerSize() = smallBannerSize;
-    BigBannerPosition() = bigBannerPosition;
+    Shared().appId = pick(adAppId, b.appId);
+    Shared().interstitialId = pick(adMobInter, b.units.interstitial);
+    Shared().staticInterstitialId = pick(admobStaticInterId, b.units.staticInterstitial);
+    Shared().rewardedInterId = pick(admobRewardedInterId, b.units.rewardedInterstitial);
+    Shared().rewardedAdId = pick(adMobRewarded, b.units.rewarded);
+    Shared().appOpenId = pick(admobAppOpenID, b.units.appOpen);
+    Shared().appOpenAfterInterId = pick(admobAppOpenAfterInterId, b.units.appOpenAfterInter);
+    Shared().bannerId = pick(adMobBanner, b.units.banner);
+    Shared().bigBannerId = pick(bigBannerIds, b.units.bigBanner);
+    Shared().smallBannerPosition = smallBannerPosition;
+    Shared().smallBannerSize = smallBannerSize;
+    Shared().bigBannerPosition = bigBannerPosition;
     if (isTestAds) {
         const AdmobUnits& t = b.testUnits;
-        BannerID() = t.banner;
-        BigBannerId() = t.bigBanner;
-        InterstitialID() = t.interstitial;
-        StaticInterstitialID() = t.interstitial;
-        AppOpenID() = t.appOpen;
-        AdmobAppOpenAfterInterId() = t.appOpenAfterInter;
-        RewardedAdID() = t.rewarded;
-        RewardedInterID() = t.rewardedInterstitial;
+        Shared().bannerId = t.banner;
+        Shared().bigBannerId = t.bigBanner;
+        Shared().interstitialId = t.interstitial;
+        Shared().staticInterstitialId = t.interstitial;
+        Shared().appOpenId = t.appOpen;
+        Shared().appOpenAfterInterId = t.appOpenAfterInter;
+        Shared().rewardedAdId = t.rewarded;
+        Shared().rewardedInterId = t.rewardedInterstitial;
     }
     RegisterMethod("LoadAdmobInterstitial", &AdmobManager::LoadAdmobInterstitial);
     RegisterMethod("LoadAdmobStaticInterstitial", &AdmobManager::LoadAdmobStaticInterstitial);
@@ -123,7 +125,7 @@ void AdmobManager::Start() {
 
 Routine AdmobManager::StartTimer() {
     co_await WaitForSeconds(10.0f);
-    IsSdkInitWithDelay() = true;
+    Shared().isSdkInitWithDelay = true;
     Initializer();
 }
 
@@ -147,7 +149,7 @@ void AdmobManager::Initializer() {
 
 void AdmobManager::HandleInitCompleteAction(const InitializationStatus&) {
     Log("ADMOB Initialization complete");
-    AdmobInitialzed() = true;
+    Shared().admobInitialzed = true;
     Ref<AdmobManager> self(this);
     Queue([self] {
         if (self) self->LoadAdmobAds();
@@ -352,14 +354,14 @@ void AdmobManager::OnClosed(Kind k) {
     s.rewardGuards[i].Close();  // a reward that comes after this counts for nothing
     if (grants) {
         AdLinks::ActionVideo(true);
-        IsRewardedInterstitial() = false;
+        Shared().isRewardedInterstitial = false;
     }
     if (k == Kind::Rewarded || k == Kind::RewardedInter)
         AdRequests::EndOnClose(AdOutcome::Closed, AdReason::ClosedBeforeReward);
     else
         AdRequests::EndOnClose(AdOutcome::Shown, AdReason::Watched);
     s.requested[i] = false;
-    IsInterstialAdPresent() = false;
+    Shared().isInterstialAdPresent = false;
     Invoke(f.reloadName, 1.0f);
     ResetAdBreaks();
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
@@ -376,9 +378,9 @@ void AdmobManager::OnFailedToOpen(Kind k, const AdError& error) {
     AdTrace::Record("show_failed", kNetwork, f.trace, UnitOf(i), "", {{"error", error.GetMessage()}});
     s.rewardGuards[i].Close();
     // The ad did not open, so the reward it stood in for is not owed by a later interstitial.
-    if (k == Kind::Interstitial || k == Kind::Static) IsRewardedInterstitial() = false;
+    if (k == Kind::Interstitial || k == Kind::Static) Shared().isRewardedInterstitial = false;
     s.requested[i] = false;
-    IsInterstialAdPresent() = false;
+    Shared().isInterstialAdPresent = false;
     Invoke(f.reloadName, 1.0f);
     AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
 }
@@ -425,14 +427,14 @@ void AdmobManager::ShowInterstitial(bool IsRewarded) {
         AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
-    IsRewardedInterstitial() = IsRewarded;
+    Shared().isRewardedInterstitial = IsRewarded;
     if (!IsInterstitialReady()) {
-        IsRewardedInterstitial() = false;  // nothing opens, so no later close may grant it
+        Shared().isRewardedInterstitial = false;  // nothing opens, so no later close may grant it
         AdRequests::NotTried(kNetwork, kFormats[0].trace, AdOutcome::NoFill);
         AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
         return;
     }
-    IsInterstialAdPresent() = true;
+    Shared().isInterstialAdPresent = true;
     AdTrace::Record("show", kNetwork, kFormats[0].trace, UnitOf(0), IsRewarded ? "rewarded" : "");
     Shared().ads[0]->Show();
 }
@@ -444,16 +446,16 @@ void AdmobManager::ShowStaticInterstitial(bool isRewarded) {
         AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
-    IsRewardedInterstitial() = isRewarded;
+    Shared().isRewardedInterstitial = isRewarded;
     if (!IsStaticInterstitialReady()) {
         AdRequests::NotTried(kNetwork, kFormats[1].trace, AdOutcome::NoFill);
         AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
         if (isRewarded) Notice();
-        IsRewardedInterstitial() = false;  // nothing opens, so no later close may grant it
+        Shared().isRewardedInterstitial = false;  // nothing opens, so no later close may grant it
         Instance()->LoadAdmobStaticInterstitial();
         return;
     }
-    IsInterstialAdPresent() = true;
+    Shared().isInterstialAdPresent = true;
     AdTrace::Record("show", kNetwork, kFormats[1].trace, UnitOf(1), isRewarded ? "rewarded" : "");
     Shared().ads[1]->Show();
     Log(" <color=green> #AD Showing Static Inter </color>");
@@ -462,7 +464,7 @@ void AdmobManager::ShowStaticInterstitial(bool isRewarded) {
 void AdmobManager::ShowRewardedFormat(Kind k) {
     const int i = static_cast<int>(k);
     AdmobShared& s = Shared();
-    IsInterstialAdPresent() = true;
+    Shared().isInterstialAdPresent = true;
     const std::uint64_t id = s.rewardGuards[i].Open();
     AdTrace::Record("show", kNetwork, kFormats[i].trace, UnitOf(i), "rewarded");
     s.ads[i]->Show([k, id](AdReward r) { OnMain([k, id, r] { Reward(k, id, r); }); });

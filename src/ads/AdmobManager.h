@@ -69,44 +69,47 @@ public:
     static AdmobManager* Instance();
 
     // Effective units, copied from the settings at wake.
-    static std::string& AppId();
-    static std::string& InterstitialID();
-    static std::string& StaticInterstitialID();
-    static std::string& RewardedInterID();
-    static std::string& RewardedAdID();
-    static std::string& AppOpenID();
-    static std::string& AdmobAppOpenAfterInterId();
-    static std::string& BannerID();
-    static std::string& BigBannerId();
-    static BannerPosition& SmallBannerPosition();
-    static BannerSize& SmallBannerSize();
-    static BannerPosition& BigBannerPosition();
+    static const std::string& AppId();
+    static const std::string& InterstitialID();
+    static const std::string& StaticInterstitialID();
+    static const std::string& RewardedInterID();
+    static const std::string& RewardedAdID();
+    static const std::string& AppOpenID();
+    static const std::string& AdmobAppOpenAfterInterId();
+    static const std::string& BannerID();
+    static const std::string& BigBannerId();
+    static BannerPosition SmallBannerPosition();
+    static BannerSize SmallBannerSize();
+    static BannerPosition BigBannerPosition();
     // Small banner: a request in flight or loaded; loaded. The same for the big banner.
-    static bool& IsAdmobBannerRequested();
-    static bool& IsAdmobBannerLoaded();
-    static bool& IsBigBannerRequested();
-    static bool& IsBigBannerLoaded();
+    static bool IsAdmobBannerRequested();
+    static bool IsAdmobBannerLoaded();
+    static bool IsBigBannerRequested();
+    static bool IsBigBannerLoaded();
     // Consecutive ShowBanner calls that found no loaded small banner of this network.
-    static int& _maxBannerShowCounter();
+    static int _maxBannerShowCounter();
     // The banner views, empty until requested.
     static std::shared_ptr<sdk::BannerView> bannerView();
     static std::shared_ptr<sdk::BannerView> bigBannerView();
 
-    // True from showing a full-screen ad until it closes or fails to show.
-    static bool& IsInterstialAdPresent();
+    // True from showing a full-screen ad until it closes or fails to show. The shared state below
+    // is written by this manager alone; the two setters stand in for its show (tests).
+    static bool IsInterstialAdPresent();
+    static void SetIsInterstialAdPresent(bool v);
     // The interstitial being shown stands in for a rewarded video: its close grants the reward.
-    static bool& IsRewardedInterstitial();
+    static bool IsRewardedInterstitial();
     // Initialisation of the network has completed.
-    static bool& AdmobInitialzed();
+    static bool AdmobInitialzed();
     // True once the manager's 10-s start timer (game time) has fired.
-    static bool& IsSdkInitWithDelay();
+    static bool IsSdkInitWithDelay();
     // True when the last big-banner call was a hide.
-    static bool& IsBigRectBannerHideCall();
+    static bool IsBigRectBannerHideCall();
+    static void SetIsBigRectBannerHideCall(bool v);
     // A load was issued and that ad has not yet failed to load, closed or failed to show.
-    static bool& IsAdmobInterstitialRequested();
-    static bool& IsAdmobStaticInterstitialRequested();
-    static bool& IsAdmobRewardedInterstitialRequested();
-    static bool& IsAdmobRewardedRequested();
+    static bool IsAdmobInterstitialRequested();
+    static bool IsAdmobStaticInterstitialRequested();
+    static bool IsAdmobRewardedInterstitialRequested();
+    static bool IsAdmobRewardedRequested();
 
     void Initializer();
     void HandleInitCompleteAction(const sdk::InitializationStatus& initstatus);

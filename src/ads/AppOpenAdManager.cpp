@@ -108,7 +108,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     DebugLogs(" AppOpen calling >>OOOO...");
     if (AdmobManager::IsInterstialAdPresent() || MaxAdsManager::IsInterstialAdPresent()) return;
     if (AppOpenAfterInter::IsAppOpenCalled()) {
-        AppOpenAfterInter::IsAppOpenCalled() = false;
+        AppOpenAfterInter::SetIsAppOpenCalled(false);
         return;
     }
     DebugLogs(" AppOpen Showing ");

@@ -48,9 +48,10 @@ AppOpenAfterInter::AppOpenAfterInter() : _slot(kPlacement, true), _loads(kNetwor
 
 AppOpenAfterInter* AppOpenAfterInter::Instance() { return _instance.GetOrCreate("AppOpenAfterInter"); }
 
-bool& AppOpenAfterInter::IsAppOpenCalled() { return Shared().isAppOpenCalled; }
-bool& AppOpenAfterInter::IsAppOpenRequested() { return Shared().isAppOpenRequested; }
-bool& AppOpenAfterInter::IsAppOpenShowed() { return Shared().isAppOpenShowed; }
+bool AppOpenAfterInter::IsAppOpenCalled() { return Shared().isAppOpenCalled; }
+void AppOpenAfterInter::SetIsAppOpenCalled(bool v) { Shared().isAppOpenCalled = v; }
+bool AppOpenAfterInter::IsAppOpenRequested() { return Shared().isAppOpenRequested; }
+bool AppOpenAfterInter::IsAppOpenShowed() { return Shared().isAppOpenShowed; }
 bool AppOpenAfterInter::IsAppOpenOnScreen() { return Shared().isAppOpenOnScreen; }
 
 // ---------------------------------------------------------------- lifecycle
@@ -67,8 +68,8 @@ Routine AppOpenAfterInter::StartUp() {
     co_await WaitForSecondsRealtime(10.0f);
     _registeredOnce = true;
     AddHook();
-    IsAppOpenRequested() = false;
-    IsAppOpenShowed() = false;
+    Shared().isAppOpenRequested = false;
+    Shared().isAppOpenShowed = false;
     AdCallController::ShowBanner();
     RunAfterDelay([this] { LoadAdAppOpen(); }, 1.0f);
 }
@@ -119,7 +120,7 @@ void AppOpenAfterInter::LoadAdAppOpen() {
     if (IsAppOpenRequested()) return;
     _slot.Drop();
     Log(" #AD AppOpen Loading...");
-    IsAppOpenRequested() = true;
+    Shared().isAppOpenRequested = true;
     _loads.Started(Unit());
     Ref<AppOpenAfterInter> self(this);
     _slot.Load(Unit(), [self](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
@@ -147,7 +148,7 @@ void AppOpenAfterInter::OnLoaded(std::shared_ptr<FullScreenAd> ad, std::optional
         return;
     }
     FirebaseEvent("Admob_ApOpen_Fail");
-    IsAppOpenRequested() = false;
+    Shared().isAppOpenRequested = false;
     const std::string reason = error ? error->GetMessage() : "no ad";
     Log(" #AD App open ad failed to load with error: " + reason);
     const float delay = *_loads.Failed(Unit(), reason);
@@ -181,7 +182,7 @@ void AppOpenAfterInter::ShowAppOpenAd() {
     // A refused or expired ad stays held (and its load flag set), so this placement stays quiet.
     if (!IsAppOpenAdAvailable()) return;
     if (IsAppOpenCalled()) return;
-    IsAppOpenCalled() = true;
+    Shared().isAppOpenCalled = true;
     Shared().isAppOpenOnScreen = true;
     _slot.Show();
     Log(" #AD Showing app open ad.");
@@ -192,7 +193,7 @@ void AppOpenAfterInter::ShowAppOpenAd() {
 void AppOpenAfterInter::OnOpened() {
     Log("App open ad opened.");
     AdTrace::Record("open", kNetwork, kFormat, Unit(), kPlacement);
-    IsAppOpenShowed() = true;
+    Shared().isAppOpenShowed = true;
     AdCallController::HideBanner();
     AdmobManager::HideBigRectBanner();
 }
@@ -200,9 +201,9 @@ void AppOpenAfterInter::OnOpened() {
 void AppOpenAfterInter::OnClosed() {
     Log("App open ad closed.");
     AdTrace::Record("close", kNetwork, kFormat, Unit(), kPlacement);
-    IsAppOpenRequested() = false;
-    IsAppOpenShowed() = false;
-    IsAppOpenCalled() = false;
+    Shared().isAppOpenRequested = false;
+    Shared().isAppOpenShowed = false;
+    Shared().isAppOpenCalled = false;
     Shared().isAppOpenOnScreen = false;
     Ref<AppOpenAfterInter> self(this);
     AdMainThread::Queue([self] {
@@ -215,9 +216,9 @@ void AppOpenAfterInter::OnClosed() {
 
 void AppOpenAfterInter::OnFailedToShow(const AdError& error) {
     AdTrace::Record("show_failed", kNetwork, kFormat, Unit(), kPlacement, {{"error", error.GetMessage()}});
-    IsAppOpenRequested() = false;
-    IsAppOpenShowed() = false;
-    IsAppOpenCalled() = false;
+    Shared().isAppOpenRequested = false;
+    Shared().isAppOpenShowed = false;
+    Shared().isAppOpenCalled = false;
     Shared().isAppOpenOnScreen = false;
     Log("App open ad failed to show with error: " + error.GetMessage());
     AdCallController::ShowBanner();

@@ -31,12 +31,13 @@ public:
     static AppOpenAfterInter* Instance();
 
     // True from showing its app-open ad until that ad closes or fails to show; the next ordinary
-    // app-open attempt that finds it set clears it instead of showing.
-    static bool& IsAppOpenCalled();
+    // app-open attempt that finds it set clears it (SetIsAppOpenCalled) instead of showing.
+    static bool IsAppOpenCalled();
+    static void SetIsAppOpenCalled(bool v);
     // A load is in flight, or a loaded ad is held and has not closed yet: blocks further loads.
-    static bool& IsAppOpenRequested();
+    static bool IsAppOpenRequested();
     // Between the ad's opened and closed events.
-    static bool& IsAppOpenShowed();
+    static bool IsAppOpenShowed();
     // From the show call until the ad closes or fails to show (IsAppOpenCalled may be cleared
     // earlier by the resume-time placement; this is not).
     static bool IsAppOpenOnScreen();

@@ -100,11 +100,12 @@ MaxAdsManager::MaxAdsManager()
 
 MaxAdsManager* MaxAdsManager::Instance() { return _instance.GetOrCreate("MaxAdsManager"); }
 
-bool& MaxAdsManager::_maxInitialized() { return Shared().maxInitialized; }
-bool& MaxAdsManager::IsMaxInterstitialRequsted() { return Shared().interRequested; }
-bool& MaxAdsManager::IsMaxRewardedRequsted() { return Shared().rewardedRequested; }
-bool& MaxAdsManager::IsMaxBannerRequested() { return Shared().bannerRequested; }
-bool& MaxAdsManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
+bool MaxAdsManager::_maxInitialized() { return Shared().maxInitialized; }
+bool MaxAdsManager::IsMaxInterstitialRequsted() { return Shared().interRequested; }
+bool MaxAdsManager::IsMaxRewardedRequsted() { return Shared().rewardedRequested; }
+bool MaxAdsManager::IsMaxBannerRequested() { return Shared().bannerRequested; }
+bool MaxAdsManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
+void MaxAdsManager::SetIsInterstialAdPresent(bool v) { Shared().isInterstialAdPresent = v; }
 
 void MaxAdsManager::Awake() {
     _instance.RegisterNewestWins(this);
@@ -156,7 +157,7 @@ void MaxAdsManager::Max_Intitialize() {
 void MaxAdsManager::OnSdkInitialized() {
     if (_maxInitialized()) return;  // a second report of the same start
     Log("Max Init Successfully");
-    _maxInitialized() = true;
+    Shared().maxInitialized = true;
     if (isTestEnable) Sdk().ShowMediationDebugger();
     // The full-screen callbacks are heard whatever the switches say now: a format switched off at
     // start still loads later (the third-request rule, a switch turned on), and an ad shown unheard
@@ -184,7 +185,7 @@ void MaxAdsManager::LoadLater(void (MaxAdsManager::*load)(), float delay, AdTime
 // From the third interstitial request on, a fresh interstitial is asked for each time.
 void MaxAdsManager::CountInterstitialRequest() {
     if (++_interFailCounter < 3) return;
-    IsMaxInterstitialRequsted() = false;
+    Shared().interRequested = false;
     LoadLater(&MaxAdsManager::LoadInterstitial, 1.0f);
 }
 
@@ -244,7 +245,7 @@ void MaxAdsManager::InitializeInterstitialAds() {
 
 void MaxAdsManager::LoadInterstitial() {
     if (IsMaxInterstitialRequsted()) return;
-    IsMaxInterstitialRequsted() = true;
+    Shared().interRequested = true;
     Log(" #Max Interstitial loading...");
     _interLoads.Started(interstitialAdUnitId);
     Sdk().LoadInterstitial(interstitialAdUnitId);
@@ -265,7 +266,7 @@ void MaxAdsManager::LoadRewardedAd() {
         return;
     }
     if (IsMaxRewardedRequsted()) return;
-    IsMaxRewardedRequsted() = true;
+    Shared().rewardedRequested = true;
     Log(" #Max Rewarded ad loading...");
     _rewardedLoads.Started(rewardedAdUnitId);
     Sdk().LoadRewardedAd(rewardedAdUnitId);
@@ -287,10 +288,10 @@ void MaxAdsManager::OnLoadFailed(Format f, const MaxErrorInfo& error) {
     const bool inter = f == Format::Interstitial;
     if (inter) {
         Log(" #Max Interstitial failed to load with error code: " + error.ToString());
-        IsMaxInterstitialRequsted() = false;
+        Shared().interRequested = false;
     } else {
         QueueEvent("Max_Reward_Fail");
-        IsMaxRewardedRequsted() = false;
+        Shared().rewardedRequested = false;
         Log(" #Max Rewarded ad failed to load with error code: " + error.ToString());
     }
     AdLoadCycle& loads = inter ? _interLoads : _rewardedLoads;
@@ -313,14 +314,14 @@ void MaxAdsManager::OnDisplayed(Format f, const MaxAdInfo& info) {
 }
 
 void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
-    IsInterstialAdPresent() = false;
+    Shared().isInterstialAdPresent = false;
     if (f == Format::Interstitial) {
         // The game's own scale goes back to 1; freezes that panels hold stay in force.
         Time::SetTimeScale(1.0f);
         Log(" #Max Interstitial failed to display with error code: " + error.ToString());
         AdTrace::Record("show_failed", kNetwork, "interstitial", interstitialAdUnitId, "",
                         {{"error", error.ToString()}});
-        IsMaxInterstitialRequsted() = false;
+        Shared().interRequested = false;
         // The ad did not open, so no later interstitial owes the reward it stood in for.
         _isRewardedIntestitial = false;
         LoadLater(&MaxAdsManager::LoadInterstitial, 2.0f);
@@ -329,21 +330,21 @@ void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
         Log(" #Max Rewarded ad failed to display with error code: ");
         AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error.ToString()}});
         _rewardGuard.Close();
-        IsMaxRewardedRequsted() = false;
+        Shared().rewardedRequested = false;
         LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
         AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
     }
 }
 
 void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
-    IsInterstialAdPresent() = false;
+    Shared().isInterstialAdPresent = false;
     Time::SetTimeScale(1.0f);  // the game's own scale; panels' freezes stay in force
     ResetAdBreaks();
     Log(" #Max Interstitial dismissed");
     const bool rewarded = _isRewardedIntestitial;
     AdTrace::Record("close", kNetwork, "interstitial", interstitialAdUnitId, rewarded ? "rewarded" : "",
                     {{"servedBy", info.NetworkName}});
-    IsMaxInterstitialRequsted() = false;
+    Shared().interRequested = false;
     LoadLater(&MaxAdsManager::LoadInterstitial, 1.0f);
     RaiseCounter(PrefKeys::InterstitialAdsCount);
     if (rewarded) {
@@ -357,11 +358,11 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
 }
 
 void MaxAdsManager::OnRewardedHidden() {
-    IsInterstialAdPresent() = false;
+    Shared().isInterstialAdPresent = false;
     _rewardGuard.Close();  // a reward that comes after this counts for nothing
     Log(" #Max Rewarded ad dismissed");
     AdTrace::Record("close", kNetwork, "rewarded", rewardedAdUnitId, "rewarded");
-    IsMaxRewardedRequsted() = false;
+    Shared().rewardedRequested = false;
     LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
     AdRequests::EndOnClose(AdOutcome::Closed, AdReason::ClosedBeforeReward);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
@@ -419,7 +420,7 @@ void MaxAdsManager::InitializeBannerAds() {
     sdk.CreateBanner(bannerAdUnitId, maxBannerPosition);
     sdk.SetBannerExtraParameter(bannerAdUnitId, "adaptive_banner", "true");
     sdk.SetBannerBackgroundColor(bannerAdUnitId, MaxColor{0, 0, 0, 1});
-    IsMaxBannerRequested() = true;
+    Shared().bannerRequested = true;
     _bannerLoads.Started(bannerAdUnitId);
 }
 
@@ -446,7 +447,7 @@ void MaxAdsManager::OnBannerLoaded() {
 
 void MaxAdsManager::OnBannerLoadFailed(const MaxErrorInfo& error) {
     QueueEvent("Max_Baner_Fail");
-    IsMaxBannerRequested() = false;
+    Shared().bannerRequested = false;
     const float delay = *_bannerLoads.Failed(bannerAdUnitId, error.ToString());
     LoadLater(&MaxAdsManager::InitializeBannerAds, delay, _bannerLoads.retry()->policy().timeBase);
     AdmobManager::ShowBanner();
@@ -499,7 +500,7 @@ void MaxAdsManager::ShowInterstitial() {
     TriedMaxInterstitial(self->IsMaxInterstitialReady());
     if (self->IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
         ResetAdBreaks();
-        IsInterstialAdPresent() = true;
+        Shared().isInterstialAdPresent = true;
         placement = "Max Inter Called";
         AdTrace::Record("show", kNetwork, "interstitial", self->interstitialAdUnitId, "");
         Sdk().ShowInterstitial(self->interstitialAdUnitId, placement);
@@ -576,7 +577,7 @@ void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
     TriedMaxInterstitial(IsMaxInterstitialReady());
     if (IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
         ResetAdBreaks();
-        IsInterstialAdPresent() = true;
+        Shared().isInterstialAdPresent = true;
         AdTrace::Record("show", kNetwork, "interstitial", interstitialAdUnitId,
                         isRewardedInterstitial ? "rewarded" : "");
         Sdk().ShowInterstitial(interstitialAdUnitId, "Max Interstitial Ad Called");
@@ -630,7 +631,7 @@ void MaxAdsManager::ShowRewardedAd() {
     else if (!IsMaxRewardedReady())
         NotReady(kNetwork, "rewarded");
     if (IsMaxRewardedReady() && S::IsMaxRewardedAllow()) {
-        IsInterstialAdPresent() = true;
+        Shared().isInterstialAdPresent = true;
         Log(" #MAX Rewarded rewarded");
         _rewardGuard.Open();
         const std::string placement = PlayerPrefs::GetString(PrefKeys::RewardedAdPlacement, "default");

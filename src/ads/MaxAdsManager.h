@@ -43,14 +43,16 @@ public:
     // The registered manager, else one found, else a new persistent "MaxAdsManager".
     static MaxAdsManager* Instance();
     // The network reported its initialisation.
-    static bool& _maxInitialized();
+    static bool _maxInitialized();
     // A load was issued and the ad has not yet failed to load, closed or failed to show.
-    static bool& IsMaxInterstitialRequsted();
-    static bool& IsMaxRewardedRequsted();
+    static bool IsMaxInterstitialRequsted();
+    static bool IsMaxRewardedRequsted();
     // The banner was created and has not failed.
-    static bool& IsMaxBannerRequested();
-    // True from showing a full-screen ad until it closes or fails to show.
-    static bool& IsInterstialAdPresent();
+    static bool IsMaxBannerRequested();
+    // True from showing a full-screen ad until it closes or fails to show. Written by this manager
+    // alone; the setter stands in for its show (tests).
+    static bool IsInterstialAdPresent();
+    static void SetIsInterstialAdPresent(bool v);
 
     void Max_Intitialize();
     // Runs `action` on the main thread after one frame and `delayTime` seconds of game time.

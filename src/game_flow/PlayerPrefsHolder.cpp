@@ -7,6 +7,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Math.h"
+#include "platform/core/PerRun.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "services/PrefKeys.h"
 
@@ -18,6 +19,13 @@ using engine::PlayerPrefs::SetInt;
 using engine::PlayerPrefs::SetString;
 
 namespace {
+// The change notices, one set per run.
+struct PrefsEvents {
+    engine::UiEvent<int> cash, gold, diamond;
+    engine::UiEvent<float> sound, music;
+};
+PrefsEvents& Events() { return engine::PerRun<PrefsEvents>(); }
+
 // Balances, counters and indices: never negative, and an add stops at the top.
 constexpr int kMax = INT_MAX;
 constexpr int kLastLvl = GameConstants::LvlsPerMode - 1;
@@ -37,6 +45,12 @@ void Own(const std::string& key, int v, int lo, int hi) {
     engine::PlayerPrefs::Commit();
 }
 }  // namespace
+
+engine::UiEvent<int>& PlayerPrefsHolder::OnCashUpdate() { return Events().cash; }
+engine::UiEvent<int>& PlayerPrefsHolder::OnGoldUpdate() { return Events().gold; }
+engine::UiEvent<int>& PlayerPrefsHolder::OnDiamondUpdate() { return Events().diamond; }
+engine::UiEvent<float>& PlayerPrefsHolder::SoundVolumeAction() { return Events().sound; }
+engine::UiEvent<float>& PlayerPrefsHolder::MusicVolumeAction() { return Events().music; }
 
 PlayerPrefsHolder* PlayerPrefsHolder::Instance() { return _instance.GetOrCreate("PlayerPrefsHolder"); }
 
@@ -58,17 +72,17 @@ void PlayerPrefsHolder::SetOwnedFlag(const std::string& key) { Own(key, 1, 1, 1)
 int PlayerPrefsHolder::Cash() { return GetInt(PrefKeys::Cash, 50, 0, kMax); }
 void PlayerPrefsHolder::SetCash(int v) {
     Own(PrefKeys::Cash, v, 0, kMax);
-    if (OnCashUpdate.HasListeners()) OnCashUpdate.Invoke(Cash());
+    if (OnCashUpdate().HasListeners()) OnCashUpdate().Invoke(Cash());
 }
 int PlayerPrefsHolder::Gold() { return GetInt(PrefKeys::Gold, 50, 0, kMax); }
 void PlayerPrefsHolder::SetGold(int v) {
     Own(PrefKeys::Gold, v, 0, kMax);
-    if (OnGoldUpdate.HasListeners()) OnGoldUpdate.Invoke(Gold());
+    if (OnGoldUpdate().HasListeners()) OnGoldUpdate().Invoke(Gold());
 }
 int PlayerPrefsHolder::Diamond() { return GetInt(PrefKeys::Diamond, 0, 0, kMax); }
 void PlayerPrefsHolder::SetDiamond(int v) {
     Own(PrefKeys::Diamond, v, 0, kMax);
-    if (OnDiamondUpdate.HasListeners()) OnDiamondUpdate.Invoke(Diamond());
+    if (OnDiamondUpdate().HasListeners()) OnDiamondUpdate().Invoke(Diamond());
 }
 void PlayerPrefsHolder::AddCash(int amount) { SetCash(engine::Mathf::AddClamped(Cash(), amount)); }
 
@@ -77,13 +91,13 @@ void PlayerPrefsHolder::AddCash(int amount) { SetCash(engine::Mathf::AddClamped(
 float PlayerPrefsHolder::SoundVolume() { return GetFloat(PrefKeys::SoundVolume, 1.0f, 0.0f, 1.0f); }
 void PlayerPrefsHolder::SetSoundVolume(float v) {
     SetFloat(PrefKeys::SoundVolume, v);
-    SoundVolumeAction.Invoke(v);
+    SoundVolumeAction().Invoke(v);
     UpdateListenerVolume();
 }
 float PlayerPrefsHolder::MusicVolume() { return GetFloat(PrefKeys::MusicVolume, 0.5f, 0.0f, 1.0f); }
 void PlayerPrefsHolder::SetMusicVolume(float v) {
     SetFloat(PrefKeys::MusicVolume, v);
-    MusicVolumeAction.Invoke(v);
+    MusicVolumeAction().Invoke(v);
     UpdateListenerVolume();
 }
 

@@ -29,12 +29,13 @@ public:
     // object "PlayerPrefsHolder".
     static PlayerPrefsHolder* Instance();
 
-    // Raised by the setters with the stored value; handlers run inside the setter.
-    static inline engine::UiEvent<int> OnCashUpdate;
-    static inline engine::UiEvent<int> OnGoldUpdate;
-    static inline engine::UiEvent<int> OnDiamondUpdate;
-    static inline engine::UiEvent<float> SoundVolumeAction;
-    static inline engine::UiEvent<float> MusicVolumeAction;
+    // Raised by the setters with the stored value; handlers run inside the setter. One set per
+    // run: a new engine (a new launch) starts with no listeners.
+    static engine::UiEvent<int>& OnCashUpdate();
+    static engine::UiEvent<int>& OnGoldUpdate();
+    static engine::UiEvent<int>& OnDiamondUpdate();
+    static engine::UiEvent<float>& SoundVolumeAction();
+    static engine::UiEvent<float>& MusicVolumeAction();
 
     // Currencies (callers check a balance before they subtract).
     static int Cash();

@@ -9,13 +9,13 @@ void SoundManager::Awake() { _instance.Register(this); }
 void SoundManager::OnDestroy() { _instance.Unregister(this); }
 
 void SoundManager::OnEnable() {
-    PlayerPrefsHolder::MusicVolumeAction.AddListener(this, &SoundManager::SetMusicAudioSourceVolume);
-    PlayerPrefsHolder::SoundVolumeAction.AddListener(this, &SoundManager::SetSoundAudioSourceVolume);
+    PlayerPrefsHolder::MusicVolumeAction().AddListener(this, &SoundManager::SetMusicAudioSourceVolume);
+    PlayerPrefsHolder::SoundVolumeAction().AddListener(this, &SoundManager::SetSoundAudioSourceVolume);
 }
 
 void SoundManager::OnDisable() {
-    PlayerPrefsHolder::MusicVolumeAction.RemoveListener(this, &SoundManager::SetMusicAudioSourceVolume);
-    PlayerPrefsHolder::SoundVolumeAction.RemoveListener(this, &SoundManager::SetSoundAudioSourceVolume);
+    PlayerPrefsHolder::MusicVolumeAction().RemoveListener(this, &SoundManager::SetMusicAudioSourceVolume);
+    PlayerPrefsHolder::SoundVolumeAction().RemoveListener(this, &SoundManager::SetSoundAudioSourceVolume);
 }
 
 void SoundManager::Start() {

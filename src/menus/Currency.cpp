@@ -40,11 +40,11 @@ bool Add(DigitalCurrencyType type, int amount) {
 engine::UiEvent<int>* Notice(DigitalCurrencyType type) {
     switch (type) {
         case DigitalCurrencyType::Cash:
-            return &PlayerPrefsHolder::OnCashUpdate;
+            return &PlayerPrefsHolder::OnCashUpdate();
         case DigitalCurrencyType::Gold:
-            return &PlayerPrefsHolder::OnGoldUpdate;
+            return &PlayerPrefsHolder::OnGoldUpdate();
         case DigitalCurrencyType::Diamond:
-            return &PlayerPrefsHolder::OnDiamondUpdate;
+            return &PlayerPrefsHolder::OnDiamondUpdate();
     }
     return nullptr;
 }

@@ -35,15 +35,15 @@ void MainMenuManagerScript::OnEnable() {
     SetNumber(cashDisplaytxt, PlayerPrefsHolder::Cash());
     SetNumber(goldDisplaytxt, PlayerPrefsHolder::Gold());
     SetNumber(diamondDisplaytxt, PlayerPrefsHolder::Diamond());
-    PlayerPrefsHolder::OnCashUpdate.AddListener(this, &MainMenuManagerScript::OnCashUpdate);
-    PlayerPrefsHolder::OnGoldUpdate.AddListener(this, &MainMenuManagerScript::OnGoldUpdate);
-    PlayerPrefsHolder::OnDiamondUpdate.AddListener(this, &MainMenuManagerScript::OnDiamondUpdate);
+    PlayerPrefsHolder::OnCashUpdate().AddListener(this, &MainMenuManagerScript::OnCashUpdate);
+    PlayerPrefsHolder::OnGoldUpdate().AddListener(this, &MainMenuManagerScript::OnGoldUpdate);
+    PlayerPrefsHolder::OnDiamondUpdate().AddListener(this, &MainMenuManagerScript::OnDiamondUpdate);
 }
 
 void MainMenuManagerScript::OnDisable() {
-    PlayerPrefsHolder::OnCashUpdate.RemoveListener(this, &MainMenuManagerScript::OnCashUpdate);
-    PlayerPrefsHolder::OnGoldUpdate.RemoveListener(this, &MainMenuManagerScript::OnGoldUpdate);
-    PlayerPrefsHolder::OnDiamondUpdate.RemoveListener(this, &MainMenuManagerScript::OnDiamondUpdate);
+    PlayerPrefsHolder::OnCashUpdate().RemoveListener(this, &MainMenuManagerScript::OnCashUpdate);
+    PlayerPrefsHolder::OnGoldUpdate().RemoveListener(this, &MainMenuManagerScript::OnGoldUpdate);
+    PlayerPrefsHolder::OnDiamondUpdate().RemoveListener(this, &MainMenuManagerScript::OnDiamondUpdate);
 }
 
 void MainMenuManagerScript::Start() {

@@ -40,9 +40,9 @@ TEST_F(AdFrameworkLinksTest, HandlesThatMayBeAbsent) {
 }
 
 TEST_F(AdFrameworkLinksTest, SharedFlagsStartClearOnEveryLaunch) {
-    AdmobManager::IsInterstialAdPresent() = true;
-    MaxAdsManager::IsInterstialAdPresent() = true;
-    AppOpenAfterInter::IsAppOpenCalled() = true;
+    AdmobManager::SetIsInterstialAdPresent(true);
+    MaxAdsManager::SetIsInterstialAdPresent(true);
+    AppOpenAfterInter::SetIsAppOpenCalled(true);
     int calls = 0;
     AdCallController::CallAppOpenAfterInter().Add([&] { ++calls; });
     AdCallController::CallAppOpenAfterInter().Invoke();

@@ -63,7 +63,7 @@ TEST_F(AdUiSwitchesTest, ThePanelOfTheBigBannerShowsItWhileOpenUnlessAdsAreBlock
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "master block on" : "master block off");
         Facade::Instance()->isAdsBlock = blocked;
-        AdmobManager::IsBigRectBannerHideCall() = true;
+        AdmobManager::SetIsBigRectBannerHideCall(true);
         GameObject* android = GameObject::Create("AndroidLogo");
         GameObject* ios = GameObject::Create("IosLogo");
         android->SetActive(false);
@@ -74,7 +74,7 @@ TEST_F(AdUiSwitchesTest, ThePanelOfTheBigBannerShowsItWhileOpenUnlessAdsAreBlock
         EXPECT_EQ(AdmobManager::IsBigRectBannerHideCall(), blocked) << "shown on opening";
         EXPECT_EQ(android->activeSelf(), !blocked);
         EXPECT_EQ(ios->activeSelf(), blocked);
-        AdmobManager::IsBigRectBannerHideCall() = false;
+        AdmobManager::SetIsBigRectBannerHideCall(false);
         panel->gameObject().SetActive(false);
         EXPECT_EQ(AdmobManager::IsBigRectBannerHideCall(), !blocked) << "hidden on closing";
         Destroy(&panel->gameObject());

@@ -99,9 +99,11 @@ TEST_F(AdmobBannerTest, TheSeventhShowWithoutALoadedBannerRequestsItASecondLater
 }
 
 TEST_F(AdmobBannerTest, BigBannerShowsHidesAndAHideBeforeItsArrivalHidesItOnArrival) {
-    Admob* m = StartAdmob();
-    m->bigBannerPosition = BannerPosition::TopLeft;
-    Admob::BigBannerPosition() = BannerPosition::TopLeft;
+    {
+        engine::ConstructionScope scope;  // the scene's setting, in place before the manager wakes
+        engine::GameObject::Create("AdmobManager")->AddComponent<Admob>()->bigBannerPosition = BannerPosition::TopLeft;
+    }
+    StartAdmob();
     RemoteReady();
     Admob::ShowBigRectbanner();
     EXPECT_TRUE(Admob::IsBigBannerRequested());

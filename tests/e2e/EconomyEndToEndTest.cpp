@@ -40,7 +40,7 @@ protected:
     void Boot() {
         RestartEngine(dir.path());
         GameConstants::CurrentOpen() = GameConstants::LastOpened() = PanelName::MainMenu;
-        P::OnCashUpdate.RemoveAllListeners();
+        P::OnCashUpdate().RemoveAllListeners();
         E().SetBuildList(scenes::GameBuildList());
         remoteValues.ConfigureHub(E());
         SceneManager::LoadScene("_splash");

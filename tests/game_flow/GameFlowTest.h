@@ -10,10 +10,10 @@ protected:
     GameFlowTest() { ClearNotices(); }
     ~GameFlowTest() override { ClearNotices(); }
     static void ClearNotices() {
-        PlayerPrefsHolder::OnCashUpdate.RemoveAllListeners();
-        PlayerPrefsHolder::OnGoldUpdate.RemoveAllListeners();
-        PlayerPrefsHolder::OnDiamondUpdate.RemoveAllListeners();
-        PlayerPrefsHolder::SoundVolumeAction.RemoveAllListeners();
-        PlayerPrefsHolder::MusicVolumeAction.RemoveAllListeners();
+        PlayerPrefsHolder::OnCashUpdate().RemoveAllListeners();
+        PlayerPrefsHolder::OnGoldUpdate().RemoveAllListeners();
+        PlayerPrefsHolder::OnDiamondUpdate().RemoveAllListeners();
+        PlayerPrefsHolder::SoundVolumeAction().RemoveAllListeners();
+        PlayerPrefsHolder::MusicVolumeAction().RemoveAllListeners();
     }
 };

@@ -56,9 +56,9 @@ TEST_F(PlayerPrefsHolderTest, OnlyTheChangedCurrencyIsAnnounced) {
         SCOPED_TRACE(c.name);
         std::vector<int> cash, gold, diamond;
         ClearNotices();
-        P::OnCashUpdate.AddListener([&](int v) { cash.push_back(v); });
-        P::OnGoldUpdate.AddListener([&](int v) { gold.push_back(v); });
-        P::OnDiamondUpdate.AddListener([&](int v) { diamond.push_back(v); });
+        P::OnCashUpdate().AddListener([&](int v) { cash.push_back(v); });
+        P::OnGoldUpdate().AddListener([&](int v) { gold.push_back(v); });
+        P::OnDiamondUpdate().AddListener([&](int v) { diamond.push_back(v); });
         c.set(120);
         EXPECT_EQ(static_cast<int>(cash.size()), c.expectCash);
         EXPECT_EQ(static_cast<int>(gold.size()), c.expectGold);
@@ -73,9 +73,29 @@ TEST_F(PlayerPrefsHolderTest, OnlyTheChangedCurrencyIsAnnounced) {
     EXPECT_EQ(P::Cash(), 0);
 }
 
+// A listener of one launch (a screen long gone) is not called by the next.
+TEST_F(PlayerPrefsHolderTest, ChangeNoticesStartWithoutListenersOnEveryLaunch) {
+    int heard = 0;
+    P::OnCashUpdate().AddListener([&](int) { ++heard; });
+    P::OnGoldUpdate().AddListener([&](int) { ++heard; });
+    P::OnDiamondUpdate().AddListener([&](int) { ++heard; });
+    P::SoundVolumeAction().AddListener([&](float) { ++heard; });
+    P::MusicVolumeAction().AddListener([&](float) { ++heard; });
+    P::SetCash(10);
+    EXPECT_EQ(heard, 1);
+    RestartEngine();
+    P::SetCash(20);
+    P::SetGold(20);
+    P::SetDiamond(20);
+    P::SetSoundVolume(0.5f);
+    P::SetMusicVolume(0.5f);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(P::Cash(), 20);
+}
+
 TEST_F(PlayerPrefsHolderTest, ListenerIsSilentOnlyWhenBothVolumesAreZero) {
     std::vector<float> soundSeen;
-    P::SoundVolumeAction.AddListener([&](float v) { soundSeen.push_back(v); });
+    P::SoundVolumeAction().AddListener([&](float v) { soundSeen.push_back(v); });
     P::SetMusicVolume(0.3f);
     P::SetSoundVolume(0);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
@@ -262,7 +282,7 @@ TEST_F(PlayerPrefsHolderTest, SavedNumbersAreReadWithinTheirRanges) {
 // Adds stop at the top instead of wrapping; a balance set below 0 is stored as 0 and said.
 TEST_F(PlayerPrefsHolderTest, BalancesAndCountersStayWithinZeroAndTheTop) {
     std::vector<int> shown;
-    P::OnCashUpdate.AddListener([&](int v) { shown.push_back(v); });
+    P::OnCashUpdate().AddListener([&](int v) { shown.push_back(v); });
     P::SetCash(2147483647);
     P::AddCash(100);
     EXPECT_EQ(P::Cash(), 2147483647);

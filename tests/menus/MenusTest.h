@@ -47,11 +47,11 @@ protected:
     ~MenusTest() override { ClearNotices(); }
 
     static void ClearNotices() {
-        P::OnCashUpdate.RemoveAllListeners();
-        P::OnGoldUpdate.RemoveAllListeners();
-        P::OnDiamondUpdate.RemoveAllListeners();
-        P::SoundVolumeAction.RemoveAllListeners();
-        P::MusicVolumeAction.RemoveAllListeners();
+        P::OnCashUpdate().RemoveAllListeners();
+        P::OnGoldUpdate().RemoveAllListeners();
+        P::OnDiamondUpdate().RemoveAllListeners();
+        P::SoundVolumeAction().RemoveAllListeners();
+        P::MusicVolumeAction().RemoveAllListeners();
     }
 
     // The pending video plays for 2.1 s (so the facade's 2-s re-entry latch, game time, is over

@@ -48,13 +48,31 @@ void GameStoreHandler::OnDestroy() {
 }
 
 void GameStoreHandler::ShopDataUpdate() {
-    for (const StorePack& p : storePacks) {
+    for (std::size_t i = 0; i < storePacks.size(); ++i) {
+        const StorePack& p = storePacks[i];
+        ShowClaimState(p, static_cast<int>(i));
         if (!p.adCounterDisplayTxt) continue;
         const bool onVideo = p.Way() == PurchaseType::OnVideo;
         if (onVideo)
             p.adCounterDisplayTxt->SetText(Counter(PlayerPrefsHolder::GetAdCounter(p.AdCounterItem()), p.noOfAds));
         p.adCounterDisplayTxt->gameObject().SetActive(onVideo);
         ShowTag(p, onVideo);
+    }
+}
+
+void GameStoreHandler::ShowClaimState(const StorePack& p, int index) const {
+    const bool owned = IsOwned(index);
+    if (p.ownedMark) p.ownedMark->SetActive(owned);
+    if (!p.claimLabel) return;
+    switch (p.Way()) {
+        case PurchaseType::OnVideo:
+            p.claimLabel->SetText("WATCH VIDEO");
+            break;
+        case PurchaseType::InGameDigitalCurrency:
+            p.claimLabel->SetText(owned ? "OWNED" : "BUY");
+            break;
+        default:
+            break;  // a claim does nothing: the scene's label stays
     }
 }
 
@@ -108,6 +126,11 @@ void GameStoreHandler::RewardGrantSuccessfully() { GrantPack(_selectedPackIndex)
 
 void GameStoreHandler::GrantPack(int index) {
     if (!ValidIndex(index)) return;
+    PayPack(index);
+    ShowClaimState(storePacks[index], index);
+}
+
+void GameStoreHandler::PayPack(int index) {
     const StorePack& p = storePacks[index];
     if (p.Way() == PurchaseType::OnVideo) {
         const std::string item = p.AdCounterItem();

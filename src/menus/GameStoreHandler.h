@@ -4,6 +4,11 @@
 // unlocked already is refused with a note, so an owned pack is never paid for twice. The
 // component sits on the store panel's host object: OpenStorePanel pauses the game in the
 // store's own name until the panel stops showing.
+//
+// Each pack's claim button says what a claim does now: BUY for a currency pack, WATCH VIDEO for
+// a video pack (which may be watched for again once it has paid out), OWNED for a currency pack
+// the player owns; an owned pack of either kind shows its owned mark. Both follow every refresh
+// of the counters and every grant.
 #pragma once
 
 #include <string>
@@ -48,7 +53,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A grant of pack `index`, and its button brought up to date.
     void GrantPack(int index);
+    void PayPack(int index);
+    void ShowClaimState(const StorePack& p, int index) const;
     void Note(const std::string& msg);
     bool ValidIndex(int index) const { return index >= 0 && index < static_cast<int>(storePacks.size()); }
     static inline engine::StaticHandle<GameStoreHandler> _instance;

@@ -62,6 +62,7 @@ void GameVehicleSelection::OpenGarage() {
     bValue = 0.25f;
     hValue = 0.28f;
     addUpValue = n > 0 ? 1.0f / static_cast<float>(n) - 0.04f : 0.0f;
+    SetBars(eValue, bValue, hValue);
     MainMenuManagerScript::SwitchUiPanel(PanelName::VehicleSelection);
     SoundManager::PlayBtnClick();
 }
@@ -80,6 +81,7 @@ void GameVehicleSelection::UpdateActionButtons() {
         Show(selectButton, false);
         Show(buyButton, false);
         Show(watchVideoButton, false);
+        Show(ownedMark, false);
         if (priceDisplayTxt) priceDisplayTxt->SetText("");
         return;
     }
@@ -87,19 +89,29 @@ void GameVehicleSelection::UpdateActionButtons() {
     Show(selectButton, unlocked);
     Show(buyButton, !unlocked);
     Show(watchVideoButton, !unlocked);
-    if (priceDisplayTxt)
+    Show(ownedMark, unlocked);
+    if (priceDisplayTxt) {
         priceDisplayTxt->SetText(std::to_string(vehiclePrices[static_cast<std::size_t>(selectedVehicleIndex)]));
+        priceDisplayTxt->gameObject().SetActive(!unlocked);
+    }
+}
+
+void GameVehicleSelection::SetBars(float e, float b, float h) {
+    engine::Image* bars[3] = {brake.get(), engine.get(), handling.get()};
+    const float fills[3] = {b, e, h};
+    for (int i = 0; i < 3; ++i) {
+        if (_bars[i]) _bars[i]->Kill();
+        _bars[i] = {};
+        if (bars[i]) bars[i]->SetFillAmount(fills[i]);
+    }
 }
 
 void GameVehicleSelection::Specification() {
+    SetBars(0, 0, 0);
     engine::Image* bars[3] = {brake.get(), engine.get(), handling.get()};
     const float targets[3] = {bValue, eValue, hValue};
-    for (int i = 0; i < 3; ++i) {
-        if (!bars[i]) continue;
-        if (_bars[i]) _bars[i]->Kill();
-        bars[i]->SetFillAmount(0);
-        _bars[i] = engine::Tweens::DOFillAmount(bars[i], targets[i], 1.0f);
-    }
+    for (int i = 0; i < 3; ++i)
+        if (bars[i]) _bars[i] = engine::Tweens::DOFillAmount(bars[i], targets[i], 1.0f);
 }
 
 void GameVehicleSelection::NextVehicle() {

@@ -2,6 +2,11 @@
 // price and the select, buy and unlock-by-video buttons. The first vehicle is always unlocked.
 // The chosen vehicle (SelectedVehicle) is the car the play scene offers.
 //
+// What the player sees: opening the garage sets the bars at once to their reset targets (a bar
+// left empty by the scene, or at the last visit's fill, would read as a stat); paging animates
+// them. The price text always holds the shown vehicle's price, but shows only while that vehicle
+// is locked; an unlocked one shows `ownedMark` instead.
+//
 // Guards: the model and price lists are read only as far as both reach (an error line names a
 // difference in length); a saved choice outside the list shows vehicle 0; with no vehicles no
 // model is shown and buying and choosing are off.
@@ -30,7 +35,8 @@ public:
     float addUpValue = 0;                                   // step added to the targets per vehicle
     engine::Ref<engine::GameObject> selectButton, buyButton, watchVideoButton;
     engine::Ref<engine::Text> priceDisplayTxt;
-    int selectedVehicleIndex = 0;  // the vehicle shown
+    engine::Ref<engine::GameObject> ownedMark;  // shown in the price's place for an unlocked vehicle; may be absent
+    int selectedVehicleIndex = 0;               // the vehicle shown
 
     void OpenGarage();
     void BackToMainMenu();
@@ -57,6 +63,8 @@ protected:
 private:
     bool Valid(int i) const { return i >= 0 && i < VehicleCount(); }
     void CheckLists() const;
+    // The three bars at these fills now, their animations stopped.
+    void SetBars(float e, float b, float h);
     static inline engine::StaticHandle<GameVehicleSelection> _instance;
     engine::TweenPtr _bars[3];
 };

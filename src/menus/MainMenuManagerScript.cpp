@@ -176,10 +176,14 @@ void MainMenuManagerScript::SettingSCloas() {
     SoundManager::PlayBtnClick();
 }
 
-void MainMenuManagerScript::OpenShopInterface(bool isShowAd) {
+void MainMenuManagerScript::SwitchToCashShop() {
     if (GameConstants::CurrentOpen() != PanelName::Setting && GameConstants::CurrentOpen() != PanelName::CashShop)
         GameConstants::LastOpened() = GameConstants::CurrentOpen();
     SwitchUiPanel(PanelName::CashShop);
+}
+
+void MainMenuManagerScript::OpenShopInterface(bool isShowAd) {
+    SwitchToCashShop();
     if (ShopHandler* shop = ShopHandler::Instance())
         shop->ShopUiUpdate();
     else

@@ -26,6 +26,10 @@ struct StorePack {
     engine::Ref<engine::Text> adCounterDisplayTxt;
     IapItem iapItem = IapItem::None;
     std::vector<int> propsIdToUnlock;  // props of the selected map this pack unlocks
+    // What the claim button says (BUY, WATCH VIDEO or OWNED) and the mark shown once the player
+    // owns the pack; either may be absent.
+    engine::Ref<engine::Text> claimLabel;
+    engine::Ref<engine::GameObject> ownedMark;
 
     PurchaseType Way() const { return PurchaseTypeOf(purchaseType); }
     std::string AdCounterItem() const { return "store" + storePackId; }

@@ -82,18 +82,40 @@ DigitalCurrencyDisplayer* AddBalance(GameObject* parent, const std::string& name
     return d;
 }
 
-// A button's mark: "Selected" a bar along its foot, a lock a dark badge in its corner.
+// A button's mark: "Selected" a frame around it, a lock a padlock in its top-right corner.
 GameObject* Marker(GameObject* parent, const std::string& name) {
-    GameObject* m = Child(parent, name);
+    GameObject* m = nullptr;
     if (name == "Selected") {
-        Place(m, Anchor::StretchBottom, {0, -16}, {-60, 10});
-        Look(m, Palette::kAccent, 5)->raycastTarget = false;
+        UiIcon* frame = MakeIcon(parent, name, IconShape::Frame, Palette::kAccent);
+        frame->thickness = 8;
+        frame->cornerRadius = 38;
+        m = &frame->gameObject();
+        Place(m, Anchor::Stretch, {}, {20, 20});
     } else {
-        Place(m, Anchor::TopRight, {-10, -10}, {44, 44});
-        Look(m, {0.1f, 0.1f, 0.12f, 0.85f}, 22)->raycastTarget = false;
+        m = &MakeIcon(parent, name, IconShape::Padlock, Palette::kAccent)->gameObject();
+        Place(m, Anchor::TopRight, {-14, -12}, {52, 52});
     }
     m->SetActive(false);
     return m;
+}
+
+// The mark of what the player owns: a tick before the word, in `parent`'s middle.
+GameObject* OwnedMark(GameObject* parent, const std::string& name, float fontSize) {
+    Text* t = MakeText(parent, name, "OWNED", fontSize);
+    t->color = Palette::kPlay;
+    Place(&MakeIcon(&t->gameObject(), name + "Tick", IconShape::Tick, Palette::kPlay)->gameObject(), Anchor::Left,
+          {0, 0}, {fontSize * 1.1f, fontSize * 1.1f});
+    return &t->gameObject();
+}
+
+// A stat bar: the full-length dim track, and the filled part over it.
+Image* StatBar(GameObject* parent, const std::string& name) {
+    GameObject* track = Child(parent, name + "Track");
+    Look(track, Palette::kTrack, 14);
+    Image* bar = MakeImage(track, name, 0);
+    bar->color = Palette::kPlay;
+    bar->cornerRadius = 14;
+    return bar;
 }
 
 // The showroom's vehicle: a coloured box of the vehicle's size, hidden until it is shown.
@@ -119,8 +141,10 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
     const Color accent = Palette::kAccent, play = Palette::kPlay, danger = Palette::kDanger;
     for (const MenuPanel* p : {&menu, &mode, &lvl, &loading}) Look(p->panel, Palette::kBackdrop);
     for (const MenuPanel* p : {&set, &cash, &st, &exit}) Look(p->panel, Palette::kPanel, 40);
-    Arrange(note, {{"NoteText", Anchor::Center, {0, 0}, {1100, 260}, 48}});
-    Look(&note->transform().Find("NoteText")->gameObject(), Palette::kPanel, 30);
+    Arrange(note,
+            {{"NoteCard", Anchor::Center, {0, 0}, {1120, 280}}, {"NoteText", Anchor::Stretch, {0, 0}, {-12, -12}, 48}});
+    Look(&note->transform().Find("NoteCard")->gameObject(), Palette::kAccent, 36);
+    Look(&note->transform().Find("NoteCard")->Find("NoteText")->gameObject(), Palette::kPanel, 30);
     Arrange(menu.panel, {
                             {"Title", Anchor::TopLeft, {40, -30}, {700, 160}, 120, accent},
                             {"CashLabel", Anchor::TopRight, {-640, -30}, {260, 50}, 32},
@@ -143,13 +167,17 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
                                {"VehicleTitle", Anchor::Top, {0, -40}, {900, 120}, 80},
                                {"GarageCashLabel", Anchor::TopRight, {-40, -30}, {300, 50}, 32},
                                {"GarageCashText", Anchor::TopRight, {-40, -80}, {300, 60}, 44},
-                               {"EngineLabel", Anchor::Left, {60, 260}, {300, 50}, 34},
-                               {"EngineBar", Anchor::Left, {60, 210}, {360, 24}, 0, play},
-                               {"BrakeLabel", Anchor::Left, {60, 150}, {300, 50}, 34},
-                               {"BrakeBar", Anchor::Left, {60, 100}, {360, 24}, 0, play},
-                               {"HandlingLabel", Anchor::Left, {60, 40}, {300, 50}, 34},
-                               {"HandlingBar", Anchor::Left, {60, -10}, {360, 24}, 0, play},
-                               {"VehiclePriceText", Anchor::Top, {0, -170}, {700, 80}, 52, accent},
+                               {"GarageStats", Anchor::Left, {40, 90}, {480, 380}},
+                               {"EngineLabel", Anchor::TopLeft, {40, -30}, {400, 50}},
+                               {"EngineBarTrack", Anchor::TopLeft, {40, -90}, {400, 28}},
+                               {"BrakeLabel", Anchor::TopLeft, {40, -140}, {400, 50}},
+                               {"BrakeBarTrack", Anchor::TopLeft, {40, -200}, {400, 28}},
+                               {"HandlingLabel", Anchor::TopLeft, {40, -250}, {400, 50}},
+                               {"HandlingBarTrack", Anchor::TopLeft, {40, -310}, {400, 28}},
+                               {"VehiclePriceText", Anchor::Top, {0, -170}, {500, 80}, 56, accent},
+                               {"VehiclePriceUnit", Anchor::Bottom, {0, -40}, {500, 40}},
+                               {"VehicleOwnedMark", Anchor::Top, {0, -170}, {500, 80}},
+                               {"VehicleOwnedMarkTick", Anchor::Center, {-150, 0}, {56, 56}},
                                {"PreviousVehicleButton", Anchor::Left, {60, -200}, {140, 140}, 80},
                                {"NextVehicleButton", Anchor::Right, {-60, -200}, {140, 140}, 80},
                                {"SelectVehicleButton", Anchor::Bottom, {0, 160}, {420, 110}, 44, play},
@@ -197,7 +225,7 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
         Place(box, Anchor::Center, {static_cast<float>(i - 1) * 440, 20}, {400, 440});
         Look(box, Palette::kBackdrop, 30);
         Arrange(box, {
-                         {(n + "Reward").c_str(), Anchor::Top, {0, -40}, {360, 90}, 56, accent},
+                         {(n + "Reward").c_str(), Anchor::Top, {0, -40}, {360, 90}, 44, accent},
                          {(n + "Counter").c_str(), Anchor::Center, {0, 0}, {360, 60}, 34},
                          {(n + "AdTag").c_str(), Anchor::TopRight, {-12, -12}, {70, 36}, 0, accent},
                          {(n + "ClaimButton").c_str(), Anchor::Bottom, {0, 30}, {340, 100}, 34, play},
@@ -223,7 +251,8 @@ void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicl
                          {(n + "Label").c_str(), Anchor::Top, {0, -20}, {330, 170}, 34},
                          {(n + "Counter").c_str(), Anchor::Center, {0, -40}, {330, 50}, 30},
                          {(n + "AdTag").c_str(), Anchor::TopRight, {-12, -12}, {70, 36}, 0, accent},
-                         {(n + "ClaimButton").c_str(), Anchor::Bottom, {0, 30}, {300, 100}, 40, play},
+                         {(n + "Owned").c_str(), Anchor::TopLeft, {14, -14}, {56, 56}},
+                         {(n + "ClaimButton").c_str(), Anchor::Bottom, {0, 30}, {310, 100}, 32, play},
                      });
     }
     Arrange(exit.canvas, {
@@ -252,7 +281,7 @@ void BuildMainMenu(Scene&) {
     // its controller stays active beside it.
     auto* note = GameObject::Create("NotePopupAlert")->AddComponent<NotePopupAlert>();
     note->uiPopupPanel = MakeCanvas("NotePopup", 10);
-    note->txtNoteDisplay = MakeText(note->uiPopupPanel.get(), "NoteText", "");
+    note->txtNoteDisplay = MakeText(Child(note->uiPopupPanel.get(), "NoteCard"), "NoteText", "");
 
     // Controllers that outlive their panels' hiding: the garage, the mode panel, the level panel.
     auto* garageCtl = GameObject::Create("GameVehicleSelection")->AddComponent<GameVehicleSelection>();
@@ -318,13 +347,18 @@ void BuildMainMenu(Scene&) {
         AddPanel(panels, PanelName::VehicleSelection, "VehicleSelectionCanvas", "VehicleSelectionPanel");
     AddEntrance(panels, &MakeText(vehicle.panel, "VehicleTitle", "GARAGE")->gameObject(), 0.1f);
     AddBalance(vehicle.panel, "GarageCashText", DigitalCurrencyType::Cash);
-    MakeText(vehicle.panel, "EngineLabel", "ENGINE");
-    garageCtl->engine = MakeImage(vehicle.panel, "EngineBar", 0);
-    MakeText(vehicle.panel, "BrakeLabel", "BRAKE");
-    garageCtl->brake = MakeImage(vehicle.panel, "BrakeBar", 0);
-    MakeText(vehicle.panel, "HandlingLabel", "HANDLING");
-    garageCtl->handling = MakeImage(vehicle.panel, "HandlingBar", 0);
+    GameObject* stats = Child(vehicle.panel, "GarageStats");
+    Look(stats, Palette::kPanel, 30);
+    MakeText(stats, "EngineLabel", "ENGINE", 34, TextAnchor::MiddleLeft);
+    garageCtl->engine = StatBar(stats, "EngineBar");
+    MakeText(stats, "BrakeLabel", "BRAKE", 34, TextAnchor::MiddleLeft);
+    garageCtl->brake = StatBar(stats, "BrakeBar");
+    MakeText(stats, "HandlingLabel", "HANDLING", 34, TextAnchor::MiddleLeft);
+    garageCtl->handling = StatBar(stats, "HandlingBar");
+    // The price, with what it is counted in under it; an owned vehicle shows its mark instead.
     garageCtl->priceDisplayTxt = MakeText(vehicle.panel, "VehiclePriceText", "");
+    MakeText(&garageCtl->priceDisplayTxt->gameObject(), "VehiclePriceUnit", "CASH TO UNLOCK", 28);
+    garageCtl->ownedMark = OwnedMark(vehicle.panel, "VehicleOwnedMark", 52);
     MakeButton(vehicle.panel, "PreviousVehicleButton", "<", [garageCtl] { garageCtl->PreviousVehicle(); });
     MakeButton(vehicle.panel, "NextVehicleButton", ">", [garageCtl] { garageCtl->NextVehicle(); });
     garageCtl->selectButton = &MakeButton(vehicle.panel, "SelectVehicleButton", "SELECT", [garageCtl] {
@@ -425,11 +459,7 @@ void BuildMainMenu(Scene&) {
         Button* b = MakeButton(settings, "Quality" + q, "QUALITY: " + q, [gs, q] { gs->SetGameQuality(q); });
         Place(&b->gameObject(), Anchor::Top, {static_cast<float>(i - 1) * 360, -540}, {330, 96});
         b->gameObject().GetComponentInChildren<Text>(true)->fontSize = 34;
-        // The mark under the chosen quality.
-        GameObject* selected = Child(&b->gameObject(), "Selected");
-        Place(selected, Anchor::StretchBottom, {0, -18}, {-60, 10});
-        Look(selected, Palette::kAccent, 5);
-        gs->graphicsSelectedObj[static_cast<std::size_t>(i)] = selected;
+        gs->graphicsSelectedObj[static_cast<std::size_t>(i)] = Marker(&b->gameObject(), "Selected");
     }
     MakeButton(settings, "SettingsShopButton", "CASH SHOP", [mm] { mm->OpenShopInterface(false); });
     MakeButton(settings, "BackButton", "BACK", [mm] { mm->SettingSCloas(); });
@@ -524,7 +554,10 @@ void BuildMainMenu(Scene&) {
         p.propsIdToUnlock = ss.props;
         p.adCounterDisplayTxt = MakeText(box, n + "Counter", "");
         p.adTagText = Child(box, n + "AdTag");
-        MakeButton(box, n + "ClaimButton", "CLAIM", [storeCtl, i] { storeCtl->ClaimOfferpack(i); });
+        Button* claim = MakeButton(box, n + "ClaimButton", "CLAIM", [storeCtl, i] { storeCtl->ClaimOfferpack(i); });
+        p.claimLabel = claim->transform().Find("Label")->gameObject().GetComponent<Text>();
+        p.ownedMark = &MakeIcon(box, n + "Owned", IconShape::Tick, Palette::kPlay)->gameObject();
+        p.ownedMark->SetActive(false);
         storeCtl->storePacks.push_back(p);
     }
     MakeButton(st.panel, "StoreCloseButton", "CLOSE", [mm] { mm->CloseStoreInterface(); });

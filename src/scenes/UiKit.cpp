@@ -114,6 +114,15 @@ Image* MakeImage(GameObject* parent, const std::string& name, float fill) {
     return img;
 }
 
+UiIcon* MakeIcon(GameObject* parent, const std::string& name, IconShape shape, const Color& colour) {
+    GameObject* go = Child(parent, name);
+    Place(go, Anchor::Stretch, {}, {0, 0});
+    auto* icon = go->AddComponent<UiIcon>();
+    icon->shape = shape;
+    icon->color = colour;
+    return icon;
+}
+
 namespace {
 GameObject* FindUnder(GameObject* root, const std::string& name) {
     if (root->name() == name) return root;

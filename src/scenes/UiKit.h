@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/ui/UiEvent.h"
+#include "platform/ui/UiIcon.h"
 #include "platform/ui/UiText.h"
 
 namespace engine {
@@ -26,7 +27,9 @@ namespace scenes {
 // The colours of the game's screens.
 namespace Palette {
 inline constexpr engine::Color kBackdrop{0.11f, 0.14f, 0.22f, 1};
-inline constexpr engine::Color kPanel{0.07f, 0.08f, 0.12f, 0.9f};
+// Cards (dialogs, notes, notices) are solid: what lies behind never shows through their text.
+inline constexpr engine::Color kPanel{0.07f, 0.08f, 0.12f, 1};
+inline constexpr engine::Color kTrack{1, 1, 1, 0.16f};  // the empty length of a bar
 inline constexpr engine::Color kPlay{0.24f, 0.74f, 0.32f, 1};
 inline constexpr engine::Color kButton{0.2f, 0.46f, 0.86f, 1};
 inline constexpr engine::Color kDanger{0.86f, 0.27f, 0.24f, 1};
@@ -82,6 +85,10 @@ engine::UiEvent<>& OnClick(engine::GameObject* button);
 // A slider 600 x 48 at the parent's centre.
 engine::Slider* MakeSlider(engine::GameObject* parent, const std::string& name, float min, float max, float value);
 engine::Image* MakeImage(engine::GameObject* parent, const std::string& name, float fill = 1.0f);
+// A mark drawn from shapes (a padlock, a tick, a frame) filling its parent; Place() it to move it.
+// It takes no pointer notices.
+engine::UiIcon* MakeIcon(engine::GameObject* parent, const std::string& name, engine::IconShape shape,
+                         const engine::Color& colour);
 
 // A screen laid out as a table: where each named element under a root sits. `fontSize` (above
 // 0) sizes the element's own text or its button label; `colour` (when its alpha is above 0)

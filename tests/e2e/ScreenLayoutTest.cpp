@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "menus/GameStoreHandler.h"
 #include "menus/MainMenuManagerScript.h"
+#include "menus/ShopHandler.h"
 #include "platform/app/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/OnScreenStick.h"
@@ -121,6 +123,9 @@ TEST_F(ScreenLayoutTest, SplashAndMenuPanels) {
                             {PanelName::Store, "store"},         {PanelName::Exit, "exit dialog"}};
     for (const Panel& p : panels) {
         MainMenuManagerScript::SwitchUiPanel(p.name);
+        // The shops' texts are written as the menu's buttons open them.
+        if (p.name == PanelName::CashShop) ShopHandler::Instance()->ShopUiUpdate();
+        if (p.name == PanelName::Store) GameStoreHandler::Instance()->ShopDataUpdate();
         Step();  // the panel's own components show what fits the saved state
         CheckShown(p.label);
     }

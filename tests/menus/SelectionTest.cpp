@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "MenusTest.h"
 #include "menus/GameVehicleSelection.h"
@@ -268,6 +269,7 @@ protected:
         garage->buyButton = GameObject::Create("Buy");
         garage->watchVideoButton = GameObject::Create("Watch");
         garage->priceDisplayTxt = GameObject::Create("Price")->AddComponent<Text>();
+        garage->ownedMark = GameObject::Create("Owned");
     }
     GameObject* Child(const std::string& name) {
         GameObject* go = GameObject::Create(name);
@@ -345,6 +347,50 @@ TEST_F(GarageTest, BarTargetsFollowThePathTaken) {
     garage->NextVehicle();  // wraps to the first
     EXPECT_EQ(Shown(), "0 select");
     EXPECT_NEAR(garage->eValue, 0.2f, 1e-6);
+}
+
+TEST_F(GarageTest, TheBarsShowTheirTargetsFromTheFirstOpening) {
+    Step();
+    auto fills = [this] {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", garage->engine->fillAmount(), garage->brake->fillAmount(),
+                      garage->handling->fillAmount());
+        return std::string(buf);
+    };
+    garage->engine->SetFillAmount(0);  // as the scene builds them
+    garage->brake->SetFillAmount(0);
+    garage->handling->SetFillAmount(0);
+    garage->OpenGarage();
+    EXPECT_EQ(fills(), "0.20 0.25 0.28") << "no animation on opening, but the bars stand at their targets";
+    garage->NextVehicle();
+    garage->NextVehicle();
+    Advance(0.5);  // half-way to 0.62 0.67 0.70
+    garage->BackToMainMenu();
+    garage->OpenGarage();
+    EXPECT_EQ(fills(), "0.20 0.25 0.28") << "a new visit starts from the reset targets";
+    Advance(1.1);
+    EXPECT_EQ(fills(), "0.20 0.25 0.28") << "the paging animation of the last visit is over";
+}
+
+TEST_F(GarageTest, TheOwnedVehicleReadsOwnedInsteadOfItsPrice) {
+    Step();
+    auto reads = [this] {
+        return std::string(garage->priceDisplayTxt->gameObject().activeSelf() ? garage->priceDisplayTxt->text() : "") +
+               (garage->ownedMark && garage->ownedMark->activeSelf() ? "owned" : "");
+    };
+    garage->OpenGarage();
+    EXPECT_EQ(reads(), "owned");
+    EXPECT_EQ(garage->priceDisplayTxt->text(), "0") << "the price text still holds the price";
+    garage->NextVehicle();
+    EXPECT_EQ(reads(), "500");
+    P::SetCash(800);
+    garage->OnBuyButtonClick();
+    EXPECT_EQ(reads(), "owned");
+    GameObject* mark = garage->ownedMark.get();
+    garage->ownedMark = {};  // a garage without the mark only hides the price
+    garage->PreviousVehicle();
+    EXPECT_EQ(reads(), "");
+    EXPECT_TRUE(mark->activeSelf()) << "left as it was";
 }
 
 TEST_F(GarageTest, TheVideoUnlocksTheVehicleShownWhenItWasAskedFor) {

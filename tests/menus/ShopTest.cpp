@@ -287,6 +287,39 @@ TEST_F(StoreTest, AnOwnedPackIsRefusedWithoutTakingThePriceAgain) {
     EXPECT_EQ(log->Count(LogType::Warning, "pack kitchen is owned already"), 1);
 }
 
+TEST_F(StoreTest, EachClaimButtonSaysWhatAClaimDoesNow) {
+    P::SetGold(100);
+    Add("kitchen", PurchaseType::InGameDigitalCurrency, DigitalCurrencyType::Gold, 30, 0, {3});
+    Add("lamp", PurchaseType::OnVideo, DigitalCurrencyType::Cash, 0, 2, {2});
+    Add("refill", PurchaseType::InGameDigitalCurrency, DigitalCurrencyType::Gold, 10, 0);  // no props: buyable again
+    Add("odd", PurchaseType::OtherWay, DigitalCurrencyType::Cash, 0, 0, {7});
+    for (StorePack& p : store->storePacks) {
+        p.claimLabel = GameObject::Create(p.storePackId + "Label")->AddComponent<Text>();
+        p.claimLabel->SetText("CLAIM");
+        p.ownedMark = GameObject::Create(p.storePackId + "Owned");
+    }
+    auto reads = [this] {
+        std::string s;
+        for (const StorePack& p : store->storePacks)
+            s += (s.empty() ? "" : ", ") + p.claimLabel->text() + (p.ownedMark->activeSelf() ? " +owned" : "");
+        return s;
+    };
+    store->ShopDataUpdate();
+    EXPECT_EQ(reads(), "BUY, WATCH VIDEO, BUY, CLAIM");
+    store->ClaimOfferpack(0);
+    store->ClaimOfferpack(2);
+    EXPECT_EQ(reads(), "OWNED +owned, WATCH VIDEO, BUY, CLAIM");
+    for (int i = 0; i < 2; ++i) {
+        store->ClaimOfferpack(1);
+        WatchVideo();
+    }
+    EXPECT_EQ(reads(), "OWNED +owned, WATCH VIDEO +owned, BUY, CLAIM")
+        << "a video pack that paid out may be watched for again";
+    P::SetSelectedMap(1);  // another map's props are not owned yet
+    store->ShopDataUpdate();
+    EXPECT_EQ(reads(), "BUY, WATCH VIDEO, BUY, CLAIM");
+}
+
 TEST_F(StoreTest, TheMegaPackStillSellsWhileTheAdsAreOnWhateverPropsAreOwned) {
     P::UnlockProp(0, 1);
     P::SetDiamond(60);

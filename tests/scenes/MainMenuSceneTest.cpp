@@ -5,8 +5,10 @@
 #include "game_flow/GameConstants.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "platform/app/Application.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceHub.h"
@@ -187,6 +189,61 @@ TEST_F(MainMenuSceneTest, TheGarageShowsOneVehicleAtATime) {
     EXPECT_EQ(TextOf("VehiclePriceText"), "500");
     EXPECT_TRUE(Named("BuyVehicleButton")->activeInHierarchy());
     EXPECT_FALSE(Named("SelectVehicleButton")->activeInHierarchy());
+}
+
+TEST_F(MainMenuSceneTest, TheGarageReadsRightFromTheFirstOpening) {
+    Click("PlayButton");
+    auto fill = [](const char* bar) { return Named(bar)->GetComponent<Image>()->fillAmount(); };
+    EXPECT_NEAR(fill("EngineBar"), 0.2f, 1e-6) << "the bars show from the first opening";
+    EXPECT_NEAR(fill("BrakeBar"), 0.25f, 1e-6);
+    EXPECT_NEAR(fill("HandlingBar"), 0.28f, 1e-6);
+    for (const char* bar : {"EngineBar", "BrakeBar", "HandlingBar"}) {
+        GameObject* track = Named(std::string(bar) + "Track");
+        ASSERT_NE(track, nullptr) << bar;
+        EXPECT_TRUE(Named(bar)->transform().IsChildOf(track->transform())) << bar << " is drawn over its track";
+        EXPECT_FLOAT_EQ(track->GetComponent<Image>()->fillAmount(), 1) << "the track is the bar's full length";
+    }
+    EXPECT_FALSE(Named("VehiclePriceText")->activeInHierarchy()) << "an owned vehicle shows no price";
+    EXPECT_TRUE(Named("VehicleOwnedMark")->activeInHierarchy());
+    EXPECT_EQ(TextOf("VehicleOwnedMark"), "OWNED");
+    Click("NextVehicleButton");
+    EXPECT_TRUE(Named("VehiclePriceText")->activeInHierarchy());
+    EXPECT_FALSE(Named("VehicleOwnedMark")->activeInHierarchy());
+}
+
+TEST_F(MainMenuSceneTest, TheStoreSaysWhatEachClaimDoes) {
+    Click("StoreButton");
+    auto label = [](int i) {
+        return Named("StorePack" + std::to_string(i) + "ClaimButton")
+            ->transform()
+            .Find("Label")
+            ->gameObject()
+            .GetComponent<Text>()
+            ->text();
+    };
+    EXPECT_EQ(label(0), "BUY");
+    EXPECT_EQ(label(1), "WATCH VIDEO");
+    PlayerPrefsHolder::SetCash(1000);
+    Click("StorePack0ClaimButton");
+    EXPECT_EQ(label(0), "OWNED") << "a bought pack no longer offers itself";
+    EXPECT_TRUE(Named("StorePack0Owned")->activeInHierarchy());
+    EXPECT_FALSE(Named("StorePack2Owned")->activeInHierarchy());
+}
+
+// One panel on top at a time: a price too high in the store sends the player to the cash shop,
+// which shows alone (paused), and closing it returns to the store.
+TEST_F(MainMenuSceneTest, TheStoreSendsThePlayerToTheCashShopInItsPlace) {
+    Click("StoreButton");
+    Click("StorePack0ClaimButton");  // 300 Cash, with 50
+    EXPECT_EQ(ShownPanels(), "CashShopPanel");
+    EXPECT_EQ(GameConstants::CurrentOpen(), PanelName::CashShop);
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_TRUE(Named("NotePopup")->activeInHierarchy()) << "the note stays over it";
+    Click("ShopCloseButton");
+    EXPECT_EQ(ShownPanels(), "StorePanel");
+    EXPECT_FALSE(Time::IsFrozen());
+    Click("StoreCloseButton");
+    EXPECT_EQ(ShownPanels(), "MainMenu");
 }
 
 }  // namespace

@@ -17,18 +17,19 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aLocal;
-layout(location = 4) in vec2 aShape;
+layout(location = 4) in vec3 aShape;
 uniform vec2 uScreen;
-out vec2 vUv; out vec4 vColor; out vec4 vLocal; out vec2 vShape;
+out vec2 vUv; out vec4 vColor; out vec4 vLocal; out vec3 vShape;
 void main() {
     vUv = aUv; vColor = aColor; vLocal = aLocal; vShape = aShape;
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-// Panels: a rounded rectangle by its signed distance, one pixel of smooth edge. Glyphs: the
-// atlas's coverage.
+// Panels: a rounded rectangle by its signed distance (in the panel's own turned frame), one
+// pixel of smooth edge; an outlined one keeps the band of its border. Glyphs: the atlas's
+// coverage.
 const char* kFs = R"(#version 330 core
-in vec2 vUv; in vec4 vColor; in vec4 vLocal; in vec2 vShape;
+in vec2 vUv; in vec4 vColor; in vec4 vLocal; in vec3 vShape;
 uniform sampler2D uAtlas;
 out vec4 frag;
 void main() {
@@ -36,6 +37,7 @@ void main() {
         float r = vShape.x;
         vec2 q = abs(vLocal.xy) - vLocal.zw + r;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        if (vShape.z > 0.0) d = abs(d + vShape.z * 0.5) - vShape.z * 0.5;
         frag = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
     } else {
         frag = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
@@ -60,7 +62,7 @@ UiRenderer::UiRenderer(const engine::TrueTypeFont* font) : font_(font), program_
     attr(1, 2, 2);
     attr(2, 4, 4);
     attr(3, 4, 8);
-    attr(4, 2, 12);
+    attr(4, 3, 12);
     glBindVertexArray(0);
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -118,14 +120,32 @@ const UiRenderer::GlyphSlot& UiRenderer::Glyph(char32_t codepoint, int pixelSize
     return glyphs_.emplace(key, s).first->second;
 }
 
-void UiRenderer::Panel(const engine::Rect& r, const engine::Color& c, float radius) {
-    // One pixel of margin so the smooth edge is not cut.
-    const float x0 = r.x - 1, y0 = r.y - 1, x1 = r.x + r.width + 1, y1 = r.y + r.height + 1;
+void UiRenderer::Panel(const engine::UiDrawCommand& cmd) {
+    const engine::Rect& r = cmd.rect;
+    const engine::Color& c = cmd.color;
     const float hx = r.width * 0.5f, hy = r.height * 0.5f, cx = r.x + hx, cy = r.y + hy;
-    auto v = [&](float x, float y) {
-        return Vertex{x, y, 0, 0, c.r, c.g, c.b, c.a, x - cx, y - cy, hx, hy, radius, 0};
+    const float cs = std::cos(cmd.angle), sn = std::sin(cmd.angle);
+    // Corners in the panel's own frame, one pixel of margin so the smooth edge is not cut, then
+    // turned about the centre onto the screen.
+    auto v = [&](float lx, float ly) {
+        return Vertex{cx + lx * cs - ly * sn,
+                      cy + lx * sn + ly * cs,
+                      0,
+                      0,
+                      c.r,
+                      c.g,
+                      c.b,
+                      c.a,
+                      lx,
+                      ly,
+                      hx,
+                      hy,
+                      cmd.radius,
+                      0,
+                      cmd.outline};
     };
-    const Vertex a = v(x0, y0), b = v(x1, y0), cc = v(x1, y1), d = v(x0, y1);
+    const float mx = hx + 1, my = hy + 1;
+    const Vertex a = v(-mx, -my), b = v(mx, -my), cc = v(mx, my), d = v(-mx, my);
     verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
 }
 
@@ -146,7 +166,7 @@ void UiRenderer::Text(const engine::UiDrawCommand& cmd) {
                 const float x1 = x0 + static_cast<float>(g.width) * scale,
                             bottom = top - static_cast<float>(g.height) * scale;
                 auto v = [&](float x, float y, float u, float vv) {
-                    return Vertex{x, y, u, vv, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, 1};
+                    return Vertex{x, y, u, vv, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, 1, 0};
                 };
                 const Vertex a = v(x0, bottom, g.u0, g.v1), b = v(x1, bottom, g.u1, g.v1), cc = v(x1, top, g.u1, g.v0),
                              d = v(x0, top, g.u0, g.v0);
@@ -161,7 +181,7 @@ void UiRenderer::Draw(const std::vector<engine::UiDrawCommand>& commands, int wi
     verts_.clear();
     for (const engine::UiDrawCommand& cmd : commands) {
         if (cmd.kind == engine::UiDrawCommand::Kind::Panel)
-            Panel(cmd.rect, cmd.color, cmd.radius);
+            Panel(cmd);
         else
             Text(cmd);
     }

@@ -1,5 +1,6 @@
 // Draws the laid-out UI model (PaintUi's shapes) with OpenGL: rounded panels with smooth edges
-// and text from a glyph atlas rasterised on demand from the TrueType font.
+// (turned, or only their border, as icons need them) and text from a glyph atlas rasterised on demand from the TrueType
+// font.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -31,14 +32,16 @@ public:
 private:
     struct Vertex {
         float x, y, u, v, r, g, b, a;
-        float lx, ly, hx, hy, radius, mode;  // panel: place in the rect, half size, corner; mode 0 panel, 1 glyph
+        // Panel: place in its own (unturned) frame, half size, corner, border width (0 filled);
+        // mode 0 panel, 1 glyph.
+        float lx, ly, hx, hy, radius, mode, outline;
     };
     struct GlyphSlot {
         float u0, v0, u1, v1;
         int width, height, xOffset, yOffset;
     };
     const GlyphSlot& Glyph(char32_t codepoint, int pixelSize);
-    void Panel(const engine::Rect& r, const engine::Color& c, float radius);
+    void Panel(const engine::UiDrawCommand& cmd);
     void Text(const engine::UiDrawCommand& cmd);
 
     const engine::TrueTypeFont* font_;

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiIcon.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiText.h"
 
@@ -51,6 +52,8 @@ std::vector<UiDrawCommand> PaintUi(float screenWidth, float screenHeight, const 
                 Panel(out, go, knob, Tint(Color::white(), Color::white(), e.alpha), k * 0.5f);
             }
         }
+        if (auto* icon = go->GetComponent<UiIcon>(); icon && icon->enabled())
+            PaintIcon(*icon, go, e.rect, e.scale, e.alpha, out);
         if (auto* t = go->GetComponent<UiText>(); t && t->enabled() && !t->text().empty()) {
             std::vector<TextRun> runs =
                 t->richText ? ParseRichText(t->text(), t->color) : std::vector<TextRun>{{t->text(), t->color}};

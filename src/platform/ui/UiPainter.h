@@ -1,5 +1,6 @@
 // What the UI looks like this frame, as a list of shapes in drawing order: rounded panels
-// (images, button looks in their state's tint, slider tracks, fills and knobs) and placed text.
+// (images, button looks in their state's tint, slider tracks, fills and knobs, the shapes of
+// icons, which may be turned or only outlined) and placed text.
 // Pure computation over the laid-out model; the desktop renderer turns it into pixels and the
 // smoke test checks pictures against it.
 #pragma once
@@ -18,10 +19,12 @@ struct UiDrawCommand {
     enum class Kind { Panel, Text };
     Kind kind = Kind::Panel;
     GameObject* object = nullptr;
-    Rect rect;         // pixels, y up
-    Color color;       // panels: fill; texts: alpha multiplier of the runs
-    float radius = 0;  // panels: corner radius, pixels
-    TextBlock text;    // texts
+    Rect rect;          // pixels, y up
+    Color color;        // panels: fill; texts: alpha multiplier of the runs
+    float radius = 0;   // panels: corner radius, pixels
+    float angle = 0;    // panels: turned about the rect's centre, radians, anticlockwise
+    float outline = 0;  // panels: only a border this wide, pixels, inside the rect; 0 fills it
+    TextBlock text;     // texts
 };
 
 std::vector<UiDrawCommand> PaintUi(float screenWidth, float screenHeight, const Font& font);

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TrueTypeFont.h"
+#include "platform/ui/UiIcon.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiPainter.h"
 #include "support/EngineTest.h"
@@ -141,6 +142,53 @@ TEST_F(UiLayoutTest, PointerReachesTheTopMostElement) {
     EventSystem::PointerUp({890, 540});
     EXPECT_EQ(overClicks, 1);
     EXPECT_EQ(underClicks, 0);
+}
+
+// A padlock in a 200 x 100 rect: its shapes keep to the centred 100-px square, the keyhole in
+// its own colour over the body; a tick is two turned bars; a frame is one border along the rect.
+TEST_F(UiLayoutTest, IconsArePaintedAsShapesInsideTheirRect) {
+    Screen::SetResolution(1920, 1080);
+    GameObject* canvas = MakeCanvas();
+    GameObject* go = Element(canvas, "icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 100});
+    auto* icon = go->AddComponent<UiIcon>();
+    icon->color = {1, 0.7f, 0.2f, 1};
+    HeadlessFont font;
+    struct Case {
+        IconShape shape;
+        std::size_t shapes, turned, outlined, inDetail;
+        Rect within;
+    };
+    const Case cases[] = {
+        {IconShape::Padlock, 4, 0, 1, 2, {910, 490, 100, 100}},
+        {IconShape::Tick, 2, 2, 0, 0, {910, 490, 100, 100}},
+        {IconShape::Frame, 1, 0, 1, 0, {860, 490, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        icon->shape = c.shape;
+        const auto cmds = PaintUi(1920, 1080, font);
+        ASSERT_EQ(cmds.size(), c.shapes);
+        std::size_t turned = 0, outlined = 0, detail = 0;
+        for (const UiDrawCommand& d : cmds) {
+            turned += d.angle != 0;
+            outlined += d.outline > 0;
+            detail += d.color.r == icon->detailColor.r;
+            // A turned bar's corners, as the renderer turns them.
+            const float cs = std::abs(std::cos(d.angle)), sn = std::abs(std::sin(d.angle));
+            const float hw = (d.rect.width * cs + d.rect.height * sn) * 0.5f,
+                        hh = (d.rect.width * sn + d.rect.height * cs) * 0.5f;
+            const float cx = d.rect.x + d.rect.width * 0.5f, cy = d.rect.y + d.rect.height * 0.5f;
+            EXPECT_GE(cx - hw, c.within.x - 0.01f);
+            EXPECT_LE(cx + hw, c.within.x + c.within.width + 0.01f);
+            EXPECT_GE(cy - hh, c.within.y - 0.01f);
+            EXPECT_LE(cy + hh, c.within.y + c.within.height + 0.01f);
+        }
+        EXPECT_EQ(turned, c.turned);
+        EXPECT_EQ(outlined, c.outlined);
+        EXPECT_EQ(detail, c.inDetail);
+    }
+    icon->SetEnabled(false);
+    EXPECT_TRUE(PaintUi(1920, 1080, font).empty());
 }
 
 TEST_F(UiLayoutTest, DisabledButtonIgnoresThePointerAndLooksDisabled) {

@@ -5,13 +5,19 @@
 
 #include "ads/AdMainThread.h"
 #include "ads/RemoteSwitch.h"
+#include "app/AdKnobs.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "sdk/Firebase.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceSettings.h"
 #include "sdk/SimulatedAdmob.h"
+#include "sdk/SimulatedFirebase.h"
+#include "sdk/SimulatedGameAnalytics.h"
 #include "sdk/SimulatedMax.h"
+#include "sdk/SimulatedPubScale.h"
+#include "sdk/SimulatedSolarEngine.h"
 
 namespace app {
 
@@ -69,15 +75,59 @@ json FaultsJson(const sdk::AdmobFaults& f) {
             {"reward", f.reward},         {"callbacksOffMainThread", f.callbacksOffMainThread}};
 }
 
-json FormatsJson(const std::map<std::string, sdk::AdFormatSimulation>& formats) {
+// Only the keys a format or unit sets.
+json OverridesJson(const sdk::AdFaultOverrides& o) {
+    json j = json::object();
+    if (o.noFill) j["noFill"] = *o.noFill;
+    if (o.loadLatency) j["loadLatency"] = *o.loadLatency;
+    if (o.failToShow) j["failToShow"] = *o.failToShow;
+    if (o.closeEarly) j["closeEarly"] = *o.closeEarly;
+    if (o.reward) j["reward"] = *o.reward;
+    if (o.callbacksOffMainThread) j["callbacksOffMainThread"] = *o.callbacksOffMainThread;
+    return j;
+}
+
+// Every format's and unit's faults of both networks, as a list; a unit named by the build too.
+json ScopedFaultsJson(sdk::ServiceHub& hub) {
+    json out = json::array();
+    for (const char* network : {"admob", "max"}) {
+        const sdk::AdFaultScopes& scopes =
+            std::string(network) == "admob" ? hub.admobSimulator().faultScopes() : hub.maxSimulator().faultScopes();
+        for (const auto& [format, o] : scopes.All(sdk::AdFaultScopes::Level::Format))
+            out.push_back({{"network", network}, {"format", format}, {"faults", OverridesJson(o)}});
+        for (const auto& [unit, o] : scopes.All(sdk::AdFaultScopes::Level::Unit)) {
+            json j = {{"network", network}, {"unit", unit}};
+            for (const AdUnitSlot& slot : AdUnitSlots(hub.build()))
+                if (slot.network == network && slot.unitId == unit) j["unitName"] = slot.name;
+            j["faults"] = OverridesJson(o);
+            out.push_back(std::move(j));
+        }
+    }
+    return out;
+}
+
+// A simulation's formats, each validity as the network applies it (0 in the settings: its default).
+template <class Simulation>
+json FormatsJson(const Simulation& sim) {
     json out = json::object();
-    for (const auto& [name, f] : formats)
+    for (const auto& [name, f] : sim.formats)
         out[name] = {{"fillRate", f.fillRate},
                      {"loadLatency", f.loadLatency},
                      {"showFailureRate", f.showFailureRate},
                      {"watchSeconds", f.watchSeconds},
-                     {"rewardRate", f.rewardRate}};
+                     {"rewardRate", f.rewardRate},
+                     {"validitySeconds", sim.Format(name).validitySeconds}};
     return out;
+}
+
+// The simulators' versions, so a dump says which behaviour of them it was made with.
+json SimulatorVersions() {
+    return {{"admob", sdk::SimulatedAdmob::Version()},
+            {"max", sdk::SimulatedMax::Version()},
+            {"firebase", sdk::SimulatedFirebase::Version()},
+            {"gameAnalytics", sdk::SimulatedGameAnalytics::Version()},
+            {"solarEngine", sdk::SimulatedSolarEngine::Version()},
+            {"pubScale", sdk::SimulatedPubScale::Version()}};
 }
 
 // The remote switches that can refuse a request of `format`.
@@ -105,6 +155,22 @@ const char* SourceName(sdk::ValueSource s) {
     return "none";
 }
 
+// Real seconds from `then` to `now` to the millisecond; null when `then` never was.
+json Age(double now, double then) { return then < 0 ? json(nullptr) : json(Ms(now - then)); }
+
+// A gating switch's value in force, where it came from, how old it is, and a fetched value
+// waiting for its activation.
+json SwitchJson(sdk::ServiceHub& hub, const std::string& key) {
+    const sdk::RemoteValueOrigin o = hub.firebaseSimulator().Origin(key);
+    json j = {{"key", key},
+              {"value", o.value.StringValue()},
+              {"source", SourceName(o.value.Source())},
+              {"ageSeconds", Age(o.now, o.since)}};
+    if (o.value.Source() == sdk::ValueSource::RemoteValue) j["fetchedAgeSeconds"] = Age(o.now, o.fetchedAt);
+    if (o.waiting) j["pending"] = {{"value", *o.waiting}, {"fetchedAgeSeconds", Age(o.now, o.waitingFetchedAt)}};
+    return j;
+}
+
 // Records of a full-screen ad's show that belong to the request it serves.
 bool IsLifecycle(const std::string& event) {
     for (const char* e : {"show", "open", "reward", "reward_ignored", "close", "show_failed", "reward_granted"})
@@ -130,29 +196,31 @@ const char* AdUnitStateName(AdUnitState s) {
             return "showing";
         case AdUnitState::WaitingToRetry:
             return "waitingToRetry";
+        case AdUnitState::Expired:
+            return "expired";
     }
     return "idle";
 }
 
+AdUnitState InspectedUnit::StateAt(double realNow) const {
+    if (state == AdUnitState::Ready && expiresRt >= 0 && realNow >= expiresRt) return AdUnitState::Expired;
+    return state;
+}
+
 AdInspector::AdInspector(const sdk::BuildSettings& build, const sdk::SimulationSettings& sim) : seed_(sim.seed) {
-    const sdk::AdmobUnits& a = build.admob.units;
-    const std::pair<const char*, const std::string*> admob[] = {{"interstitial", &a.interstitial},
-                                                                {"staticInterstitial", &a.staticInterstitial},
-                                                                {"rewardedInterstitial", &a.rewardedInterstitial},
-                                                                {"rewarded", &a.rewarded},
-                                                                {"appOpen", &a.appOpen},
-                                                                {"appOpenAfterInter", &a.appOpenAfterInter},
-                                                                {"banner", &a.banner},
-                                                                {"bigBanner", &a.bigBanner}};
-    for (const auto& [format, unit] : admob) units_.push_back({"admob", format, *unit});
-    units_.push_back({"max", "interstitial", build.max.interstitialAdUnitId});
-    units_.push_back({"max", "rewarded", build.max.rewardedAdUnitId});
-    units_.push_back({"max", "banner", build.max.bannerAdUnitId});
+    for (const AdUnitSlot& u : AdUnitSlots(build)) {
+        InspectedUnit unit;
+        unit.network = u.network;
+        unit.format = u.name;
+        unit.unit = u.unitId;
+        unit.sdkFormat = u.format;
+        units_.push_back(std::move(unit));
+    }
     settings_ = {{"admob",
                   {{"consentStatus", sim.admob.consentStatus},
                    {"faults", FaultsJson(sim.admob.faults)},
-                   {"formats", FormatsJson(sim.admob.formats)}}},
-                 {"max", {{"faults", FaultsJson(sim.max.faults)}, {"formats", FormatsJson(sim.max.formats)}}}};
+                   {"formats", FormatsJson(sim.admob)}}},
+                 {"max", {{"faults", FaultsJson(sim.max.faults)}, {"formats", FormatsJson(sim.max)}}}};
 }
 
 std::shared_ptr<AdInspector> AdInspector::Install(const sdk::BuildSettings& build, const sdk::SimulationSettings& sim) {
@@ -172,6 +240,14 @@ void AdInspector::Uninstall() {
 
 AdInspector* AdInspector::Active() { return gActive; }
 
+double AdInspector::Validity(const InspectedUnit& u) const {
+    engine::Engine* e = engine::Engine::TryCurrent();
+    sdk::ServiceHub* hub = e ? e->GetSystem<sdk::ServiceHub>() : nullptr;
+    if (!hub) return u.sdkFormat == "appOpen" ? sdk::kAppOpenValiditySeconds : sdk::kDefaultAdValiditySeconds;
+    return u.network == "admob" ? hub->admobSimulator().Format(u.sdkFormat).validitySeconds
+                                : hub->maxSimulator().Format(u.sdkFormat).validitySeconds;
+}
+
 InspectedUnit* AdInspector::Unit(const std::string& network, const std::string& format) {
     for (InspectedUnit& u : units_)
         if (u.network == network && u.format == format) return &u;
@@ -189,6 +265,13 @@ InspectedRequest* AdInspector::Request(const engine::TraceRecord& r) {
 
 void AdInspector::Write(const engine::TraceRecord& r) {
     if (r.kind == "ad") OnAd(r);
+    // A stale impression of the full-screen ad the open request is showing.
+    if (r.kind == "ad_sdk" && Text(r, "event") == "impression" && Text(r, "stale") == "true" &&
+        Text(r, "format") != "appOpen")
+        if (InspectedRequest* q = Request(r); q && q->outcome.empty())
+            q->flags.push_back(Text(r, "sdk") + " showed an ad held " +
+                               std::to_string(std::lround(Number(r, "ageSeconds", 0))) +
+                               " s, past its validity: the network paid nothing for it");
 }
 
 void AdInspector::OnRequest(const engine::TraceRecord& r, const std::string& format, const std::string& placement) {
@@ -205,15 +288,12 @@ void AdInspector::OnRequest(const engine::TraceRecord& r, const std::string& for
     sdk::ServiceHub* hub = e ? e->GetSystem<sdk::ServiceHub>() : nullptr;
     const sdk::ConsentStatus consent = hub ? hub->admob().GetConsentStatus() : sdk::ConsentStatus::Unknown;
     if (hub) {
-        for (BrimCode::AdsManager::RemoteSwitchId s : GatingSwitches(q.format)) {
-            const BrimCode::AdsManager::RemoteSwitch& sw = BrimCode::AdsManager::RemoteSwitch::Get(s);
-            const sdk::ConfigValue v = hub->remoteConfig().GetValue(sw.key);
-            q.switches.push_back({{"key", sw.key}, {"value", v.StringValue()}, {"source", SourceName(v.Source())}});
-        }
-    }
-    if (hub)
+        for (BrimCode::AdsManager::RemoteSwitchId s : GatingSwitches(q.format))
+            q.switches.push_back(SwitchJson(*hub, BrimCode::AdsManager::RemoteSwitch::Get(s).key));
         q.faults = {{"admob", FaultsJson(hub->admobSimulator().faults())},
                     {"max", FaultsJson(hub->maxSimulator().faults())}};
+        q.scopedFaults = ScopedFaultsJson(*hub);
+    }
     q.consent = ConsentName(consent);
     q.beforeConsent = consent == sdk::ConsentStatus::Unknown || consent == sdk::ConsentStatus::Required;
     if (q.beforeConsent) q.flags.push_back("request before consent was settled (" + q.consent + ")");
@@ -290,6 +370,8 @@ void AdInspector::OnAd(const engine::TraceRecord& r) {
         } else if (event == "loaded") {
             u->state = AdUnitState::Ready;
             u->loadedAt = Ms(r.gameTime);
+            // A banner refreshes on its own: only a held full-screen ad goes stale.
+            if (u->sdkFormat != "banner" && u->sdkFormat != "bigBanner") u->expiresRt = r.realTime + Validity(*u);
             u->loadLatency = Ms(r.realTime - u->loadStartedRt);
             ++u->fills;
         } else if (event == "load_failed") {
@@ -311,10 +393,14 @@ json AdInspector::Dump() const {
     if (!final_.is_null()) return final_;
     json units = json::array();
     for (const InspectedUnit& u : units_) {
-        json j = {{"network", u.network}, {"format", u.format}, {"unit", u.unit},  {"state", AdUnitStateName(u.state)},
+        const AdUnitState state = u.StateAt(engine::Time::realtimeSinceStartup());
+        json j = {{"network", u.network}, {"format", u.format}, {"unit", u.unit},  {"state", AdUnitStateName(state)},
                   {"loads", u.loads},     {"fills", u.fills},   {"shows", u.shows}};
-        if (u.state == AdUnitState::WaitingToRetry) j["retryAt"] = u.retryAt;
-        if (u.state == AdUnitState::Ready) j["loadedAt"] = u.loadedAt;
+        if (state == AdUnitState::WaitingToRetry) j["retryAt"] = u.retryAt;
+        if (state == AdUnitState::Ready || state == AdUnitState::Expired) {
+            j["loadedAt"] = u.loadedAt;
+            if (u.expiresRt >= 0) j["expiresAtRt"] = Ms(u.expiresRt);
+        }
         if (u.loadLatency >= 0) j["loadLatency"] = u.loadLatency;
         units.push_back(std::move(j));
     }
@@ -348,6 +434,7 @@ json AdInspector::Dump() const {
              {"consent", q.consent},
              {"beforeConsent", q.beforeConsent},
              {"faults", q.faults},
+             {"scopedFaults", q.scopedFaults},
              {"switches", q.switches},
              {"attempts", std::move(attempts)},
              {"lifecycle", std::move(lifecycle)},
@@ -363,10 +450,15 @@ json AdInspector::Dump() const {
         if (sdk::ServiceHub* hub = e->GetSystem<sdk::ServiceHub>()) {
             settings["admob"]["faults"] = FaultsJson(hub->admobSimulator().faults());
             settings["max"]["faults"] = FaultsJson(hub->maxSimulator().faults());
+            settings["scopedFaults"] = ScopedFaultsJson(*hub);
         }
-    return {{"version", kAdInspectorDumpVersion}, {"seed", seed_},
-            {"settings", std::move(settings)},    {"run", run_.is_null() ? json::object() : run_},
-            {"units", std::move(units)},          {"requests", std::move(requests)}};
+    return {{"version", kAdInspectorDumpVersion},
+            {"seed", seed_},
+            {"simulators", SimulatorVersions()},
+            {"settings", std::move(settings)},
+            {"run", run_.is_null() ? json::object() : run_},
+            {"units", std::move(units)},
+            {"requests", std::move(requests)}};
 }
 
 bool AdInspector::WriteFile(const std::string& path) const {

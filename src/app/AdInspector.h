@@ -24,19 +24,26 @@ struct SimulationSettings;
 namespace app {
 
 // Version of the dump's layout; a reader refuses others.
-inline constexpr int kAdInspectorDumpVersion = 1;
+inline constexpr int kAdInspectorDumpVersion = 2;
 
-enum class AdUnitState { Idle, Loading, Ready, Showing, WaitingToRetry };
+// Expired: loaded, and held past the validity its network gives a loaded ad of its format
+// (validitySeconds of the simulation settings): shown now it would still play, unpaid.
+enum class AdUnitState { Idle, Loading, Ready, Showing, WaitingToRetry, Expired };
 const char* AdUnitStateName(AdUnitState s);
 
 struct InspectedUnit {
     std::string network, format, unit;
+    std::string sdkFormat;  // the network's format its ads load as ("interstitial" for staticInterstitial)
     AdUnitState state = AdUnitState::Idle;
     double retryAt = 0;        // game time of the next load while waiting to retry
     double loadedAt = 0;       // game time the loaded ad came
+    double expiresRt = -1;     // real time the loaded ad's validity ends; below 0: none loaded
     double loadStartedRt = 0;  // real time of the last load
     double loadLatency = -1;   // real seconds the last fill took; below 0: none yet
     int loads = 0, fills = 0, shows = 0;
+
+    // The state at real time `realNow`: a ready ad past its validity is expired.
+    AdUnitState StateAt(double realNow) const;
 };
 
 // One moment of a request's life: a source's show, the open, a reward, its close, a failure.
@@ -61,8 +68,13 @@ struct InspectedRequest {
     std::string consent;         // the first network's consent status when it was made
     bool beforeConsent = false;  // it went out while consent was not settled
     nlohmann::json faults;       // the simulators' faults when it was made
-    // The remote switches that could refuse it: key, value in force, and where it came from
-    // ("inAppDefault", "activated" fetched values, "none" before the defaults were registered).
+    // The faults of single formats and units over those, when it was made: network, "format" or
+    // "unit" (and "unitName"), and the keys they set.
+    nlohmann::json scopedFaults = nlohmann::json::array();
+    // The remote switches that could refuse it: key, value in force, where it came from
+    // ("inAppDefault", "activated", "none" before the defaults were registered), "ageSeconds"
+    // since it came into force, "fetchedAgeSeconds" since the fetch an activated value came in,
+    // and "pending": a fetched value not yet activated that would change it (real seconds).
     nlohmann::json switches = nlohmann::json::array();
     std::vector<InspectedAttempt> attempts;
     std::vector<InspectedEvent> lifecycle;
@@ -93,13 +105,16 @@ public:
     // The run has ended: from now on Dump() answers what it was at this moment (the simulators
     // whose faults it holds go with the engine).
     void Finish() { final_ = Dump(); }
-    // The model as versioned JSON: seed, settings and faults, the run, units, requests.
+    // The model as versioned JSON: seed, the simulators' versions, settings and faults (the
+    // networks', then their formats' and units'), the run, units, requests.
     nlohmann::json Dump() const;
     // Writes Dump() to `path`; false with an error log line naming the file when it cannot.
     bool WriteFile(const std::string& path) const;
 
 private:
     InspectedUnit* Unit(const std::string& network, const std::string& format);
+    // Real seconds a loaded ad of the unit stays valid, as its simulator is set now.
+    double Validity(const InspectedUnit& u) const;
     InspectedRequest* Request(const engine::TraceRecord& r);
     void OnAd(const engine::TraceRecord& r);
     void OnRequest(const engine::TraceRecord& r, const std::string& format, const std::string& placement);

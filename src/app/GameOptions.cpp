@@ -94,8 +94,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (auto v = path("--inspect-replay")) o.inspectReplay = *v;
         } else if (a == "--fault") {
             if (auto v = value("--fault")) {
-                std::string network, key, val;
-                if (std::string err = ParseAdFault(*v, network, key, val); !err.empty())
+                AdFaultKnob knob;
+                if (std::string err = ParseAdFault(*v, knob); !err.empty())
                     r.errors.push_back("--fault: " + err);
                 else
                     o.faults.push_back(*v);
@@ -140,7 +140,9 @@ std::string HelpText() {
            "                    (default $XDG_DATA_HOME/mischief or ~/.local/share/mischief)\n"
            "  --trace FILE      write a JSON-lines trace of logs, scene loads, ad calls and analytics events;\n"
            "                    the file is started afresh (an existing one is replaced)\n"
-           "  --fault N.K=V     an ad network's fault from the start, e.g. admob.noFill=true, max.reward=twice\n"
+           "  --fault N.K=V     an ad network's fault from the start, e.g. admob.noFill=true, max.reward=twice;\n"
+           "  --fault N.S.K=V   or of one full-screen format or unit of it, by name or id, e.g.\n"
+           "                    max.rewarded.noFill=true, admob.staticInterstitial.failToShow=true\n"
            "                    (keys: noFill, loadLatency, failToShow, closeEarly, reward, callbacksOffMainThread;\n"
            "                    the option may repeat)\n"
            "  --inspect FILE    write the ad inspector's JSON dump (units, requests, their sources, shows,\n"

@@ -39,8 +39,8 @@ std::string ReadInspectReplay(const std::filesystem::path& file, GameOptions& o,
     }
     if (o.frames < 0 || o.frames > kMaxFrameOption) return name + ": its frame count is out of range";
     for (const std::string& f : o.faults) {
-        std::string network, key, value;
-        if (std::string err = ParseAdFault(f, network, key, value); !err.empty()) return name + ": " + err;
+        AdFaultKnob knob;
+        if (std::string err = ParseAdFault(f, knob); !err.empty()) return name + ": " + err;
     }
     if (dump["seed"].get<std::uint64_t>() > 4294967295u) return name + ": its seed is out of range";
     o.seed = static_cast<std::uint32_t>(dump["seed"].get<std::uint64_t>());

@@ -121,10 +121,9 @@ struct InspectorDump {
 // The --fault options, checked when read; set on the running simulators before the first frame.
 void ApplyFaults(const app::GameOptions& o) {
     for (const std::string& f : o.faults) {
-        std::string network, key, value;
-        app::ParseAdFault(f, network, key, value);
-        if (std::string err = app::SetAdFault(network, key, value); !err.empty())
-            engine::Debug::LogError("--fault: " + err);
+        app::AdFaultKnob knob;
+        app::ParseAdFault(f, knob);
+        if (std::string err = app::SetAdFault(knob); !err.empty()) engine::Debug::LogError("--fault: " + err);
     }
 }
 

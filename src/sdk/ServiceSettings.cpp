@@ -244,11 +244,14 @@ T Load(const std::filesystem::path& file, const char* what, const char* otherwis
 
 }  // namespace
 
-bool ReadAdFormatSimulation(const engine::JsonReader& r, AdFormatSimulation& f) {
+bool ReadAdFormatSimulation(const engine::JsonReader& r, AdFormatSimulation& f,
+                            const std::set<std::string>& callerKeys) {
     const std::size_t before = r.problems().size();
     if (!r.IsObject()) return false;
-    r.OnlyKeys(
-        {"fillRate", "loadLatency", "showFailureRate", "revenueUsd", "watchSeconds", "rewardRate", "validitySeconds"});
+    std::set<std::string> known{"fillRate",     "loadLatency", "showFailureRate", "revenueUsd",
+                                "watchSeconds", "rewardRate",  "validitySeconds"};
+    known.insert(callerKeys.begin(), callerKeys.end());
+    r.OnlyKeys(known);
     r.Optional("fillRate", f.fillRate, 0.0, 1.0);
     r.Optional("loadLatency", f.loadLatency, 0.0, kMaxRequestSeconds);
     r.Optional("showFailureRate", f.showFailureRate, 0.0, 1.0);

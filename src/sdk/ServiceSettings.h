@@ -94,7 +94,8 @@ struct ServingNetwork {
 };
 
 // Ways an ad network misbehaves on purpose, over every full-screen format (config and scenario
-// steps); both simulated networks take the same faults. The defaults are a network that behaves.
+// steps); both simulated networks take the same faults, and a format or a unit of either may
+// take its own over them (AdFaultScopes.h). The defaults are a network that behaves.
 struct AdmobFaults {
     bool noFill = false;      // every full-screen load fails with "No fill."
     double loadLatency = -1;  // seconds of real time for every full-screen load; below 0: per format
@@ -130,8 +131,10 @@ bool ReadAdmobFaults(const engine::JsonReader& r, AdmobFaults& f);
 bool ReadAdmobFaultKeys(const engine::JsonReader& r, AdmobFaults& f);
 const std::set<std::string>& AdmobFaultKeys();
 // A format's outcomes (the keys of AdFormatSimulation, each in its range) over `f`. Each refused
-// value is a problem of the reader and keeps what `f` held; false when any was refused.
-bool ReadAdFormatSimulation(const engine::JsonReader& r, AdFormatSimulation& f);
+// value is a problem of the reader and keeps what `f` held; false when any was refused. Keys of
+// `callerKeys` are the caller's to read; any other unknown key is refused.
+bool ReadAdFormatSimulation(const engine::JsonReader& r, AdFormatSimulation& f,
+                            const std::set<std::string>& callerKeys = {});
 
 struct MaxSimulation {
     double initLatency = 0.5;

@@ -74,6 +74,7 @@ public:
     // events go out on the thread the network raises them on, in the order they happen.
     void Show(std::function<void(AdReward)> onReward) override {
         auto self = shared_from_this();
+        const AdmobFaults faults = sdk_.FaultsFor(ToString(format_), unit_);
         const ShowRule* refused = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -95,12 +96,13 @@ public:
                                     {"unit", unit_},
                                     {"error", refused->message}});
             AdError err{refused->code, refused->message};
-            sdk_.Raise([self, err] { self->OnAdFullScreenContentFailed.Invoke(err); });
+            sdk_.Raise(faults, [self, err] { self->OnAdFullScreenContentFailed.Invoke(err); });
             return;
         }
-        const AdmobFaults faults = sdk_.faults();
         if (faults.failToShow || sdk_.Chance(ToString(format_), sim_.showFailureRate)) {
-            sdk_.Raise([self] { self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."}); });
+            sdk_.Raise(faults, [self] {
+                self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Simulated show failure."});
+            });
             return;
         }
         const bool rewarded = static_cast<bool>(onReward);
@@ -115,13 +117,13 @@ public:
                                 {"unit", unit_},
                                 {"stale", stale},
                                 {"ageSeconds", age}});
-        sdk_.Raise([self, paid, stale] {
+        sdk_.Raise(faults, [self, paid, stale] {
             self->OnAdFullScreenContentOpened.Invoke();
             self->OnAdImpressionRecorded.Invoke();
             if (!stale) self->OnAdPaid.Invoke(paid);
         });
         SimulatedAdmob* sdk = &sdk_;
-        auto reward = [sdk, onReward] { sdk->Raise([onReward] { onReward(AdReward{"coins", 1}); }); };
+        auto reward = [sdk, faults, onReward] { sdk->Raise(faults, [onReward] { onReward(AdReward{"coins", 1}); }); };
         SimulatedAdScreen::Play play;
         play.network = "Google AdMob";
         play.format = ToString(format_);
@@ -136,8 +138,8 @@ public:
             if (mode == "once" || mode == "twice") reward();
             if (mode == "twice") reward();
         };
-        play.onClose = [sdk, self, mode, reward](bool watchedToEnd) {
-            sdk->Raise([self] { self->OnAdFullScreenContentClosed.Invoke(); });
+        play.onClose = [sdk, self, faults, mode, reward](bool watchedToEnd) {
+            sdk->Raise(faults, [self] { self->OnAdFullScreenContentClosed.Invoke(); });
             if (watchedToEnd && mode == "afterClose") reward();
         };
         SimulatedAdScreen* screen = SimulatedAdScreen::Open(std::move(play));
@@ -242,6 +244,7 @@ private:
 SimulatedAdmob::SimulatedAdmob(ServiceHub& hub, const AdmobSimulation& sim, std::uint64_t seed)
     : hub_(hub),
       sim_(sim),
+      scopes_("admob"),
       seed_(seed),
       rng_(seed),
       consent_(ParseConsent(sim.consentStatus)),
@@ -289,6 +292,14 @@ double SimulatedAdmob::rewardHoldSeconds() const {
 }
 
 void SimulatedAdmob::Raise(std::function<void()> fn) { hub_.Schedule(0, delivery(), std::move(fn)); }
+
+void SimulatedAdmob::Raise(const AdmobFaults& f, std::function<void()> fn) {
+    hub_.Schedule(0, DeliveryFor(f), std::move(fn));
+}
+
+AdmobFaults SimulatedAdmob::FaultsFor(const std::string& format, const std::string& unitId) const {
+    return scopes_.For(faults(), format, unitId);
+}
 
 bool SimulatedAdmob::CloseShownAd() {
     SimulatedAdScreen* s = SimulatedAdScreen::Current();
@@ -343,9 +354,11 @@ void SimulatedAdmob::SetRaiseAdEventsOnMainThread(bool onMainThread) {
     onMain_ = onMainThread;
 }
 
-Delivery SimulatedAdmob::delivery() const {
+Delivery SimulatedAdmob::delivery() const { return DeliveryFor(faults()); }
+
+Delivery SimulatedAdmob::DeliveryFor(const AdmobFaults& f) const {
     std::lock_guard<std::mutex> lock(m_);
-    return onMain_ && !sim_.faults.callbacksOffMainThread ? Delivery::MainThread : Delivery::WorkerThread;
+    return onMain_ && !f.callbacksOffMainThread ? Delivery::MainThread : Delivery::WorkerThread;
 }
 
 bool SimulatedAdmob::raiseOnMainThread() const {
@@ -398,12 +411,12 @@ RequestConfiguration SimulatedAdmob::requestConfiguration() const {
 void SimulatedAdmob::Load(AdFormat format, const std::string& unitId, const AdRequest&,
                           std::function<void(std::shared_ptr<FullScreenAd>, std::optional<AdError>)> onLoaded) {
     AdFormatSimulation f = Format(ToString(format));
-    const AdmobFaults faults = this->faults();
+    const AdmobFaults faults = FaultsFor(ToString(format), unitId);
     if (faults.loadLatency >= 0) f.loadLatency = faults.loadLatency;
     bool fill = Chance(ToString(format), f.fillRate) && !faults.noFill;
     std::shared_ptr<FullScreenAd> ad;
     if (fill) ad = std::make_shared<SimFullScreenAd>(*this, format, unitId, f);
-    hub_.Schedule(f.loadLatency, delivery(), [ad, onLoaded] {
+    hub_.Schedule(f.loadLatency, DeliveryFor(faults), [ad, onLoaded] {
         if (!onLoaded) return;
         if (ad)
             onLoaded(ad, std::nullopt);

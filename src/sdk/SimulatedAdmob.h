@@ -16,6 +16,7 @@
 #include <mutex>
 #include <random>
 
+#include "sdk/AdFaultScopes.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/Delivery.h"
 #include "sdk/ServiceSettings.h"
@@ -55,6 +56,7 @@ public:
 
     // Used by the ad objects.
     Delivery delivery() const;
+    Delivery DeliveryFor(const AdmobFaults& f) const;
     ServiceHub& hub() { return hub_; }
     bool Chance(double rate);
     // A draw from the stream of one format ("interstitial", "appOpen", "banner", ...): each
@@ -69,12 +71,23 @@ public:
     ConsentRequestParameters consentRequest() const;  // the last update's parameters
     int consentFormShows() const;
 
-    // Faults on purpose (see AdmobFaults); any thread.
+    // The simulator's version, in the inspector's dumps: raised whenever the same settings and
+    // seed make it behave differently.
+    static const char* Version() { return "1.0.0"; }
+
+    // Faults on purpose (see AdmobFaults); any thread. faults() are the network's own; a
+    // format's or a unit's go over them (faultScopes(); formats by the names of ToString).
     AdmobFaults faults() const;
     void SetFaults(const AdmobFaults& f);
+    AdFaultScopes& faultScopes() { return scopes_; }
+    const AdFaultScopes& faultScopes() const { return scopes_; }
+    // What a load or show of `format` on `unitId` follows.
+    AdmobFaults FaultsFor(const std::string& format, const std::string& unitId) const;
     double rewardHoldSeconds() const;
-    // Any thread: raises an ad event where the network raises them (see delivery()).
+    // Any thread: raises an ad event where the network raises them (see delivery()); the second
+    // form where it raises those of an ad that follows the faults `f`.
     void Raise(std::function<void()> fn);
+    void Raise(const AdmobFaults& f, std::function<void()> fn);
     // Main thread: the full-screen ad on screen now is closed at once (the player's close
     // button) or watched to its end. False when no ad is on screen.
     bool CloseShownAd();
@@ -88,6 +101,7 @@ public:
 private:
     ServiceHub& hub_;
     AdmobSimulation sim_;
+    AdFaultScopes scopes_;
     mutable std::mutex m_;
     std::uint64_t seed_;
     std::mt19937_64 rng_;

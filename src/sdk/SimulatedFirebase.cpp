@@ -143,6 +143,7 @@ Task<> SimulatedFirebase::SetDefaultsAsync(const std::map<std::string, RemoteDef
         std::lock_guard<std::mutex> lock(m_);
         defaults_.clear();
         kinds_.clear();
+        defaultsAt_ = Now();
         for (auto& [k, v] : defaults) {
             defaults_[k] = DefaultText(v);
             kinds_[k] = DefaultKind(v);
@@ -255,6 +256,7 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
                 case RemoteTemplateState::Update:
                     fetched_ = std::move(answer->entries);
                     fetchedNewer_ = true;
+                    fetchedAt_ = started;
                     break;
                 case RemoteTemplateState::NoChange:
                     fetchedNewer_ = false;  // the activation that follows keeps what is active
@@ -263,6 +265,7 @@ void SimulatedFirebase::FinishFetch(TaskCompletionSource<> tcs, double started, 
                 case RemoteTemplateState::EmptyConfig:
                     fetched_.emplace();  // no values: every key reads its in-app default
                     fetchedNewer_ = true;
+                    fetchedAt_ = started;
                     break;
             }
             if (!answer->templateVersion.empty()) templateVersion_ = answer->templateVersion;
@@ -298,6 +301,8 @@ Task<bool> SimulatedFirebase::ActivateAsync() {
             changed = active_ != *fetched_;
             active_ = *fetched_;
             fetchedNewer_ = false;
+            activatedAt_ = Now();
+            activeFetchedAt_ = fetchedAt_;
         }
     }
     TaskCompletionSource<bool> tcs(hub_.poster());
@@ -326,6 +331,33 @@ void SimulatedFirebase::ScriptFetchOutcome(const std::string& outcome) {
 void SimulatedFirebase::ActivateValues(const std::map<std::string, std::string>& values) {
     std::lock_guard<std::mutex> lock(m_);
     active_ = values;
+    activatedAt_ = Now();
+    activeFetchedAt_ = -1;
+}
+
+RemoteValueOrigin SimulatedFirebase::Origin(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(m_);
+    RemoteValueOrigin o;
+    o.now = Now();
+    if (auto it = active_.find(key); it != active_.end()) {
+        o.value = {it->second, ValueSource::RemoteValue};
+        o.since = activatedAt_;
+        o.fetchedAt = activeFetchedAt_;
+    } else if (auto d = defaults_.find(key); d != defaults_.end()) {
+        o.value = {d->second, ValueSource::DefaultValue};
+        o.since = defaultsAt_;
+    }
+    if (fetched_ && fetchedNewer_) {
+        // What the next activation makes of the key: its fetched value, else its default.
+        auto f = fetched_->find(key);
+        auto d = defaults_.find(key);
+        const std::string next = f != fetched_->end() ? f->second : d != defaults_.end() ? d->second : "";
+        if (next != o.value.StringValue()) {
+            o.waiting = next;
+            o.waitingFetchedAt = fetchedAt_;
+        }
+    }
+    return o;
 }
 
 void SimulatedFirebase::SetDependencyStatus(DependencyStatus s) {

@@ -25,6 +25,18 @@ using namespace engine;
 
 class ServiceHub;
 
+// Where a key's value stands (the ad inspector's context of a request). Times are Unix seconds
+// on the service's clock (real time since the engine started, from clockEpoch); below 0: never.
+struct RemoteValueOrigin {
+    ConfigValue value;      // in force now, with its source (in-app default, activated remote value)
+    double now = 0;         // when this was read
+    double since = -1;      // when the value came into force: the defaults' registration or the activation
+    double fetchedAt = -1;  // an activated value: when the set it came in was fetched; below 0: set without a fetch
+    // A fetched set not yet activated that would change the key, and when it was fetched.
+    std::optional<std::string> waiting;
+    double waitingFetchedAt = -1;
+};
+
 class SimulatedFirebase final : public FirebaseApp, public FirebaseAnalytics, public FirebaseRemoteConfig {
 public:
     SimulatedFirebase(ServiceHub& hub, const BuildSettings& build, const FirebaseSimulation& sim);
@@ -44,6 +56,13 @@ public:
     Task<bool> ActivateAsync() override;
     ConfigValue GetValue(const std::string& key) const override;
     ConfigInfo Info() const override;
+
+    // The simulator's version, in the inspector's dumps: raised whenever the same settings and
+    // seed make it behave differently.
+    static const char* Version() { return "1.0.0"; }
+    // Main thread: `key`'s value in force, where and when it came from, and a fetched value
+    // waiting for its activation.
+    RemoteValueOrigin Origin(const std::string& key) const;
 
     // Scripting: outcomes for the next fetches, before the configured ones.
     void ScriptFetchOutcome(const std::string& outcome);
@@ -79,6 +98,10 @@ private:
     std::map<std::string, std::string> active_;
     std::optional<std::map<std::string, std::string>> fetched_;
     bool fetchedNewer_ = false;
+    double defaultsAt_ = -1;       // Unix seconds the defaults were registered
+    double fetchedAt_ = -1;        // Unix seconds the fetched set was asked for
+    double activatedAt_ = -1;      // Unix seconds the active set was made active
+    double activeFetchedAt_ = -1;  // Unix seconds the active set was fetched; below 0: scripted
     ConfigInfo info_;
     std::string templateVersion_;
     double lastSuccess_ = -1;

@@ -14,6 +14,9 @@ class ServiceHub;
 
 class SimulatedGameAnalytics final : public GameAnalyticsSdk {
 public:
+    // The simulator's version, in the inspector's dumps: raised whenever the same settings and
+    // seed make it behave differently.
+    static const char* Version() { return "1.0.0"; }
     explicit SimulatedGameAnalytics(ServiceHub& hub) : hub_(hub) {}
     void Initialize() override;
     bool initialized() const override { return initialized_; }

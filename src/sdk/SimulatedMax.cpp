@@ -37,7 +37,7 @@ bool AppInBackground() {
 }  // namespace
 
 SimulatedMax::SimulatedMax(ServiceHub& hub, const MaxSimulation& sim, std::uint64_t seed)
-    : hub_(hub), sim_(sim), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
+    : hub_(hub), sim_(sim), scopes_("max"), rng_(seed ^ 0x9e3779b97f4a7c15ull) {}
 
 bool SimulatedMax::Chance(double rate) {
     std::lock_guard<std::mutex> lock(m_);
@@ -84,23 +84,31 @@ bool SimulatedMax::IsInitialized() const {
     return initialized_;
 }
 
-Delivery SimulatedMax::delivery() const {
-    std::lock_guard<std::mutex> lock(m_);
-    return sim_.faults.callbacksOffMainThread ? Delivery::WorkerThread : Delivery::MainThread;
+Delivery SimulatedMax::delivery() const { return DeliveryFor(faults()); }
+
+Delivery SimulatedMax::DeliveryFor(const AdmobFaults& f) {
+    return f.callbacksOffMainThread ? Delivery::WorkerThread : Delivery::MainThread;
 }
 
 void SimulatedMax::Raise(double delaySeconds, std::function<void()> fn) {
     hub_.Schedule(delaySeconds, delivery(), std::move(fn));
 }
 
+void SimulatedMax::Raise(const AdmobFaults& f, double delaySeconds, std::function<void()> fn) {
+    hub_.Schedule(delaySeconds, DeliveryFor(f), std::move(fn));
+}
+
+AdmobFaults SimulatedMax::FaultsFor(const std::string& format, const std::string& unitId) const {
+    return scopes_.For(faults(), format, unitId);
+}
+
 void SimulatedMax::Load(MaxFullScreenEvents& ev, const char* format, const char* formatName,
                         const std::string& unitId) {
     AdFormatSimulation f;
-    AdmobFaults faults;
+    const AdmobFaults faults = FaultsFor(format, unitId);
     {
         std::lock_guard<std::mutex> lock(m_);
         f = sim_.Format(format);
-        faults = sim_.faults;
     }
     if (faults.loadLatency >= 0) f.loadLatency = faults.loadLatency;
     const bool fill = Chance(f.fillRate) && !faults.noFill;
@@ -108,7 +116,7 @@ void SimulatedMax::Load(MaxFullScreenEvents& ev, const char* format, const char*
     MaxAdInfo info{unitId, formatName, network, "", f.revenueUsd};
     // The ad counts as loaded from the moment its load completes, whichever thread hears of it.
     const double loadedAt = Time::realtimeSinceStartup() + f.loadLatency;
-    Raise(f.loadLatency, [this, &ev, unitId, fill, info, loadedAt] {
+    Raise(faults, f.loadLatency, [this, &ev, unitId, fill, info, loadedAt] {
         if (!fill) {
             ev.OnAdLoadFailedEvent.Invoke(unitId, MaxErrorInfo{204, "No Fill"});
             return;
@@ -126,7 +134,7 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
                         const std::string& placement, bool rewarded) {
     MaxAdInfo info;
     AdFormatSimulation f;
-    AdmobFaults faults;
+    const AdmobFaults faults = FaultsFor(format, unitId);
     double holdSeconds = 0;
     const double now = Time::realtimeSinceStartup();
     double loadedAt = now;
@@ -134,7 +142,6 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
     {
         std::lock_guard<std::mutex> lock(m_);
         f = sim_.Format(format);
-        faults = sim_.faults;
         holdSeconds = sim_.rewardHoldSeconds;
         auto it = ready_.find(unitId);
         if (AppInBackground())
@@ -161,12 +168,12 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
                                 {"placement", placement},
                                 {"error", refused->message}});
         MaxErrorInfo err{refused->code, refused->message};
-        Raise(0, [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
+        Raise(faults, 0, [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
         return;
     }
     if (faults.failToShow || Chance(f.showFailureRate)) {
         MaxErrorInfo err{kDisplayFailedCode, "Simulated display failure"};
-        Raise(0, [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
+        Raise(faults, 0, [&ev, unitId, err, info] { ev.OnAdDisplayFailedEvent.Invoke(unitId, err, info); });
         return;
     }
     // Past its validity the ad still plays, but the network pays nothing for the impression.
@@ -185,15 +192,17 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
         std::lock_guard<std::mutex> lock(m_);
         onScreen_ = true;
     }
-    Raise(0, [&ev, unitId, info, stale] {
+    Raise(faults, 0, [&ev, unitId, info, stale] {
         ev.OnAdDisplayedEvent.Invoke(unitId, info);
         if (!stale) ev.OnAdRevenuePaidEvent.Invoke(unitId, info);
     });
     // The ad is a screen like the first network's, with the serving network's name. At the end of
     // the watch time the reward comes (or not) as the faults say; an ad closed before it earns
     // nothing.
-    auto reward = [this, &ev, unitId, info] {
-        Raise(0, [&ev, unitId, info] { ev.OnAdReceivedRewardEvent.Invoke(unitId, MaxReward{"coins", 1}, info); });
+    auto reward = [this, &ev, unitId, info, faults] {
+        Raise(faults, 0, [&ev, unitId, info] {
+            ev.OnAdReceivedRewardEvent.Invoke(unitId, MaxReward{"coins", 1}, info);
+        });
     };
     const std::string mode = earns ? faults.reward : "never";
     SimulatedAdScreen::Play play;
@@ -207,12 +216,12 @@ void SimulatedMax::Show(MaxFullScreenEvents& ev, const char* format, const char*
         if (mode == "once" || mode == "twice") reward();
         if (mode == "twice") reward();
     };
-    play.onClose = [this, &ev, unitId, info, mode, reward](bool watchedToEnd) {
+    play.onClose = [this, &ev, unitId, info, faults, mode, reward](bool watchedToEnd) {
         {
             std::lock_guard<std::mutex> lock(m_);
             onScreen_ = false;
         }
-        Raise(0, [&ev, unitId, info] { ev.OnAdHiddenEvent.Invoke(unitId, info); });
+        Raise(faults, 0, [&ev, unitId, info] { ev.OnAdHiddenEvent.Invoke(unitId, info); });
         if (watchedToEnd && mode == "afterClose") reward();
     };
     SimulatedAdScreen* screen = SimulatedAdScreen::Open(std::move(play));
@@ -337,6 +346,11 @@ void SimulatedMax::SetFormat(const std::string& format, const AdFormatSimulation
         sim_.formats[format] = f;
     }
     SimulatorTrace::Format("max", format, f);
+}
+
+AdFormatSimulation SimulatedMax::Format(const std::string& format) const {
+    std::lock_guard<std::mutex> lock(m_);
+    return sim_.Format(format);
 }
 
 void SimulatedMax::SetNetworks(std::vector<ServingNetwork> networks) {

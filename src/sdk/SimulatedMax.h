@@ -21,6 +21,7 @@
 #include <random>
 #include <set>
 
+#include "sdk/AdFaultScopes.h"
 #include "sdk/Delivery.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceSettings.h"
@@ -59,15 +60,24 @@ public:
     bool mediationDebuggerShown() const;
     bool fullScreenAdOnScreen() const;
     void SetFormat(const std::string& format, const AdFormatSimulation& f);
+    AdFormatSimulation Format(const std::string& format) const;
     void SetNetworks(std::vector<ServingNetwork> networks);
     // The serving network of the unit's banner.
     std::string BannerNetwork(const std::string& unitId) const;
     // Appends the banners on screen now (loaded and shown), for the banner screen; allocates
     // nothing once `out` has room.
     void ShownBanners(std::vector<BannerOnScreen>& out) const;
-    // Faults on purpose (see AdmobFaults); any thread.
+    // The simulator's version, in the inspector's dumps: raised whenever the same settings and
+    // seed make it behave differently.
+    static const char* Version() { return "1.0.0"; }
+    // Faults on purpose (see AdmobFaults); any thread. faults() are the network's own; a
+    // format's ("interstitial", "rewarded") or a unit's go over them (faultScopes()).
     AdmobFaults faults() const;
     void SetFaults(const AdmobFaults& f);
+    AdFaultScopes& faultScopes() { return scopes_; }
+    const AdFaultScopes& faultScopes() const { return scopes_; }
+    // What a load or show of `format` on `unitId` follows.
+    AdmobFaults FaultsFor(const std::string& format, const std::string& unitId) const;
     // Main thread: one scenario key with its JSON value: "closeNow", "watchToEnd", "servedBy" (a
     // network name: it serves every fill from now on), "faults" (an object of AdmobFaults keys)
     // or one AdmobFaults key on its own. Returns an error text, empty when applied.
@@ -89,7 +99,9 @@ private:
     };
     bool Chance(double rate);
     Delivery delivery() const;
+    static Delivery DeliveryFor(const AdmobFaults& f);
     void Raise(double delaySeconds, std::function<void()> fn);
+    void Raise(const AdmobFaults& f, double delaySeconds, std::function<void()> fn);
     std::string PickNetwork();
     void Load(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId);
     void Show(MaxFullScreenEvents& ev, const char* format, const char* formatName, const std::string& unitId,
@@ -97,6 +109,7 @@ private:
 
     ServiceHub& hub_;
     MaxSimulation sim_;
+    AdFaultScopes scopes_;
     mutable std::mutex m_;
     std::mt19937_64 rng_;
     bool keySet_ = false;

@@ -20,6 +20,9 @@ class ServiceHub;
 
 class SimulatedPubScale final : public PubScaleSdk {
 public:
+    // The simulator's version, in the inspector's dumps: raised whenever the same settings and
+    // seed make it behave differently.
+    static const char* Version() { return "1.0.0"; }
     SimulatedPubScale(ServiceHub& hub, const PubScaleSimulation& sim, std::uint64_t seed);
 
     void RequestContent(const std::string& placementId) override;

@@ -16,6 +16,9 @@ class ServiceHub;
 
 class SimulatedSolarEngine final : public SolarEngineSdk {
 public:
+    // The simulator's version, in the inspector's dumps: raised whenever the same settings and
+    // seed make it behave differently.
+    static const char* Version() { return "1.0.0"; }
     SimulatedSolarEngine(ServiceHub& hub, const SolarEngineSimulation& sim) : hub_(hub), sim_(sim) {}
     void PreInitSeSDK(const std::string& appKey) override;
     void Initialize(const std::string& appKey, const SEConfig& config) override;

@@ -13,6 +13,7 @@
 #include "app/LocalRemoteConfig.h"
 #include "app/ScenarioRunner.h"
 #include "scenes/GameScenes.h"
+#include "sdk/AdFaultScopes.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceSettings.h"
 #include "sdk/SimulatedAdScreen.h"
@@ -193,6 +194,187 @@ TEST_F(AdInspectorTest, AKnobSetWhileRunningActsOnTheNextRequest) {
     EXPECT_NE(app::SetAdFault("max", "reward", "\"sometimes\"").find("reward"), std::string::npos);
     EXPECT_NE(app::SetAdFault("unity", "noFill", "true").find("unity"), std::string::npos);
     EXPECT_EQ(sdk::ServiceHub::Get().maxSimulator().faults().reward, "once");
+}
+
+}  // namespace
+
+namespace {
+
+// The knobs of formats and units: their forms on the command line, what each reaches, and the
+// forms refused with the reason.
+TEST_F(AdInspectorTest, AFaultKnobNamesANetworkAFormatOrAUnit) {
+    StartGame(false);
+    using Level = sdk::AdFaultScopes::Level;
+    const sdk::BuildSettings& build = sdk::ServiceHub::Get().build();
+    struct Row {
+        std::string text;
+        std::string parseError, setError;  // a part of the problem, "" when taken
+        const char* network;
+        Level level;
+        std::string name;    // the format or unit id the knob reaches
+        std::string faults;  // what that format or unit then sets
+    };
+    const std::string staticId = build.admob.units.staticInterstitial;
+    const std::string rewardedInterId = build.admob.units.rewardedInterstitial;
+    const Row rows[] = {
+        {"max.rewarded.noFill=1", "", "", "max", Level::Format, "rewarded", R"({"noFill":true})"},
+        {"max.rewarded.loadLatency=2.5", "", "", "max", Level::Format, "rewarded",
+         R"({"loadLatency":2.5,"noFill":true})"},
+        {"max.rewarded.noFill=null", "", "", "max", Level::Format, "rewarded", R"({"loadLatency":2.5})"},
+        {"admob.staticInterstitial.failToShow=true", "", "", "admob", Level::Unit, staticId, R"({"failToShow":true})"},
+        {"admob." + rewardedInterId + ".reward=twice", "", "", "admob", Level::Unit, rewardedInterId,
+         R"({"reward":"twice"})"},
+        {"admob.banner.noFill=true", "faults act on full-screen ads, not on banners", "", "admob", Level::Format,
+         "banner", "{}"},
+        {"admob.noFill=null", "null clears a format's or a unit's fault", "", "admob", Level::Format, "", "{}"},
+        {"max.rewarded.reward=sometimes", "'reward' is one of", "", "max", Level::Format, "rewarded",
+         R"({"loadLatency":2.5})"},
+        {"max.rewardedInterstitial.noFill=true", "", "'rewardedInterstitial' is not a full-screen format", "max",
+         Level::Unit, "rewardedInterstitial", "{}"},
+    };
+    auto faultsOf = [](const char* network, Level level, const std::string& name) {
+        const sdk::AdFaultOverrides o = app::AdFaultScopesOf(network).Get(level, name);
+        nlohmann::json j = nlohmann::json::object();
+        if (o.noFill) j["noFill"] = *o.noFill;
+        if (o.loadLatency) j["loadLatency"] = *o.loadLatency;
+        if (o.failToShow) j["failToShow"] = *o.failToShow;
+        if (o.reward) j["reward"] = *o.reward;
+        return j;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        app::AdFaultKnob knob;
+        const std::string parsed = app::ParseAdFault(row.text, knob);
+        if (!row.parseError.empty()) {
+            EXPECT_NE(parsed.find(row.parseError), std::string::npos) << parsed;
+        } else {
+            ASSERT_EQ(parsed, "");
+            const std::string set = app::SetAdFault(knob);
+            if (row.setError.empty())
+                EXPECT_EQ(set, "");
+            else
+                EXPECT_NE(set.find(row.setError), std::string::npos) << set;
+        }
+        EXPECT_EQ(faultsOf(row.network, row.level, row.name), nlohmann::json::parse(row.faults));
+    }
+    EXPECT_EQ(sdk::ServiceHub::Get().maxSimulator().faults().noFill, false) << "the network's own stay as they were";
+    EXPECT_EQ(
+        sdk::ServiceHub::Get().admobSimulator().FaultsFor("interstitial", build.admob.units.interstitial).failToShow,
+        false)
+        << "the other interstitial unit is not reached";
+}
+
+// A scenario's sim step sets a format's faults in its object and units' under "units", and a
+// step that names a banner or an unknown unit changes nothing.
+TEST_F(AdInspectorTest, TheSimStepSetsFaultsOfFormatsAndUnits) {
+    StartGame(false);
+    using Level = sdk::AdFaultScopes::Level;
+    const sdk::BuildSettings& build = sdk::ServiceHub::Get().build();
+    ASSERT_TRUE(runner
+                    .RunText(R"({"scene":"_splash","steps":[{"sim":{
+                        "max":{"rewarded":{"fillRate":0.5,"faults":{"noFill":true}}},
+                        "admob":{"units":{"staticInterstitial":{"failToShow":true},"interstitial":{"reward":"never"}}}}}]})",
+                             E())
+                    .ok());
+    EXPECT_EQ(app::AdFaultScopesOf("max").Get(Level::Format, "rewarded").noFill, true);
+    EXPECT_EQ(sdk::ServiceHub::Get().maxSimulator().Format("rewarded").fillRate, 0.5) << "its outcomes as before";
+    EXPECT_EQ(app::AdFaultScopesOf("admob").Get(Level::Unit, build.admob.units.staticInterstitial).failToShow, true);
+    EXPECT_EQ(app::AdFaultScopesOf("admob").Get(Level::Unit, build.admob.units.interstitial).reward, "never")
+        << "under units a name is the unit's, not its format's";
+    EXPECT_TRUE(app::AdFaultScopesOf("admob").All(Level::Format).empty());
+
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"admob":{"units":{"banner":{"noFill":true}}}})", "not on banners"},
+        {R"({"max":{"units":{"nosuchunit":{"noFill":true}}}})", "'nosuchunit' is not a full-screen format"},
+        {R"({"max":{"rewarded":{"faults":{"noFill":"yes"}}}})", "'max.rewarded.faults.noFill'"},
+        {R"({"max":{"rewarded":{"faults":{"noFill":false}}, "units":{"rewarded":{"slow":true}}}})",
+         "unknown key 'slow'"},
+    };
+    for (const auto& [sim, error] : refused) {
+        SCOPED_TRACE(sim);
+        ExpectLog(engine::LogType::Error, error);
+        const std::string scenario = std::string(R"({"scene":"_splash","steps":[{"sim":)") + sim + "}]}";
+        EXPECT_EQ(runner.RunText(scenario, E()).failures, 1);
+        EXPECT_EQ(app::AdFaultScopesOf("max").Get(Level::Format, "rewarded").noFill, true) << "nothing changed";
+    }
+}
+
+// Faults of the rewarded formats only: the rewarded request fails to show, and it is told which
+// faults it went out under, while an interstitial of the same networks shows.
+TEST_F(AdInspectorTest, AKnobOfOneFormatLeavesTheOtherFormatsAlone) {
+    ASSERT_TRUE(remote);
+    StartGame(false);
+    ASSERT_TRUE(runner.RunText(ToThePlayScreen(), E()).ok());
+    auto stepUntil = [this](const std::function<bool()>& done) {
+        for (int f = 0; f < 180 && !done(); ++f) Step();
+        return done();
+    };
+    auto events = [this] {
+        std::string out;
+        for (const app::InspectedEvent& e : inspector->requests().back().lifecycle) out += e.event + " ";
+        return out;
+    };
+    for (const char* knob : {"max.rewarded.failToShow=true", "admob.rewarded.failToShow=true",
+                             "admob.rewardedInterstitial.failToShow=true"}) {
+        app::AdFaultKnob k;
+        ASSERT_EQ(app::ParseAdFault(knob, k), "");
+        ASSERT_EQ(app::SetAdFault(k), "");
+    }
+    using BrimCode::AdsManager::AdCallController;
+    AdCallController::ShowRewardedVideo([] {});
+    ASSERT_TRUE(stepUntil([&] { return events().find("show_failed") != std::string::npos; })) << events();
+    EXPECT_EQ(sdk::SimulatedAdScreen::Current(), nullptr);
+    EXPECT_EQ(inspector->requests().back().scopedFaults.size(), 3u) << inspector->requests().back().scopedFaults;
+    for (int f = 0; f < 300; ++f) Step();
+
+    const std::size_t before = inspector->requests().size();
+    AdCallController::ShowInter();
+    ASSERT_TRUE(stepUntil([] { return sdk::SimulatedAdScreen::Current() != nullptr; }))
+        << "the interstitial shows: " << events();
+    EXPECT_GT(inspector->requests().size(), before);
+    EXPECT_EQ(inspector->requests().back().format, "interstitial");
+    EXPECT_EQ(events().find("show_failed"), std::string::npos) << events();
+}
+
+// A loaded full-screen ad held past its network's validity for its format is expired; a banner
+// never is. An ad shown stale is flagged on its request.
+TEST_F(AdInspectorTest, ALoadedAdHeldPastItsValidityIsExpired) {
+    StartGame(false);
+    auto record = [](std::string kind, engine::TraceFields fields, double realTime) {
+        engine::TraceRecord r;
+        r.kind = std::move(kind);
+        r.fields = std::move(fields);
+        r.realTime = realTime;
+        return r;
+    };
+    for (const char* format : {"interstitial", "banner", "appOpen"}) {
+        inspector->Write(record("ad", {{"event", "load"}, {"network", "admob"}, {"format", format}}, 10));
+        inspector->Write(record("ad", {{"event", "loaded"}, {"network", "admob"}, {"format", format}}, 11));
+    }
+    auto unit = [this](const std::string& format) {
+        for (const app::InspectedUnit& u : inspector->units())
+            if (u.network == "admob" && u.format == format) return u;
+        return app::InspectedUnit{};
+    };
+    const double validity = sdk::ServiceHub::Get().admobSimulator().Format("interstitial").validitySeconds;
+    EXPECT_EQ(unit("interstitial").StateAt(11 + validity - 1), app::AdUnitState::Ready);
+    EXPECT_EQ(unit("interstitial").StateAt(11 + validity), app::AdUnitState::Expired);
+    EXPECT_EQ(unit("appOpen").StateAt(11 + validity), app::AdUnitState::Ready) << "app-open ads last four hours";
+    EXPECT_EQ(unit("appOpen").StateAt(11 + sdk::kAppOpenValiditySeconds), app::AdUnitState::Expired);
+    EXPECT_EQ(unit("banner").StateAt(1e9), app::AdUnitState::Ready);
+    EXPECT_STREQ(app::AdUnitStateName(app::AdUnitState::Expired), "expired");
+
+    inspector->Write(record("ad", {{"event", "request"}, {"format", "interstitial"}, {"placement", "p"}}, 4000));
+    inspector->Write(record("ad_sdk",
+                            {{"sdk", "admob"},
+                             {"event", "impression"},
+                             {"format", "interstitial"},
+                             {"stale", true},
+                             {"ageSeconds", 3989.0}},
+                            4000));
+    const auto& flags = inspector->requests().back().flags;
+    ASSERT_FALSE(flags.empty());
+    EXPECT_EQ(flags.back(), "admob showed an ad held 3989 s, past its validity: the network paid nothing for it");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/AdInspector.h"
 #include "e2e/GameProcess.h"
 #include "platform/prefs/PlayerPrefsStore.h"
 #include "support/EngineTest.h"
@@ -161,7 +162,9 @@ TEST(ExecutableTest, AnInspectorDumpStartsItsRunAgain) {
     std::ofstream(dir.path() / "bad.json") << "{\"version\": 7}";
     GameProcess bad(dir.path(), "bad", {"--inspect-replay", dir.path() / "bad.json"});
     EXPECT_EQ(bad.Wait(), 2);
-    EXPECT_NE(bad.err().find("not an ad inspector dump of version 1"), std::string::npos) << bad.err();
+    EXPECT_NE(bad.err().find("not an ad inspector dump of version " + std::to_string(app::kAdInspectorDumpVersion)),
+              std::string::npos)
+        << bad.err();
 }
 
 // Two minutes of the real game with its shipped settings (ads on: the networks start, load and

@@ -30,6 +30,7 @@ TEST(GameOptionsTest, BadValuesAreErrorsNamingTheOption) {
         {{"--fault", "unity.noFill=true"}, "--fault: 'unity.noFill=true': the networks are admob and max"},
         {{"--fault", "max.reward=sometimes"}, "--fault: 'max.reward=sometimes': 'reward' is one of"},
         {{"--fault", "max.slow=true"}, "--fault: 'max.slow=true': unknown key 'slow'"},
+        {{"--fault", "admob.banner.noFill=true"}, "--fault: 'admob.banner.noFill=true': faults act on full-screen"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
         {{"--trace", "--frames", "5"}, "--trace needs a value, not the option '--frames'"},
         {{"--headless", "--screenshot", "x.png"}, "--screenshot acts only in the windowed game, not with --headless"},
@@ -64,6 +65,8 @@ TEST(GameOptionsTest, GoodValuesAreTaken) {
     const std::vector<std::string> faults{"admob.noFill=true", "max.reward=twice", "max.loadLatency=2.5"};
     EXPECT_EQ(app::ParseOptions({"--fault", faults[0], "--fault", faults[1], "--fault", faults[2]}).options.faults,
               faults);
+    const std::vector<std::string> scoped{"max.rewarded.noFill=1", "admob.staticInterstitial.reward=twice"};
+    EXPECT_EQ(app::ParseOptions({"--fault", scoped[0], "--fault", scoped[1]}).options.faults, scoped);
 }
 
 }  // namespace

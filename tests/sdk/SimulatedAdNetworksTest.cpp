@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/Text.h"
+#include "sdk/AdFaultScopes.h"
 #include "sdk/AdmobSdk.h"
 #include "sdk/MaxSdk.h"
 #include "sdk/ServiceTestSupport.h"
@@ -509,3 +512,127 @@ TEST_F(SimulatedAdNetworksTest, ChangedFaultsAndFormatsAreTraced) {
 }
 
 }  // namespace
+
+namespace {
+
+// One fault set at a level below the network: a format's or a unit's.
+struct ScopedFault {
+    const char* network;
+    AdFaultScopes::Level level;
+    const char* name;
+    const char* faults;  // JSON of fault keys
+};
+
+// The fault keys of `json` over `o`.
+AdFaultOverrides Overrides(const std::string& json, AdFaultOverrides o = {}) {
+    const auto doc = nlohmann::json::parse(json);
+    JsonProblems problems;
+    EXPECT_TRUE(ReadAdFaultOverrides(JsonReader(doc, problems, "the faults"), o)) << problems.Joined();
+    return o;
+}
+
+}  // namespace
+
+// Faults of one format or one unit reach the loads of that format or unit alone, a unit's over
+// its format's over the network's, and a key set back to null is the level above's again.
+TEST_F(SimulatedAdNetworksTest, FaultsOfAFormatOrAUnitReachOnlyThem) {
+    using Level = AdFaultScopes::Level;
+    struct Row {
+        const char* what;
+        const char* networkFaults;  // the first network's own
+        std::vector<ScopedFault> scoped;
+        std::string unfilled;  // the units without an ad two seconds after their loads, in load order
+        std::string offMain;   // the units whose load completed off the main thread
+    };
+    const Row rows[] = {
+        {"none", "{}", {}, "", ""},
+        {"a format of the first network",
+         "{}",
+         {{"admob", Level::Format, "interstitial", R"({"noFill":true})"}},
+         "A B ",
+         ""},
+        {"a unit of the first network", "{}", {{"admob", Level::Unit, "B", R"({"noFill":true})"}}, "B ", ""},
+        {"a unit that fills although its network has no fill",
+         R"({"noFill":true})",
+         {{"admob", Level::Unit, "A", R"({"noFill":false})"}},
+         "B R ",
+         ""},
+        {"a unit's key over its format's",
+         "{}",
+         {{"admob", Level::Format, "rewarded", R"({"noFill":true})"},
+          {"max", Level::Format, "rewarded", R"({"noFill":true})"},
+          {"admob", Level::Unit, "R", R"({"noFill":false})"}},
+         "mr ",
+         ""},
+        {"a key set back to null",
+         "{}",
+         {{"admob", Level::Unit, "B", R"({"noFill":true})"}, {"admob", Level::Unit, "B", R"({"noFill":null})"}},
+         "",
+         ""},
+        {"callbacks of one unit off the main thread",
+         "{}",
+         {{"max", Level::Unit, "mi", R"({"callbacksOffMainThread":true})"}},
+         "",
+         "mi "},
+        {"a latency of one format", "{}", {{"max", Level::Format, "interstitial", R"({"loadLatency":30})"}}, "mi ", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ConfigureServices();
+        hub().admob().SetRaiseAdEventsOnMainThread(true);
+        ASSERT_EQ(hub().admobSimulator().Script("faults", row.networkFaults), "");
+        for (const ScopedFault& s : row.scoped) {
+            AdFaultScopes& table = std::string(s.network) == "admob" ? hub().admobSimulator().faultScopes()
+                                                                     : hub().maxSimulator().faultScopes();
+            table.Set(s.level, s.name, Overrides(s.faults, table.Get(s.level, s.name)));
+        }
+        std::mutex m;
+        std::map<std::string, bool> filled;
+        std::string offMain;
+        auto done = [&](const std::string& unit, bool fill) {
+            std::lock_guard<std::mutex> lock(m);
+            filled[unit] = fill;
+            if (!ServiceHub::IsMainThread()) offMain += unit + " ";
+        };
+        const std::pair<AdFormat, const char*> admobUnits[] = {
+            {AdFormat::Interstitial, "A"}, {AdFormat::Interstitial, "B"}, {AdFormat::Rewarded, "R"}};
+        for (const auto& [format, unit] : admobUnits)
+            hub().admob().Load(format, unit, {}, [&, u = std::string(unit)](std::shared_ptr<FullScreenAd> ad, auto) {
+                done(u, ad != nullptr);
+            });
+        MaxSdk& max = hub().max();
+        max.Interstitial.OnAdLoadedEvent.Add([&](const std::string& u, const MaxAdInfo&) { done(u, true); });
+        max.Interstitial.OnAdLoadFailedEvent.Add([&](const std::string& u, const MaxErrorInfo&) { done(u, false); });
+        max.Rewarded.OnAdLoadedEvent.Add([&](const std::string& u, const MaxAdInfo&) { done(u, true); });
+        max.Rewarded.OnAdLoadFailedEvent.Add([&](const std::string& u, const MaxErrorInfo&) { done(u, false); });
+        max.LoadInterstitial("mi");
+        max.LoadRewardedAd("mr");
+        SettleFor(2);
+        std::lock_guard<std::mutex> lock(m);
+        std::string unfilled;
+        for (const char* u : {"A", "B", "R", "mi", "mr"})
+            if (!filled.count(u) || !filled[u]) unfilled += std::string(u) + " ";
+        EXPECT_EQ(unfilled, row.unfilled);
+        EXPECT_EQ(offMain, row.offMain);
+    }
+}
+
+// A show follows the faults of its own unit: the rewarded unit fails to show, the interstitial
+// of the same network shows.
+TEST_F(SimulatedAdNetworksTest, AShowFollowsTheFaultsOfItsUnit) {
+    hub().maxSimulator().faultScopes().Set(AdFaultScopes::Level::Unit, "mr", Overrides(R"({"failToShow":true})"));
+    MaxSdk& max = hub().max();
+    std::vector<std::string> events;
+    max.Rewarded.OnAdDisplayFailedEvent.Add(
+        [&](const std::string& u, const MaxErrorInfo&, const MaxAdInfo&) { events.push_back(u + " failed"); });
+    max.Interstitial.OnAdDisplayedEvent.Add(
+        [&](const std::string& u, const MaxAdInfo&) { events.push_back(u + " shown"); });
+    max.LoadRewardedAd("mr");
+    max.LoadInterstitial("mi");
+    SettleFor(2);
+    max.ShowRewardedAd("mr", "default");
+    SettleFor(0.1);
+    max.ShowInterstitial("mi", "default");
+    SettleFor(0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"mr failed", "mi shown"}));
+}

@@ -230,3 +230,54 @@ TEST(FormatUtcTest, TimesOutsideTheCalendarShowAsItsEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where each value in force came from and how old it is, through defaults, a fetch not yet
+// activated, its activation, and values a script made active.
+TEST_F(SimulatedFirebaseTest, OriginSaysWhereAndWhenAValueCameFrom) {
+    testing_support::LocalEndpoint server([](const httplib::Request&, httplib::Response& r) {
+        r.set_content(R"({"entries":{"IsAdBreakEnable":"false"}})", "application/json");
+    });
+    build.web.remoteConfigEndpoint = server.url();
+    ConfigureServices();
+    auto waitFor = [this](auto task) {
+        bool done = false;
+        task.ContinueWithOnMainThread([&](auto) { done = true; });
+        EXPECT_TRUE(StepUntil([&] { return done; }));
+    };
+    EXPECT_EQ(firebase().Origin("IsAdBreakEnable").since, -1) << "nothing registered yet";
+    waitFor(firebase().SetDefaultsAsync({{"IsAdBreakEnable", true}, {"Greeting", "hi"}}));
+    const double defaultsAt = firebase().Origin("IsAdBreakEnable").since;
+    SettleFor(2);
+    waitFor(firebase().FetchAsync(0));
+    RemoteValueOrigin o = firebase().Origin("IsAdBreakEnable");
+    EXPECT_EQ(o.value.Source(), ValueSource::DefaultValue);
+    EXPECT_EQ(o.value.StringValue(), "true");
+    EXPECT_NEAR(o.now - o.since, 2, 0.1) << "the default's age";
+    ASSERT_TRUE(o.waiting) << "a fetched value waits for its activation";
+    EXPECT_EQ(*o.waiting, "false");
+    const double fetchedAt = o.waitingFetchedAt;
+    EXPECT_GE(fetchedAt, defaultsAt + 2);
+    EXPECT_FALSE(firebase().Origin("Greeting").waiting) << "the fetch leaves it as it is";
+
+    SettleFor(3);
+    waitFor(firebase().ActivateAsync());
+    SettleFor(1);
+    o = firebase().Origin("IsAdBreakEnable");
+    EXPECT_EQ(o.value.Source(), ValueSource::RemoteValue);
+    EXPECT_EQ(o.value.StringValue(), "false");
+    EXPECT_NEAR(o.now - o.since, 1, 0.1) << "activated a second ago";
+    EXPECT_EQ(o.fetchedAt, fetchedAt) << "the fetch it came in";
+    EXPECT_FALSE(o.waiting);
+    EXPECT_EQ(firebase().Origin("Greeting").value.Source(), ValueSource::DefaultValue)
+        << "a key the fetch did not carry reads its default";
+
+    firebase().ActivateValues({{"IsAdBreakEnable", "true"}});
+    o = firebase().Origin("IsAdBreakEnable");
+    EXPECT_EQ(o.value.Source(), ValueSource::RemoteValue);
+    EXPECT_EQ(o.since, o.now);
+    EXPECT_EQ(o.fetchedAt, -1) << "made active without a fetch";
+}
+
+}  // namespace

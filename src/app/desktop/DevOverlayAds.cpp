@@ -2,13 +2,18 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/AdInspector.h"
 #include "app/AdKnobs.h"
 #include "platform/core/Debug.h"
+#include "platform/core/Time.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedAdmob.h"
+#include "sdk/SimulatedFirebase.h"
 #include "sdk/SimulatedMax.h"
 
 namespace app {
@@ -18,33 +23,83 @@ namespace {
 const ImVec4 kWarn(1, 0.7f, 0.2f, 1);
 
 // One knob changed: through the setter every other way of setting faults uses.
-void Set(const char* network, const char* key, const std::string& value) {
-    if (std::string err = SetAdFault(network, key, value); !err.empty()) engine::Debug::LogError("Ads page: " + err);
+void Set(const AdFaultKnob& knob) {
+    if (std::string err = SetAdFault(knob); !err.empty()) engine::Debug::LogError("Ads page: " + err);
 }
 
-void Knobs(const char* network, const sdk::AdmobFaults& f) {
+// The scopes a network's knobs can act on: the network, its full-screen formats, its units.
+std::vector<std::string> Scopes(const std::string& network) {
+    std::vector<std::string> scopes{""};
+    for (const std::string& f : AdFaultFormats(network)) scopes.push_back(f);
+    for (const AdUnitSlot& u : AdUnitSlots(sdk::ServiceHub::Get().build()))
+        if (u.network == network && u.fullScreen) scopes.push_back("unit " + u.name);
+    return scopes;
+}
+
+// A knob's key marked when the format or unit sets it itself rather than taking the network's.
+std::string Label(const char* text, bool own) { return std::string(text) + (own ? " *" : ""); }
+
+void Knobs(const char* network, int& scopeIndex) {
     ImGui::PushID(network);
+    const std::vector<std::string> scopes = Scopes(network);
+    scopeIndex = std::clamp(scopeIndex, 0, static_cast<int>(scopes.size()) - 1);
+    const std::string& chosen = scopes[static_cast<std::size_t>(scopeIndex)];
+    const bool isUnit = chosen.rfind("unit ", 0) == 0;
+    const std::string scope = isUnit ? chosen.substr(5) : chosen;
     ImGui::TextUnformatted(network);
-    bool v = f.noFill;
-    if (ImGui::Checkbox("no fill", &v)) Set(network, "noFill", v ? "true" : "false");
     ImGui::SameLine();
-    v = f.failToShow;
-    if (ImGui::Checkbox("fail to show", &v)) Set(network, "failToShow", v ? "true" : "false");
+    ImGui::SetNextItemWidth(220);
+    if (ImGui::BeginCombo("##scope", chosen.empty() ? "the whole network" : chosen.c_str())) {
+        for (std::size_t i = 0; i < scopes.size(); ++i)
+            if (ImGui::Selectable(scopes[i].empty() ? "the whole network" : scopes[i].c_str(),
+                                  static_cast<int>(i) == scopeIndex))
+                scopeIndex = static_cast<int>(i);
+        ImGui::EndCombo();
+    }
+    // What the scope's next load and show follow, and which keys it sets itself.
+    AdFaultTarget target;
+    const sdk::ServiceHub& hub = sdk::ServiceHub::Get();
+    ResolveAdFaultScope(network, scope, &hub.build(), target, isUnit);
+    // A unit is set by its id: its name may also be a format's.
+    const std::string knobScope = target.level == AdFaultTarget::Level::Unit ? target.name : scope;
+    sdk::ServiceHub& live = sdk::ServiceHub::Get();
+    sdk::AdmobFaults f =
+        std::string(network) == "admob" ? live.admobSimulator().faults() : live.maxSimulator().faults();
+    sdk::AdFaultOverrides own;
+    if (target.level != AdFaultTarget::Level::Network) {
+        const auto level = target.level == AdFaultTarget::Level::Format ? sdk::AdFaultScopes::Level::Format
+                                                                        : sdk::AdFaultScopes::Level::Unit;
+        const sdk::AdFaultScopes& table = AdFaultScopesOf(network);
+        std::string format = target.name;
+        for (const AdUnitSlot& u : AdUnitSlots(hub.build()))
+            if (u.network == network && u.unitId == target.name) format = u.format;
+        f = table.For(f, format, level == sdk::AdFaultScopes::Level::Unit ? target.name : "");
+        own = table.Get(level, target.name);
+        ImGui::SameLine();
+        if (ImGui::SmallButton("back to the network's"))
+            for (const std::string& k : sdk::AdmobFaultKeys()) Set({network, knobScope, k, "null"});
+    }
+    auto flag = [&](const char* text, const char* key, bool value, bool isOwn) {
+        bool v = value;
+        if (ImGui::Checkbox(Label(text, isOwn).c_str(), &v)) Set({network, knobScope, key, v ? "true" : "false"});
+    };
+    flag("no fill", "noFill", f.noFill, own.noFill.has_value());
     ImGui::SameLine();
-    v = f.closeEarly;
-    if (ImGui::Checkbox("close early", &v)) Set(network, "closeEarly", v ? "true" : "false");
-    v = f.callbacksOffMainThread;
-    if (ImGui::Checkbox("callbacks off the main thread", &v))
-        Set(network, "callbacksOffMainThread", v ? "true" : "false");
+    flag("fail to show", "failToShow", f.failToShow, own.failToShow.has_value());
+    ImGui::SameLine();
+    flag("close early", "closeEarly", f.closeEarly, own.closeEarly.has_value());
+    flag("callbacks off the main thread", "callbacksOffMainThread", f.callbacksOffMainThread,
+         own.callbacksOffMainThread.has_value());
     float latency = static_cast<float>(f.loadLatency);
-    if (ImGui::SliderFloat("load latency (s, <0 per format)", &latency, -1.0f, 30.0f, "%.1f"))
-        Set(network, "loadLatency", std::to_string(latency));
+    if (ImGui::SliderFloat(Label("load latency (s, <0 per format)", own.loadLatency.has_value()).c_str(), &latency,
+                           -1.0f, 30.0f, "%.1f"))
+        Set({network, knobScope, "loadLatency", std::to_string(latency)});
     static const char* const rewards[] = {"once", "twice", "never", "afterClose"};
     int current = 0;
     for (int i = 0; i < 4; ++i)
         if (f.reward == rewards[i]) current = i;
-    if (ImGui::Combo("reward", &current, rewards, 4))
-        Set(network, "reward", std::string("\"") + rewards[current] + "\"");
+    if (ImGui::Combo(Label("reward", own.reward.has_value()).c_str(), &current, rewards, 4))
+        Set({network, knobScope, "reward", std::string("\"") + rewards[current] + "\""});
     ImGui::PopID();
 }
 
@@ -59,16 +114,36 @@ void Units(const AdInspector& inspector) {
         ImGui::TableNextColumn();
         ImGui::TextUnformatted(u.format.c_str());
         ImGui::TableNextColumn();
-        if (u.state == AdUnitState::WaitingToRetry)
+        const AdUnitState state = u.StateAt(engine::Time::realtimeSinceStartup());
+        if (state == AdUnitState::WaitingToRetry)
             ImGui::Text("retry at %.1f s", u.retryAt);
+        else if (state == AdUnitState::Expired)
+            ImGui::TextColored(kWarn, "expired (held past its validity)");
         else
-            ImGui::TextUnformatted(AdUnitStateName(u.state));
+            ImGui::TextUnformatted(AdUnitStateName(state));
         ImGui::TableNextColumn();
         ImGui::Text("%d / %d / %d", u.loads, u.fills, u.shows);
         ImGui::TableNextColumn();
         if (u.loadLatency >= 0) ImGui::Text("%.2f s", u.loadLatency);
     }
     ImGui::EndTable();
+}
+
+// "IsAdsEnabled = true (activated 12.0 s ago, fetched 13.1 s ago; fetched, not activated: false)"
+std::string SwitchLine(const nlohmann::json& sw) {
+    auto age = [](const nlohmann::json& a) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f s ago", a.is_number() ? a.get<double>() : 0.0);
+        return a.is_number() ? std::string(buf) : std::string("never");
+    };
+    std::string line = sw["key"].get<std::string>() + " = " + sw["value"].get<std::string>() + " (" +
+                       sw["source"].get<std::string>() + " " + age(sw["ageSeconds"]);
+    if (sw.contains("fetchedAgeSeconds"))
+        line += sw["fetchedAgeSeconds"].is_number() ? ", fetched " + age(sw["fetchedAgeSeconds"]) : ", not fetched";
+    if (sw.contains("pending"))
+        line += "; fetched " + age(sw["pending"]["fetchedAgeSeconds"]) +
+                ", not activated: " + sw["pending"]["value"].get<std::string>();
+    return line + ")";
 }
 
 void Detail(const InspectedRequest& q) {
@@ -79,10 +154,14 @@ void Detail(const InspectedRequest& q) {
         ImGui::Text("consent %s", q.consent.c_str());
     for (const std::string& f : q.flags) ImGui::TextColored(kWarn, "! %s", f.c_str());
     if (ImGui::TreeNode("switches")) {
-        for (const auto& sw : q.switches)
-            ImGui::BulletText("%s = %s (%s)", sw["key"].get<std::string>().c_str(),
-                              sw["value"].get<std::string>().c_str(), sw["source"].get<std::string>().c_str());
+        for (const auto& sw : q.switches) ImGui::BulletText("%s", SwitchLine(sw).c_str());
         ImGui::TreePop();
+    }
+    for (const auto& sf : q.scopedFaults) {
+        const std::string where = sf.contains("format") ? sf["format"].get<std::string>()
+                                                        : sf.value("unitName", sf["unit"].get<std::string>());
+        ImGui::TextColored(kWarn, "faults of %s %s: %s", sf["network"].get<std::string>().c_str(), where.c_str(),
+                           sf["faults"].dump().c_str());
     }
     ImGui::TextUnformatted("sources");
     for (const InspectedAttempt& a : q.attempts) {
@@ -113,10 +192,12 @@ void BuildAdsPage(const AdInspector* inspector, AdsPageState& state) {
         ImGui::TextUnformatted("This run has no ad inspector.");
         return;
     }
+    ImGui::TextDisabled("simulators: admob %s, max %s, firebase %s", sdk::SimulatedAdmob::Version(),
+                        sdk::SimulatedMax::Version(), sdk::SimulatedFirebase::Version());
     if (ImGui::CollapsingHeader("fault knobs (for the next request)")) {
-        sdk::ServiceHub& hub = sdk::ServiceHub::Get();
-        Knobs("admob", hub.admobSimulator().faults());
-        Knobs("max", hub.maxSimulator().faults());
+        ImGui::TextDisabled("* set for this format or unit; the rest are the network's");
+        Knobs("admob", state.knobScope[0]);
+        Knobs("max", state.knobScope[1]);
     }
     if (ImGui::CollapsingHeader("units", ImGuiTreeNodeFlags_DefaultOpen)) Units(*inspector);
     ImGui::Text("requests (%zu, newest first)", inspector->requests().size());

@@ -8,6 +8,10 @@
 // keys of sdk::AdmobFaults one by one, or as "faults": {...}); the mediation network the name of
 // the network that serves its fills ("servedBy"); and one of them an action on the ad on screen:
 // "closeNow" (its close button) or "watchToEnd" (the end of its watch time).
+// A format's object may hold "faults" of that format alone, and a network's "units" the faults
+// of single units by name or id: {"sim": {"max": {"rewarded": {"faults": {"noFill": true}}},
+// "admob": {"units": {"staticInterstitial": {"failToShow": true}}}}}; a key set to null there
+// is the network's again.
 //
 // The whole step is read into a plan before any of it is applied, and applying cannot fail: a
 // step that fails changes nothing.
@@ -16,6 +20,7 @@
 #include <optional>
 #include <set>
 
+#include "app/AdKnobs.h"
 #include "app/ScenarioRunner.h"
 #include "app/steps/BuiltInSteps.h"
 #include "app/steps/NetworkSteps.h"
@@ -48,6 +53,11 @@ struct SimPlan {
     std::vector<AdChange> ads;
     sdk::AdmobFaults faults[2];  // admob, max
     bool faultsSet[2] = {false, false};
+    struct ScopedFaults {
+        AdFaultTarget target;
+        sdk::AdFaultOverrides o;
+    };
+    std::vector<ScopedFaults> scoped;  // formats' and units' faults
     std::optional<std::string> servedBy;
     std::string screenAction, screenActionNetwork;  // "closeNow" or "watchToEnd", of which network
     std::optional<std::map<std::string, std::string>> remote;
@@ -110,6 +120,33 @@ void AdFaults(const engine::JsonReader& net, int n, SimPlan& plan) {
     if (sdk::ReadAdmobFaultKeys(net, plan.faults[n])) plan.faultsSet[n] = true;
 }
 
+// The faults of one format or unit (`scope`) over what it has now, into the plan.
+void ScopedFaults(const engine::JsonReader& r, const std::string& network, const std::string& scope, bool unitsFirst,
+                  bool live, SimPlan& plan) {
+    AdFaultTarget target;
+    const sdk::BuildSettings* build = live ? &sdk::ServiceHub::Get().build() : nullptr;
+    if (std::string err = ResolveAdFaultScope(network, scope, build, target, unitsFirst); !err.empty()) {
+        r.problems().Add(r.Where() + ": " + err);
+        return;
+    }
+    using Level = sdk::AdFaultScopes::Level;
+    const Level level = target.level == AdFaultTarget::Level::Format ? Level::Format : Level::Unit;
+    // A step that names the same scope twice builds on its own first change.
+    sdk::AdFaultOverrides o = live ? AdFaultScopesOf(network).Get(level, target.name) : sdk::AdFaultOverrides{};
+    for (const auto& c : plan.scoped)
+        if (c.target.network == network && c.target.level == target.level && c.target.name == target.name) o = c.o;
+    if (sdk::ReadAdFaultOverrides(r, o)) plan.scoped.push_back({target, o});
+}
+
+void Units(const engine::JsonReader& units, const std::string& network, bool live, SimPlan& plan) {
+    if (!units.value().is_object() || units.value().empty()) {
+        units.Fail("takes an object of units (by name or id) and their faults");
+        return;
+    }
+    for (auto u = units.value().begin(); u != units.value().end() && units.problems().empty(); ++u)
+        ScopedFaults(units.Field(u.key()), network, u.key(), true, live, plan);
+}
+
 // The formats and the script keys of one network's object.
 void Network(const engine::JsonReader& net, const std::string& network, const SimRunState* state, SimPlan& plan) {
     const json& v = net.value();
@@ -124,6 +161,8 @@ void Network(const engine::JsonReader& net, const std::string& network, const Si
                 net.problems().Add(err);
         } else if (IsScriptKey(network, key)) {
             continue;  // faults: read together below
+        } else if (key == "units") {
+            Units(net.Field(key), network, state != nullptr, plan);
         } else if (!AdFormats().at(network).count(key)) {
             net.problems().Add("unknown ad format '" + engine::ShownText(key) + "' of '" + network + "'");
         } else if (!f.value().is_object() || f.value().empty()) {
@@ -134,7 +173,11 @@ void Network(const engine::JsonReader& net, const std::string& network, const Si
                 .Fail("is not supported yet: the ad simulators cannot repeat a callback");
         } else {
             sdk::AdFormatSimulation format = CurrentFormat(network, key, state);
-            if (sdk::ReadAdFormatSimulation(net.Field(key), format)) plan.ads.push_back({network, key, format});
+            const engine::JsonReader fr = net.Field(key);
+            if (!sdk::ReadAdFormatSimulation(fr, format, {"faults"})) continue;
+            if (fr.value().size() > (fr.Has("faults") ? 1u : 0u)) plan.ads.push_back({network, key, format});
+            if (fr.value().contains("faults"))
+                ScopedFaults(fr.Field("faults"), network, key, false, state != nullptr, plan);
         }
     }
     if (net.problems().empty()) AdFaults(net, network == "admob" ? 0 : 1, plan);
@@ -205,6 +248,11 @@ void Apply(const SimPlan& plan, SimRunState& state) {
     }
     if (plan.faultsSet[0]) hub.admobSimulator().SetFaults(plan.faults[0]);
     if (plan.faultsSet[1]) hub.maxSimulator().SetFaults(plan.faults[1]);
+    for (const auto& c : plan.scoped)
+        AdFaultScopesOf(c.target.network)
+            .Set(c.target.level == AdFaultTarget::Level::Format ? sdk::AdFaultScopes::Level::Format
+                                                                : sdk::AdFaultScopes::Level::Unit,
+                 c.target.name, c.o);
     if (plan.servedBy) hub.maxSimulator().SetNetworks({sdk::ServingNetwork{*plan.servedBy, 1}});
     if (plan.remote) hub.firebaseSimulator().ActivateValues(*plan.remote);
     for (auto& o : plan.fetches) hub.firebaseSimulator().ScriptFetchOutcome(o);

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "platform/core/Object.h"
+
 namespace BrimCode::AdsManager {
 
 // How the callback running now reached the main thread: on it already, or handed over from a
@@ -24,6 +26,16 @@ public:
     static void Queue(std::function<void()> fn);
     // Runs `fn` at once when called on the main thread, else queues it as above.
     static void Run(std::function<void()> fn);
+    // The hop of a component's handlers: each call of the returned runner runs fn(*target) as
+    // Run does, unless the target is gone by then.
+    template <class T>
+    static auto For(engine::Ref<T> target) {
+        return [target](std::function<void(T&)> fn) {
+            Run([target, fn = std::move(fn)] {
+                if (target) fn(*target);
+            });
+        };
+    }
 };
 
 }  // namespace BrimCode::AdsManager

@@ -140,11 +140,8 @@ void MaxAdsManager::Max_Intitialize() {
     MaxSdk& sdk = Sdk();
     if (!_initSubscribed) {
         _initSubscribed = true;
-        Ref<MaxAdsManager> self(this);
-        sdk.OnSdkInitializedEvent.Add([self](MaxSdkConfiguration) {
-            AdMainThread::Run([self] {
-                if (self) self->OnSdkInitialized();
-            });
+        sdk.OnSdkInitializedEvent.Add([on = AdMainThread::For(Ref<MaxAdsManager>(this))](MaxSdkConfiguration) {
+            on([](MaxAdsManager& m) { m.OnSdkInitialized(); });
         });
     }
     sdk.SetVerboseLogging(EnableDisableDebugsLogs::EnableDebugLogs());
@@ -205,13 +202,8 @@ void MaxAdsManager::SubscribeFullScreen(Format f) {
     if (_subscribed[i]) return;
     _subscribed[i] = true;
     MaxFullScreenEvents& ev = f == Format::Interstitial ? Sdk().Interstitial : Sdk().Rewarded;
-    Ref<MaxAdsManager> self(this);
     // Every event hops to the main thread first; a manager gone meanwhile hears nothing.
-    auto on = [self](std::function<void(MaxAdsManager&)> fn) {
-        AdMainThread::Run([self, fn = std::move(fn)] {
-            if (self) fn(*self);
-        });
-    };
+    const auto on = AdMainThread::For(Ref<MaxAdsManager>(this));
     ev.OnAdLoadedEvent.Add([on, f](std::string, MaxAdInfo) { on([f](MaxAdsManager& m) { m.OnLoaded(f); }); });
     ev.OnAdLoadFailedEvent.Add(
         [on, f](std::string, MaxErrorInfo e) { on([f, e](MaxAdsManager& m) { m.OnLoadFailed(f, e); }); });
@@ -392,12 +384,7 @@ void MaxAdsManager::MaxBannersCallBacksRegistering() {
     if (_subscribed[2]) return;
     _subscribed[2] = true;
     MaxBannerEvents& ev = Sdk().Banner;
-    Ref<MaxAdsManager> self(this);
-    auto on = [self](std::function<void(MaxAdsManager&)> fn) {
-        AdMainThread::Run([self, fn = std::move(fn)] {
-            if (self) fn(*self);
-        });
-    };
+    const auto on = AdMainThread::For(Ref<MaxAdsManager>(this));
     ev.OnAdLoadedEvent.Add([on](std::string, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnBannerLoaded(); }); });
     ev.OnAdLoadFailedEvent.Add(
         [on](std::string, MaxErrorInfo e) { on([e](MaxAdsManager& m) { m.OnBannerLoadFailed(e); }); });

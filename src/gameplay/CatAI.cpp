@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/AdCallController.h"
+#include "game_flow/RewardNotice.h"
 #include "game_flow/SoundManager.h"
 #include "gameplay/MissionHandler.h"
 #include "gameplay/PlayerGrabRaycast.h"
@@ -264,7 +265,9 @@ void CatAI::Continue() {
     SoundManager::PlayBtnClick();
     engine::Ref<CatAI> self(this);
     AdCallController::ShowRewardedVideo([self] {
-        if (self) self->contin();
+        if (!self) return;
+        self->contin();
+        RewardNotice::Show(" REVIVED AT FULL HEALTH ");
     });
 }
 

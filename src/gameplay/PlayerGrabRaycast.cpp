@@ -2,6 +2,7 @@
 
 #include "ads/AdCallController.h"
 #include "game_flow/ClipsContainer.h"
+#include "game_flow/RewardNotice.h"
 #include "game_flow/SoundManager.h"
 #include "gameplay/CatAI.h"
 #include "gameplay/Missions.h"
@@ -119,6 +120,7 @@ void PlayerGrabRaycast::GrabObject() {
         if (!self || !asked || self->isHolding) return;
         self->heldObject = asked;
         self->Grab();
+        if (self->isHolding) RewardNotice::Show(" UNLOCKED: IT IS IN YOUR HAND ");
     });
 }
 
@@ -299,7 +301,9 @@ engine::Routine PlayerGrabRaycast::AdjustFollowCamera(float targetDistance, floa
 void PlayerGrabRaycast::HintClick() {
     engine::Ref<PlayerGrabRaycast> self(this);
     AdCallController::ShowRewardedVideo([self] {
-        if (self) self->Hint();
+        if (!self) return;
+        self->Hint();
+        if (Missions::instance) RewardNotice::Show(" HINT: THE LINE SHOWS THE WAY ");
     });
 }
 

@@ -5,6 +5,7 @@
 #include "game_flow/GameConstants.h"
 #include "game_flow/LoadingScript.h"
 #include "game_flow/PlayerPrefsHolder.h"
+#include "game_flow/RewardNotice.h"
 #include "game_flow/SoundManager.h"
 #include "menus/GameStoreHandler.h"
 #include "menus/ShopHandler.h"
@@ -211,7 +212,10 @@ void MainMenuManagerScript::CloseStoreInterface() {
 
 void MainMenuManagerScript::GetFreeCashOnVideo(int value) {
     if (AdCallController::Instance())
-        AdCallController::ShowRewardedVideo([value] { PlayerPrefsHolder::AddCash(value); });
+        AdCallController::ShowRewardedVideo([value] {
+            PlayerPrefsHolder::AddCash(value);
+            RewardNotice::Show(" +" + std::to_string(value) + " CASH ");
+        });
     SoundManager::PlayBtnClick();
 }
 

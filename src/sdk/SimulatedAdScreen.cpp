@@ -72,17 +72,31 @@ SimulatedAdScreen* SimulatedAdScreen::Open(Play play) {
         Label(Under(card, "AdRewardInfoText", {0.5f, 0.5f}, {0, -130}, {1200, 70}),
               "Watch to the end to earn " + play.reward, 40)
             ->color = ink;
-    screen->_countdown = Label(Under(root, "AdCountdownText", {1, 1}, {-60, -60}, {160, 100}), "", 56);
+    // The corner: the seconds left in a round badge, under a caption; the close takes its place
+    // once the watch time is over, as a real ad's skip does.
+    GameObject* counter = Under(root, "AdCountdown", {1, 1}, {-90, -90}, {110, 110});
+    auto* counterLook = counter->AddComponent<Image>();
+    counterLook->color = Color{0.2f, 0.2f, 0.24f, 0.9f};
+    counterLook->cornerRadius = 55;
+    screen->_countdown = Label(Under(counter, "AdCountdownText", {0.5f, 0.5f}, {}, {110, 110}), "", 56);
+    Label(Under(root, "AdCountdownCaption", {1, 1}, {-330, -90}, {340, 70}), play.rewarded ? "REWARD IN" : "AD ENDS IN",
+          36)
+        ->color = Color{0.8f, 0.8f, 0.84f, 1};
     screen->_reward = Label(Under(card, "AdRewardText", {0.5f, 0.5f}, {0, -250}, {1200, 110}), "", 64);
     screen->_reward->color = Color{0.85f, 0.5f, 0.05f, 1};
     screen->_reward->gameObject().SetActive(false);
-    GameObject* close = Under(root, "AdCloseButton", {0, 1}, {80, -60}, {100, 100});
-    close->AddComponent<Image>()->color = Color{0.3f, 0.3f, 0.34f, 1};
-    Label(Under(close, "Label", {0.5f, 0.5f}, {}, {100, 100}), "X", 56);
+    GameObject* close = Under(root, "AdCloseButton", {1, 1}, {-90, -90}, {110, 110});
+    auto* closeLook = close->AddComponent<Image>();
+    closeLook->color = Color{0.92f, 0.92f, 0.95f, 1};
+    closeLook->cornerRadius = 55;
+    Label(Under(close, "Label", {0.5f, 0.5f}, {}, {110, 110}), "X", 60)->color = ink;
     Ref<SimulatedAdScreen> self(screen);
     close->AddComponent<Button>()->onClick.AddListener([self] {
         if (self) self->Close();
     });
+    close->SetActive(false);
+    screen->_closeButton = close;
+    screen->_counter = counter;
     screen->_play = std::move(play);
     screen->Refresh();
     return screen;
@@ -118,6 +132,10 @@ void SimulatedAdScreen::WatchToEnd() {
 
 void SimulatedAdScreen::End() {
     _ended = true;
+    // The watch time is over: the countdown gives way to the close.
+    if (_counter) _counter->SetActive(false);
+    if (Transform* caption = transform().Find("AdCountdownCaption")) caption->gameObject().SetActive(false);
+    if (_closeButton) _closeButton->SetActive(true);
     if (_play.rewarded && _reward) {
         _reward->SetText("REWARD EARNED");
         _reward->gameObject().SetActive(true);

@@ -1,10 +1,11 @@
 // A full-screen ad of a simulated network as a screen: a canvas on top of the game with a test
 // ad's card (a "Test Ad" badge, the network's name, the format, a made-up advertiser and, for
-// rewarded formats, what the reward pays), a countdown of the watch time, a close button the
-// player may press at any moment and, for rewarded formats, a "reward earned" moment when the
-// watch time is over. The
+// rewarded formats, what the reward pays), a countdown of the watch time in the top-right corner,
+// and, once the watch time is over, the close button in its place (with, for rewarded formats, a
+// "reward earned" moment). The
 // desktop front-end draws it like any other UI; headless runs drive it through the scenario
-// runner (click "AdCloseButton", or the simulator's close-now and watch-to-the-end steps).
+// runner (click "AdCloseButton" once it shows, or the simulator's close-now and watch-to-the-end
+// steps; close-now stands for a player leaving the ad before its end, as a real ad's back button).
 //
 // Main thread only. Time is real time (unscaledDeltaTime): an ad plays the same while the game is
 // frozen. The screen reports what happened through its hooks; the network turns them into its
@@ -41,7 +42,8 @@ public:
     // The ad on screen now, or null.
     static SimulatedAdScreen* Current();
 
-    // The player's close button: ends the ad now; a rewarded ad closed before its end earns nothing.
+    // Ends the ad now (the close button, once shown; the simulator's close-now at any time); a
+    // rewarded ad closed before its end earns nothing.
     void Close();
     // Jumps to the end of the watch time (the reward moment, then the close).
     void WatchToEnd();
@@ -65,6 +67,8 @@ private:
     bool _closed = false;
     engine::Text* _countdown = nullptr;
     engine::Text* _reward = nullptr;
+    engine::GameObject* _counter = nullptr;      // the countdown's badge, until the end
+    engine::GameObject* _closeButton = nullptr;  // shown from the end on
 };
 
 }  // namespace sdk

@@ -8,6 +8,7 @@
 
 #include "platform/core/JsonReader.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "sdk/AdFaultScopes.h"
 #include "sdk/AdmobSdk.h"
@@ -124,6 +125,39 @@ TEST_F(SimulatedAdNetworksTest, AFullScreenAdIsATestAdCard) {
         screen->Close();
         Step();
     }
+}
+
+// The close comes only after the watch time: until then the corner counts the seconds down.
+TEST_F(SimulatedAdNetworksTest, AFullScreenAdsCloseShowsOnlyAfterItsCountdown) {
+    sim.admob.rewardHoldSeconds = 2;
+    ConfigureServices();
+    std::shared_ptr<FullScreenAd> ad;
+    hub().admob().Load(AdFormat::Rewarded, "unit", {},
+                       [&](std::shared_ptr<FullScreenAd> a, std::optional<AdError>) { ad = a; });
+    ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }));
+    bool rewarded = false;
+    ad->Show([&](AdReward) { rewarded = true; });
+    Step();
+    SimulatedAdScreen* screen = SimulatedAdScreen::Current();
+    ASSERT_NE(screen, nullptr);
+    auto shown = [&](const char* name) {
+        engine::GameObject* go = engine::GameObject::Find(name);
+        return go && go->activeInHierarchy();
+    };
+    auto countdown = [&] { return engine::GameObject::Find("AdCountdownText")->GetComponent<engine::Text>()->text(); };
+    EXPECT_FALSE(shown("AdCloseButton"));
+    EXPECT_TRUE(shown("AdCountdown"));
+    EXPECT_EQ(countdown(), "5");
+    Advance(3.0);
+    EXPECT_FALSE(shown("AdCloseButton")) << "no close before the watch time is over";
+    EXPECT_EQ(countdown(), "2");
+    Advance(2.1);
+    EXPECT_TRUE(shown("AdCloseButton")) << "the close in the countdown's place";
+    EXPECT_FALSE(shown("AdCountdown"));
+    ASSERT_TRUE(engine::EventSystem::ClickByName("AdCloseButton"));
+    Step();
+    EXPECT_EQ(SimulatedAdScreen::Current(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return rewarded; }));
 }
 
 TEST_F(SimulatedAdNetworksTest, AdmobNoFillAndBanners) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <utility>
 
 #include "ads/AdAnalyticsEvents.h"
 #include "ads/AdLinks.h"
@@ -32,7 +33,8 @@ StaticHandle<AdCallController> AdCallController::_instance;
 namespace {
 
 struct FacadeRunState {
-    std::function<void()> customActionVideo;  // the pending reward
+    // The last accepted rewarded request; its reward is the pending one while it holds it.
+    AdRequestPtr pendingReward;
 };
 
 FacadeRunState& RunState() { return PerRun<FacadeRunState>(); }
@@ -50,7 +52,10 @@ bool AdCallController::IsOnlyAdmob() { return Instance()->isOnlyAdmob; }
 bool& AdCallController::FirebaseInitialized() { return AnalyticsReadiness::FirebaseInitialized(); }
 ServiceEvent<>& AdCallController::CallAppOpenAfterInter() { return AdLinks::CallAppOpenAfterInter(); }
 std::string AdCallController::RemoteConfigOffset() { return "_" + std::to_string(Instance()->versionCode); }
-bool AdCallController::HasPendingReward() { return static_cast<bool>(RunState().customActionVideo); }
+bool AdCallController::HasPendingReward() {
+    const AdRequestPtr& r = RunState().pendingReward;
+    return r && r->reward;
+}
 
 void AdCallController::Awake() {
     _instance.RegisterNewestWins(this);
@@ -77,9 +82,9 @@ void AdCallController::InstallLinks() {
     AdLinks::Facade parts;
     parts.adsBlock = [self] { return self && self->isAdsBlock; };
     parts.onlyAdmob = [self] { return self && self->isOnlyAdmob; };
-    parts.actionVideo = [](bool value) { ActionVideo(value); };
-    parts.noAdNotice = [] {
-        if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
+    parts.rewardEarned = [](const AdRequestPtr& request) { PayReward(request, true); };
+    parts.outcome = [](const AdRequestPtr& request, AdOutcome outcome, AdReason reason) {
+        OnOutcome(request, outcome, reason);
     };
     parts.ensureMediationManager = [] { MaxAdsManager::Instance(); };
     parts.showMediationBanner = [] {
@@ -151,8 +156,22 @@ Routine AdCallController::ClearLatchAfter(float realSeconds) {
     EnableCallingVideoAd();
 }
 
-void AdCallController::TraceRequest(const char* format, const char* operation) {
-    AdRequests::Begin(format, operation, AdCause::Other);
+AdRequestPtr AdCallController::OpenRequest(const char* format, const char* operation) {
+    return AdRequests::Open(format, operation, AdCause::Other);
+}
+
+// The request keeps the caller's action; an earlier rewarded request still waiting for its reward
+// loses it, so its ad can no longer pay anything, this request's or its own.
+AdRequestPtr AdCallController::OpenRewardedRequest(const char* format, const char* operation,
+                                                   std::function<void()> result) {
+    AdRequestPtr request = OpenRequest(format, operation);
+    request->paysReward = true;
+    request->holdsReward = true;
+    request->reward = std::move(result);
+    AdRequestPtr& pending = RunState().pendingReward;
+    if (pending) pending->reward = nullptr;
+    pending = request;
+    return request;
 }
 
 void AdCallController::ThroughLoadingScreen(std::function<void()> networkCall) {
@@ -177,8 +196,8 @@ void AdCallController::ShowInter() {
     }
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;
-    TraceRequest("interstitial", "ShowInter");
-    self->ThroughLoadingScreen([] { MaxAdsManager::ShowInterstitial(); });
+    AdRequestPtr request = OpenRequest("interstitial", "ShowInter");
+    self->ThroughLoadingScreen([request] { MaxAdsManager::ServeInterstitial(request); });
     self->AdsEvent("call_inter");
 }
 
@@ -187,13 +206,13 @@ void AdCallController::ShowShuffleMaxInterAdmobStatic() {
     if (!Network::IsReachable() || !self->TakeLatch()) return;
     DebugLogs(" <color=black> <ADs-DebugLog>  CALL : ShowShuffleMaxInterAdmobStatic </color> >");
     if (!AdsStaticVariable::IsInterAllow()) return;
-    TraceRequest("interstitial", "ShowShuffleMaxInterAdmobStatic");
+    AdRequestPtr request = OpenRequest("interstitial", "ShowShuffleMaxInterAdmobStatic");
     if (self->_isStaticInterShow) {
-        self->ThroughLoadingScreen([] { MaxAdsManager::ShowInterstitial(); });
+        self->ThroughLoadingScreen([request] { MaxAdsManager::ServeInterstitial(request); });
         self->_isStaticInterShow = false;
     } else {
         self->_isStaticInterShow = true;
-        self->ThroughLoadingScreen([] { AdmobManager::ShowStaticInterstitial(false); });
+        self->ThroughLoadingScreen([request] { AdmobManager::ServeStaticInterstitial(request); });
     }
     self->AdsEvent("call_shuffle_inter");
 }
@@ -203,8 +222,7 @@ void AdCallController::ShowInterWithoutLoadingScreen() {
     if (!Network::IsReachable() || !self->TakeLatch()) return;
     DebugLogs(" <color=black> <ADs-DebugLog> CALL : ShowInterWithoutLoadingScreen </color> >");
     if (AdsStaticVariable::IsInterAllow()) {
-        TraceRequest("interstitial", "ShowInterWithoutLoadingScreen");
-        MaxAdsManager::ShowInterstitial();
+        MaxAdsManager::ServeInterstitial(OpenRequest("interstitial", "ShowInterWithoutLoadingScreen"));
         self->AdsEvent("call_inter");
     } else {
         DebugLogs(
@@ -218,8 +236,8 @@ void AdCallController::ShowStaticInter() {
     if (!Network::IsReachable() || !self->TakeLatch()) return;
     DebugLogs(" <color=black> <ADs-DebugLog>  CALL : ShowStaticInter </color> >");
     if (AdsStaticVariable::IsInterAllow() && AdsStaticVariable::IsAdmobInterAllow()) {
-        TraceRequest("staticInterstitial", "ShowStaticInter");
-        self->ThroughLoadingScreen([] { AdmobManager::ShowStaticInterstitial(false); });
+        AdRequestPtr request = OpenRequest("staticInterstitial", "ShowStaticInter");
+        self->ThroughLoadingScreen([request] { AdmobManager::ServeStaticInterstitial(request); });
         self->AdsEvent("call_static_inter");
     } else {
         DebugLogs(
@@ -235,9 +253,8 @@ void AdCallController::ShowRewardedVideo(std::function<void()> result) {
     }
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;  // the new action is not stored
-    TraceRequest("rewarded", "ShowRewardedVideo");
-    RunState().customActionVideo = std::move(result);
-    self->ThroughLoadingScreen([] { MaxAdsManager::Instance()->ShowRewardedAd(); });
+    AdRequestPtr request = OpenRewardedRequest("rewarded", "ShowRewardedVideo", std::move(result));
+    self->ThroughLoadingScreen([request] { MaxAdsManager::Instance()->ServeRewarded(request); });
     self->AdsEvent("call_video");
 }
 
@@ -245,13 +262,12 @@ void AdCallController::ShowShuffleRewardedVideoInter(std::function<void()> resul
     DebugLogs(" <ADs-DebugLog>  ShowShuffleRewardedVideoInter ");
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;
-    TraceRequest("rewarded", "ShowShuffleRewardedVideoInter");
-    RunState().customActionVideo = std::move(result);
+    AdRequestPtr request = OpenRewardedRequest("rewarded", "ShowShuffleRewardedVideoInter", std::move(result));
     if (self->_isRewardedInterShuffle) {
-        self->ThroughLoadingScreen([] { MaxAdsManager::Instance()->ShowRewardedAd(); });
+        self->ThroughLoadingScreen([request] { MaxAdsManager::Instance()->ServeRewarded(request); });
         self->_isRewardedInterShuffle = false;
     } else {
-        self->ThroughLoadingScreen([] { AdmobManager::ShowRewardedInterstitial(); });
+        self->ThroughLoadingScreen([request] { AdmobManager::ServeRewardedInterstitial(request); });
         self->_isRewardedInterShuffle = true;
     }
 }
@@ -260,28 +276,33 @@ void AdCallController::ShowRewardedInter(std::function<void()> result) {
     DebugLogs(" <ADs-DebugLog>  ShowAdToSitInTrafficCars");
     AdCallController* self = Instance();
     if (!self->TakeLatch()) return;
-    TraceRequest("rewardedInterstitial", "ShowRewardedInter");
-    RunState().customActionVideo = std::move(result);
-    self->ThroughLoadingScreen([] { AdmobManager::ShowRewardedInterstitial(); });
+    AdRequestPtr request = OpenRewardedRequest("rewardedInterstitial", "ShowRewardedInter", std::move(result));
+    self->ThroughLoadingScreen([request] { AdmobManager::ServeRewardedInterstitial(request); });
 }
 
-// Runs the pending reward only for an earned reward: an ad that ended without one drops the
-// pending action, so it can never run later for a reward it did not earn.
-void AdCallController::ActionVideo(bool value) {
+// The network managers' report without a request of theirs: the pending reward.
+void AdCallController::ActionVideo(bool value) { PayReward(nullptr, value); }
+
+// Runs a reward only for an earned one: an ad that ended without its reward drops the action, so
+// it can never run later for a reward it did not earn. A request that holds its own reward is paid
+// its own; any other (a show called by name outside a request of the facade's) pays the pending one.
+void AdCallController::PayReward(const AdRequestPtr& request, bool value) {
     if (!ServiceHub::IsMainThread()) {
         // The dispatcher's queue outlives a run; a report that lands after its run has ended
         // belongs to a request that no longer exists and must not grant a later one.
         // (Run state cannot be read off the main thread; the hub generation can.)
         const std::uint64_t run = ServiceHub::Generation();
-        BrimCode::MethodDispatcher::MainThreadDispatcher::ExecuteOnMainThread([run, value] {
-            if (run == ServiceHub::Generation()) ActionVideo(value);
+        BrimCode::MethodDispatcher::MainThreadDispatcher::ExecuteOnMainThread([run, request, value] {
+            if (run == ServiceHub::Generation()) PayReward(request, value);
         });
         return;
     }
-    std::function<void()> reward = std::move(RunState().customActionVideo);
-    RunState().customActionVideo = nullptr;
+    const AdRequestPtr target = request && request->holdsReward ? request : RunState().pendingReward;
+    std::function<void()> reward;
+    if (target) reward = std::exchange(target->reward, nullptr);
     if (value && reward) {
-        AdRequests::RewardGranted();
+        target->rewardGranted = true;
+        if (request) request->rewardGranted = true;
         AdTrace::Record("reward_granted", "", "", "", "");
         reward();
     }
@@ -291,6 +312,15 @@ void AdCallController::ActionVideo(bool value) {
         self->AdsEvent(value ? "reward_completed" : "reward_Failed");
     } catch (const std::exception& e) {
         Debug::Log(e.what());
+    }
+}
+
+// A request that asked for a reward and got no ad at all tells the player so.
+void AdCallController::OnOutcome(const AdRequestPtr& request, AdOutcome outcome, AdReason reason) {
+    AdRequests::End(request, outcome, reason);
+    const bool noAd = outcome == AdOutcome::NoFill || outcome == AdOutcome::Offline;
+    if (noAd && request && request->paysReward) {
+        if (LoadingAdScreen* screen = LoadingAdScreen::Instance()) screen->AdNotAvaiableEnable();
     }
 }
 

@@ -1,12 +1,16 @@
-// The ad facade: the one entry point through which gameplay and menus ask for ads, and the owner
-// of the pending reward. Its analytics events are AdAnalyticsEvents' and its remote-configuration
-// start-up (dependency check, analytics set-up, in-app defaults, fetch, activation and the
-// diagnostic dump) is RemoteValuesStartup's, reached through the operations of their names here.
+// The ad facade: the one entry point through which gameplay and menus ask for ads. Each accepted
+// show request is a request value (AdRequests) that it opens and hands, through the loading-ad
+// screen, to the network managers' chain of sources (AdChain); a rewarded request holds the
+// caller's action. Only the facade pays rewards (when a source reports one earned) and shows the
+// notice that no ad is available (when a request for a reward ends with none). Its analytics events are
+// AdAnalyticsEvents' and its remote-configuration start-up (dependency check, analytics set-up, in-app defaults, fetch,
+// activation and the diagnostic dump) is RemoteValuesStartup's, reached through the operations of their names here.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "ads/AdRequests.h"
 #include "ads/RemoteValuesStartup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MonoBehaviour.h"
@@ -81,7 +85,10 @@ private:
     engine::Routine LogRewardGrantedNextFrame();
     bool TakeLatch();
     engine::Routine ClearLatchAfter(float realSeconds);
-    static void TraceRequest(const char* format, const char* operation);
+    static AdRequestPtr OpenRequest(const char* format, const char* operation);
+    static AdRequestPtr OpenRewardedRequest(const char* format, const char* operation, std::function<void()> result);
+    static void PayReward(const AdRequestPtr& request, bool value);
+    static void OnOutcome(const AdRequestPtr& request, AdOutcome outcome, AdReason reason);
     void ThroughLoadingScreen(std::function<void()> networkCall);
     void InstallLinks();
 

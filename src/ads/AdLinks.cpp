@@ -68,16 +68,30 @@ void AdLinks::RemoveFacade(MonoBehaviour* owner) { Remove(State().facade, owner)
 bool AdLinks::AdsBlock() { return Ask(&Facade::adsBlock); }
 bool AdLinks::OnlyAdmob() { return Ask(&Facade::onlyAdmob); }
 
-void AdLinks::ActionVideo(bool value) {
+void AdLinks::RewardEarned(const AdRequestPtr& request) {
     const auto& f = State().facade;
-    if (!f.Has() || !f.parts.actionVideo) {
+    if (!f.Has() || !f.parts.rewardEarned) {
         Debug::LogError("AdLinks: no AdCallController to grant the reward of the ad that ended");
         return;
     }
-    f.parts.actionVideo(value);
+    f.parts.rewardEarned(request);
 }
 
-void AdLinks::NoAdNotice() { Run(&Facade::noAdNotice); }
+void AdLinks::Outcome(const AdRequestPtr& request, AdOutcome outcome, AdReason reason) {
+    const auto& f = State().facade;
+    if (f.Has() && f.parts.outcome)
+        f.parts.outcome(request, outcome, reason);
+    else
+        AdRequests::End(request, outcome, reason);
+}
+
+void AdLinks::OutcomeOnClose(const AdRequestPtr& request, AdOutcome unpaid, AdReason unpaidReason) {
+    if (request && request->rewardGranted)
+        Outcome(request, AdOutcome::Rewarded, AdReason::Watched);
+    else
+        Outcome(request, unpaid, unpaidReason);
+}
+
 void AdLinks::EnsureMediationManager() { Run(&Facade::ensureMediationManager); }
 void AdLinks::ShowMediationBanner() { Run(&Facade::showMediationBanner); }
 void AdLinks::HideMediationBanner() { Run(&Facade::hideMediationBanner); }

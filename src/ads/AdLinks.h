@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/AdRequests.h"
 #include "platform/core/MonoBehaviour.h"
 #include "sdk/ServiceEvent.h"
 
@@ -21,8 +22,11 @@ public:
     struct Facade {
         std::function<bool()> adsBlock;   // its isAdsBlock, read live
         std::function<bool()> onlyAdmob;  // its isOnlyAdmob, read live
-        std::function<void(bool)> actionVideo;
-        std::function<void()> noAdNotice;              // the loading-ad screen's notice that no ad is available
+        // A source's report that its ad earned the request's reward: the facade pays it.
+        std::function<void(const AdRequestPtr&)> rewardEarned;
+        // A source's one outcome of the request: the facade ends it (and shows the notice that no
+        // ad is available when a request for a reward got none).
+        std::function<void(const AdRequestPtr&, AdOutcome, AdReason)> outcome;
         std::function<void()> ensureMediationManager;  // the mediation manager, made when missing
         std::function<void()> showMediationBanner;
         std::function<void()> hideMediationBanner;
@@ -33,9 +37,13 @@ public:
 
     static bool AdsBlock();
     static bool OnlyAdmob();
-    // A network manager's report that a reward was earned (the facade grants it).
-    static void ActionVideo(bool value);
-    static void NoAdNotice();
+    // A source's report that its ad earned the reward of `request` (once: the formats' reward
+    // guards see to that): the facade pays it.
+    static void RewardEarned(const AdRequestPtr& request);
+    // A source's outcome of `request`; with no facade the request is still ended.
+    static void Outcome(const AdRequestPtr& request, AdOutcome outcome, AdReason reason);
+    // The outcome at the close of a full-screen ad: rewarded when its reward was paid, else `unpaid`.
+    static void OutcomeOnClose(const AdRequestPtr& request, AdOutcome unpaid, AdReason unpaidReason);
     static void EnsureMediationManager();
     static void ShowMediationBanner();
     static void HideMediationBanner();

@@ -1,6 +1,7 @@
 #include "ads/AdRequests.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -24,7 +25,7 @@ struct OpenAttempt {
 
 struct RequestState {
     int lastId = 0;
-    std::optional<AdRequestValue> current;
+    AdRequestPtr current;
     std::optional<OpenAttempt> trying;
     std::optional<AdCause> scopedCause;
     // Game time of each source's next load, by "network/format".
@@ -55,6 +56,32 @@ void WriteAttempt(const AdRequestValue& r, const std::string& network, const std
         f.emplace_back("nextRetry", due->second - Time::time());
     if (skipped) f.emplace_back("skipped", std::string(skipped));
     Write("attempt", std::move(f));
+}
+
+void NotTriedOpen(const std::string& network, const std::string& format, AdOutcome outcome, const char* skipped) {
+    RequestState& s = State();
+    if (!s.current) return;
+    const int order = ++s.current->attempts;
+    WriteAttempt(*s.current, network, format, order, Time::time(), outcome, skipped);
+}
+
+void EndOpen(AdOutcome outcome, AdReason reason) {
+    RequestState& s = State();
+    if (!s.current) return;
+    const AdRequestPtr r = std::move(s.current);
+    s.current.reset();
+    r->endedAt = Time::time();
+    if (s.trying) {
+        WriteAttempt(*r, s.trying->network, s.trying->format, s.trying->order, s.trying->startedAt, outcome, nullptr);
+        s.trying.reset();
+    }
+    Write("outcome", {{"requestId", static_cast<std::int64_t>(r->id)},
+                      {"network", std::string()},
+                      {"format", r->format},
+                      {"unit", std::string()},
+                      {"placement", r->placement},
+                      {"outcome", std::string(OutcomeName(outcome))},
+                      {"reason", std::string(ReasonName(reason))}});
 }
 
 }  // namespace
@@ -128,36 +155,44 @@ const char* CauseName(AdCause c) {
 }
 
 int AdRequests::Begin(const std::string& format, const std::string& placement, AdCause cause) {
+    return Open(format, placement, cause)->id;
+}
+
+AdRequestPtr AdRequests::Open(const std::string& format, const std::string& placement, AdCause cause) {
     RequestState& s = State();
-    if (s.current) End(AdOutcome::TimedOut, AdReason::NoAnswer);
+    if (s.current) EndOpen(AdOutcome::TimedOut, AdReason::NoAnswer);
     if (s.scopedCause)
         cause = *s.scopedCause;
     else if (cause == AdCause::Other && Button::IsHandlingClick())
         cause = AdCause::Tap;
-    AdRequestValue r;
-    r.id = ++s.lastId;
-    r.format = format;
-    r.placement = placement;
-    r.cause = cause;
-    r.startedAt = Time::time();
+    auto r = std::make_shared<AdRequestValue>();
+    r->id = ++s.lastId;
+    r->format = format;
+    r->placement = placement;
+    r->cause = cause;
+    r->startedAt = Time::time();
     s.current = r;
-    Write("request", {{"requestId", static_cast<std::int64_t>(r.id)},
+    Write("request", {{"requestId", static_cast<std::int64_t>(r->id)},
                       {"network", std::string()},
                       {"format", format},
                       {"unit", std::string()},
                       {"placement", placement},
                       {"cause", std::string(CauseName(cause))}});
-    return r.id;
+    return r;
 }
 
-const AdRequestValue* AdRequests::Current() {
-    const RequestState& s = State();
-    return s.current ? &*s.current : nullptr;
-}
+const AdRequestValue* AdRequests::Current() { return State().current.get(); }
 
 int AdRequests::CurrentId() {
     const AdRequestValue* r = Current();
     return r ? r->id : 0;
+}
+
+AdRequestPtr AdRequests::ForCall() {
+    if (State().current) return State().current;
+    auto r = std::make_shared<AdRequestValue>();
+    r->startedAt = Time::time();
+    return r;
 }
 
 void AdRequests::Trying(const std::string& network, const std::string& format) {
@@ -167,43 +202,17 @@ void AdRequests::Trying(const std::string& network, const std::string& format) {
     s.trying = OpenAttempt{network, format, ++s.current->attempts, Time::time()};
 }
 
-void AdRequests::NotTried(const std::string& network, const std::string& format, AdOutcome outcome,
-                          const char* skipped) {
-    RequestState& s = State();
-    if (!s.current) return;
-    const int order = ++s.current->attempts;
-    WriteAttempt(*s.current, network, format, order, Time::time(), outcome, skipped);
+void AdRequests::NotTried(const AdRequestPtr& request, const std::string& network, const std::string& format,
+                          AdOutcome outcome, const char* skipped) {
+    if (request && request == State().current) NotTriedOpen(network, format, outcome, skipped);
 }
 
-void AdRequests::RewardGranted() {
-    if (State().current) State().current->rewardGranted = true;
-}
-
-void AdRequests::End(AdOutcome outcome, AdReason reason) {
-    RequestState& s = State();
-    if (!s.current) return;
-    const AdRequestValue r = *s.current;
-    if (s.trying) {
-        WriteAttempt(r, s.trying->network, s.trying->format, s.trying->order, s.trying->startedAt, outcome, nullptr);
-        s.trying.reset();
-    }
-    s.current.reset();
-    Write("outcome", {{"requestId", static_cast<std::int64_t>(r.id)},
-                      {"network", std::string()},
-                      {"format", r.format},
-                      {"unit", std::string()},
-                      {"placement", r.placement},
-                      {"outcome", std::string(OutcomeName(outcome))},
-                      {"reason", std::string(ReasonName(reason))}});
-}
-
-void AdRequests::EndOnClose(AdOutcome unpaid, AdReason unpaidReason) {
-    const AdRequestValue* r = Current();
-    if (!r) return;
-    if (r->rewardGranted)
-        End(AdOutcome::Rewarded, AdReason::Watched);
+void AdRequests::End(const AdRequestPtr& request, AdOutcome outcome, AdReason reason) {
+    if (!request || request->ended()) return;
+    if (request == State().current)
+        EndOpen(outcome, reason);
     else
-        End(unpaid, unpaidReason);
+        request->endedAt = Time::time();
 }
 
 void AdRequests::NoteRetry(const std::string& network, const std::string& format, double seconds) {

@@ -1,7 +1,9 @@
 // A full-screen ad request as a value, from the facade's call to its one outcome, and the sources
-// tried for it in their order. The facade begins a request; the network managers report each
-// source they try (ready or not, and why not) and the request's end; every "ad" trace record of
-// the request carries its id.
+// tried for it in their order. The facade opens a request and hands it, through the loading-ad
+// screen, to the chain of sources (AdChain); the request holds the caller's reward and whether
+// the show now serving it pays that reward. The sources report each attempt (ready or not, and
+// why not) and the request's end on the request itself; every "ad" trace record of the request
+// carries its id.
 //
 // Trace records written here (kind "ad"):
 //   "request"  requestId, format, placement, cause
@@ -14,6 +16,8 @@
 // Main thread only, like every ad handler; the state is per run.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace BrimCode::AdsManager {
@@ -42,39 +46,52 @@ enum class AdCause { Tap, AdBreak, AppOpenStart, AppOpenReturn, LoadingScreen, I
 const char* CauseName(AdCause c);
 
 struct AdRequestValue {
-    int id = 0;
+    int id = 0;             // 0: a manager's show called outside any request (untraced)
     std::string format;     // "interstitial", "rewarded", ...
     std::string placement;  // the facade operation that made it
     AdCause cause = AdCause::Other;
     double startedAt = 0;  // game time
+    double endedAt = -1;   // game time of its outcome; -1 while open
     int attempts = 0;      // sources answered so far
-    bool rewardGranted = false;
+    // The caller's reward action, run once by the facade; emptied when paid or dropped. A request
+    // that holds no reward of its own (holdsReward false) pays the facade's pending one.
+    std::function<void()> reward;
+    bool holdsReward = false;
+    // Asked for a reward: ending with no ad (nothing ready, offline) shows the no-ad notice.
+    bool paysReward = false;
+    // Served by an interstitial whose close pays the reward.
+    bool rewardOnClose = false;
+    bool rewardGranted = false;  // the facade ran a reward action for it
+    bool ended() const { return endedAt >= 0; }
 };
+using AdRequestPtr = std::shared_ptr<AdRequestValue>;
 
 class AdRequests {
 public:
     // Begins a request (ending one still open as timed out) and writes its "request" record.
     // Returns its id: 1, 2, 3, ... within a run.
     static int Begin(const std::string& format, const std::string& placement, AdCause cause);
+    // The same, returning the request itself.
+    static AdRequestPtr Open(const std::string& format, const std::string& placement, AdCause cause);
     // The open request, or nullptr.
     static const AdRequestValue* Current();
+    // The request a manager's show operation serves when called by name rather than through the
+    // chain (tests, tools): the open request, else a new untraced one (id 0).
+    static AdRequestPtr ForCall();
     // The open request's id, 0 when none.
     static int CurrentId();
 
     // A source about to show its ad for the open request: its attempt answers at the request's end.
     // The same source again (a manager that re-checks before showing) changes nothing.
     static void Trying(const std::string& network, const std::string& format);
-    // A source that answered at once without showing (nothing loaded, a switch, offline).
-    static void NotTried(const std::string& network, const std::string& format, AdOutcome outcome,
-                         const char* skipped = nullptr);
-    // The open request's reward was paid (by the facade).
-    static void RewardGranted();
-    // Ends the open request: the source that was trying answers with the same outcome, then the
-    // "outcome" record. Nothing happens when no request is open.
-    static void End(AdOutcome outcome, AdReason reason);
-    // Ends the open request as the close of a full-screen ad: rewarded when its reward was paid,
-    // else `unpaid`.
-    static void EndOnClose(AdOutcome unpaid, AdReason unpaidReason);
+    // A source of `request` that answered at once without showing (nothing loaded, a switch,
+    // offline): its attempt record, written only while `request` is the open one.
+    static void NotTried(const AdRequestPtr& request, const std::string& network, const std::string& format,
+                         AdOutcome outcome, const char* skipped = nullptr);
+    // Ends `request` (the facade, on a source's outcome): the source that was trying answers with
+    // the same outcome, then the "outcome" record, when it is the open one; a request that has
+    // ended already (timed out) or was never traced is only marked ended.
+    static void End(const AdRequestPtr& request, AdOutcome outcome, AdReason reason);
 
     // The next load of a source, `seconds` from now: reported as nextRetry on its attempts.
     static void NoteRetry(const std::string& network, const std::string& format, double seconds);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 #include "ads/AdDelay.h"
 #include "ads/AdLinks.h"
@@ -49,7 +50,11 @@ const std::string& AdmobManager::BannerID() { return Shared().bannerId; }
 const std::string& AdmobManager::BigBannerId() { return Shared().bigBannerId; }
 bool AdmobManager::IsInterstialAdPresent() { return Shared().isInterstialAdPresent; }
 void AdmobManager::SetIsInterstialAdPresent(bool v) { Shared().isInterstialAdPresent = v; }
-bool AdmobManager::IsRewardedInterstitial() { return Shared().isRewardedInterstitial; }
+bool AdmobManager::IsRewardedInterstitial() {
+    for (const AdRequestPtr& request : {Shared().showing[0], Shared().showing[1]})
+        if (request && request->rewardOnClose) return true;
+    return false;
+}
 bool AdmobManager::AdmobInitialzed() { return Shared().admobInitialzed; }
 bool AdmobManager::IsSdkInitWithDelay() { return Shared().isSdkInitWithDelay; }
 bool AdmobManager::IsBigRectBannerHideCall() { return Shared().isBigRectBannerHideCall; }
@@ -349,17 +354,15 @@ void AdmobManager::OnClosed(Kind k) {
     const FormatInfo& f = kFormats[i];
     AdmobShared& s = Shared();
     Log(f.closedLog);
-    const bool grants = k != Kind::Rewarded && IsRewardedInterstitial();
+    const AdRequestPtr request = std::exchange(s.showing[i], nullptr);
+    const bool grants = (k == Kind::Interstitial || k == Kind::Static) && request && request->rewardOnClose;
     AdTrace::Record("close", kNetwork, f.trace, UnitOf(i), grants ? "rewarded" : "");
     s.rewardGuards[i].Close();  // a reward that comes after this counts for nothing
-    if (grants) {
-        AdLinks::ActionVideo(true);
-        Shared().isRewardedInterstitial = false;
-    }
+    if (grants) AdLinks::RewardEarned(request);
     if (k == Kind::Rewarded || k == Kind::RewardedInter)
-        AdRequests::EndOnClose(AdOutcome::Closed, AdReason::ClosedBeforeReward);
+        AdLinks::OutcomeOnClose(request, AdOutcome::Closed, AdReason::ClosedBeforeReward);
     else
-        AdRequests::EndOnClose(AdOutcome::Shown, AdReason::Watched);
+        AdLinks::OutcomeOnClose(request, AdOutcome::Shown, AdReason::Watched);
     s.requested[i] = false;
     Shared().isInterstialAdPresent = false;
     Invoke(f.reloadName, 1.0f);
@@ -377,26 +380,27 @@ void AdmobManager::OnFailedToOpen(Kind k, const AdError& error) {
     ErrorLog(std::string(f.failOpenLog) + error.GetMessage());
     AdTrace::Record("show_failed", kNetwork, f.trace, UnitOf(i), "", {{"error", error.GetMessage()}});
     s.rewardGuards[i].Close();
-    // The ad did not open, so the reward it stood in for is not owed by a later interstitial.
-    if (k == Kind::Interstitial || k == Kind::Static) Shared().isRewardedInterstitial = false;
+    // The ad did not open, so its request is owed nothing by a later ad.
+    const AdRequestPtr request = std::exchange(s.showing[i], nullptr);
     s.requested[i] = false;
     Shared().isInterstialAdPresent = false;
     Invoke(f.reloadName, 1.0f);
-    AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
+    AdLinks::Outcome(request, AdOutcome::FailedToShow, AdReason::DisplayFailed);
 }
 
 void AdmobManager::Reward(Kind k, std::uint64_t showId, const AdReward& reward) {
     const int i = static_cast<int>(k);
     if (!Shared().rewardGuards[i].Accept(showId, kNetwork, kFormats[i].trace, UnitOf(i))) return;
+    const AdRequestPtr request = Shared().showing[i];
     const std::string amount = NumberText(reward.Amount);
     AdTrace::Record("reward", kNetwork, kFormats[i].trace, UnitOf(i), "",
                     {{"rewardType", reward.Type}, {"amount", reward.Amount}});
     if (k == Kind::Rewarded) {
         Log(Format2("Rewarded ad rewarded the user. Type: {0}, amount: {1}.", reward.Type, amount));
-        AdLinks::ActionVideo(true);
+        AdLinks::RewardEarned(request);
     } else {
         Log(Format2("Rewarded interstitial ad rewarded the user. Type: {0}, amount: {1}.", reward.Type, amount));
-        AdLinks::ActionVideo(true);
+        AdLinks::RewardEarned(request);
         ResetAdBreaks();
     }
 }
@@ -420,88 +424,105 @@ bool AdmobManager::IsAdmobRewardedVideoReady() {
 }
 
 void AdmobManager::ShowInterstitial(bool IsRewarded) {
-    using S = AdsStaticVariable;
-    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled() ||
-        !S::IsAdmobInterAllow()) {
-        AdRequests::NotTried(kNetwork, kFormats[0].trace, AdOutcome::Refused, "switched_off");
-        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
-        return;
-    }
-    Shared().isRewardedInterstitial = IsRewarded;
-    if (!IsInterstitialReady()) {
-        Shared().isRewardedInterstitial = false;  // nothing opens, so no later close may grant it
-        AdRequests::NotTried(kNetwork, kFormats[0].trace, AdOutcome::NoFill);
-        AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
-        return;
-    }
-    Shared().isInterstialAdPresent = true;
-    AdTrace::Record("show", kNetwork, kFormats[0].trace, UnitOf(0), IsRewarded ? "rewarded" : "");
-    Shared().ads[0]->Show();
+    const AdRequestPtr request = AdRequests::ForCall();
+    request->rewardOnClose = IsRewarded;
+    if (IsRewarded) request->paysReward = true;
+    ServeInterstitial(request);
 }
 
 void AdmobManager::ShowStaticInterstitial(bool isRewarded) {
+    const AdRequestPtr request = AdRequests::ForCall();
+    request->rewardOnClose = isRewarded;
+    if (isRewarded) request->paysReward = true;
+    ServeStaticInterstitial(request);
+}
+
+void AdmobManager::ShowRewardedInterstitial() { ServeRewardedInterstitial(AdRequests::ForCall()); }
+
+void AdmobManager::ShowRewardedAdmob() { ServeRewardedAdmob(AdRequests::ForCall()); }
+
+// Interstitials put on screen here; the rewarded formats add the network's reward report.
+void AdmobManager::ShowFullScreen(Kind k, const AdRequestPtr& request) {
+    const int i = static_cast<int>(k);
+    AdmobShared& s = Shared();
+    const bool rewardedFormat = k == Kind::Rewarded || k == Kind::RewardedInter;
+    s.isInterstialAdPresent = true;
+    const std::uint64_t id = rewardedFormat ? s.rewardGuards[i].Open() : 0;
+    s.showing[i] = request;
+    AdTrace::Record("show", kNetwork, kFormats[i].trace, UnitOf(i),
+                    rewardedFormat || request->rewardOnClose ? "rewarded" : "");
+    if (rewardedFormat)
+        s.ads[i]->Show([k, id](AdReward r) { OnMain([k, id, r] { Reward(k, id, r); }); });
+    else
+        s.ads[i]->Show();
+}
+
+void AdmobManager::ServeInterstitial(const AdRequestPtr& request) {
     using S = AdsStaticVariable;
-    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled()) {
-        AdRequests::NotTried(kNetwork, kFormats[1].trace, AdOutcome::Refused, "switched_off");
-        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
+    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled() ||
+        !S::IsAdmobInterAllow()) {
+        AdRequests::NotTried(request, kNetwork, kFormats[0].trace, AdOutcome::Refused, "switched_off");
+        AdLinks::Outcome(request, AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
-    Shared().isRewardedInterstitial = isRewarded;
+    if (!IsInterstitialReady()) {
+        AdRequests::NotTried(request, kNetwork, kFormats[0].trace, AdOutcome::NoFill);
+        AdLinks::Outcome(request, AdOutcome::NoFill, AdReason::NothingReady);
+        return;
+    }
+    ShowFullScreen(Kind::Interstitial, request);
+}
+
+void AdmobManager::ServeStaticInterstitial(const AdRequestPtr& request) {
+    using S = AdsStaticVariable;
+    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled()) {
+        AdRequests::NotTried(request, kNetwork, kFormats[1].trace, AdOutcome::Refused, "switched_off");
+        AdLinks::Outcome(request, AdOutcome::Refused, AdReason::SwitchedOff);
+        return;
+    }
     if (!IsStaticInterstitialReady()) {
-        AdRequests::NotTried(kNetwork, kFormats[1].trace, AdOutcome::NoFill);
-        AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
-        if (isRewarded) Notice();
-        Shared().isRewardedInterstitial = false;  // nothing opens, so no later close may grant it
+        AdRequests::NotTried(request, kNetwork, kFormats[1].trace, AdOutcome::NoFill);
+        AdLinks::Outcome(request, AdOutcome::NoFill, AdReason::NothingReady);
         Instance()->LoadAdmobStaticInterstitial();
         return;
     }
-    Shared().isInterstialAdPresent = true;
-    AdTrace::Record("show", kNetwork, kFormats[1].trace, UnitOf(1), isRewarded ? "rewarded" : "");
-    Shared().ads[1]->Show();
+    ShowFullScreen(Kind::Static, request);
     Log(" <color=green> #AD Showing Static Inter </color>");
 }
 
-void AdmobManager::ShowRewardedFormat(Kind k) {
-    const int i = static_cast<int>(k);
-    AdmobShared& s = Shared();
-    Shared().isInterstialAdPresent = true;
-    const std::uint64_t id = s.rewardGuards[i].Open();
-    AdTrace::Record("show", kNetwork, kFormats[i].trace, UnitOf(i), "rewarded");
-    s.ads[i]->Show([k, id](AdReward r) { OnMain([k, id, r] { Reward(k, id, r); }); });
-}
-
-void AdmobManager::ShowRewardedInterstitial() {
+void AdmobManager::ServeRewardedInterstitial(const AdRequestPtr& request) {
+    request->paysReward = true;
     if (!AdsStaticVariable::IsAdmobRewardedInterAllow()) {
         Log(" <color=red> <Korvel - Debug> Rewarded Inter block from firebase. </color>");
-        AdRequests::NotTried(kNetwork, kFormats[2].trace, AdOutcome::Refused, "switched_off");
-        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
+        AdRequests::NotTried(request, kNetwork, kFormats[2].trace, AdOutcome::Refused, "switched_off");
+        AdLinks::Outcome(request, AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
     if (IsRewardedInterstitialReady()) {
         ResetAdBreaks();
-        ShowRewardedFormat(Kind::RewardedInter);
+        ShowFullScreen(Kind::RewardedInter, request);
         return;
     }
-    AdRequests::NotTried(kNetwork, kFormats[2].trace, AdOutcome::NoFill);
-    AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
-    Notice();
+    AdRequests::NotTried(request, kNetwork, kFormats[2].trace, AdOutcome::NoFill);
+    AdLinks::Outcome(request, AdOutcome::NoFill, AdReason::NothingReady);
     Instance()->LoadAdmobRewardedInterstitial();
 }
 
-void AdmobManager::ShowRewardedAdmob() {
+void AdmobManager::ServeRewardedAdmob(const AdRequestPtr& request) {
+    request->paysReward = true;
     if (!AdsStaticVariable::IsAdmobRewardedAllow()) {
         Log(" <color=red> <Korvel - Debug> Rewarded Video block from firebase id. </color>");
-        AdRequests::NotTried(kNetwork, kFormats[3].trace, AdOutcome::Refused, "switched_off");
-        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
+        AdRequests::NotTried(request, kNetwork, kFormats[3].trace, AdOutcome::Refused, "switched_off");
+        AdLinks::Outcome(request, AdOutcome::Refused, AdReason::SwitchedOff);
         return;
     }
     if (IsAdmobRewardedVideoReady()) {
-        ShowRewardedFormat(Kind::Rewarded);
+        ShowFullScreen(Kind::Rewarded, request);
         return;
     }
-    AdRequests::NotTried(kNetwork, kFormats[3].trace, AdOutcome::NoFill);
-    AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
-    Notice();  // the readiness check has already asked for a load
+    // The readiness check has already asked for a load.
+    AdRequests::NotTried(request, kNetwork, kFormats[3].trace, AdOutcome::NoFill);
+    AdLinks::Outcome(request, AdOutcome::NoFill, AdReason::NothingReady);
 }
 
 // ---------------------------------------------------------------- revenue

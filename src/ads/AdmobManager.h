@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ads/AdLoadCycle.h"
+#include "ads/AdRequests.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
 #include "sdk/AdmobSdk.h"
@@ -137,6 +138,12 @@ public:
     static void ShowStaticInterstitial(bool isRewarded);
     static void ShowRewardedInterstitial();
     static void ShowRewardedAdmob();
+    // The same four for a given request (the four above serve the open request, or an untraced
+    // one). An interstitial pays the reward on close when its request's rewardOnClose is set.
+    static void ServeInterstitial(const AdRequestPtr& request);
+    static void ServeStaticInterstitial(const AdRequestPtr& request);
+    static void ServeRewardedInterstitial(const AdRequestPtr& request);
+    static void ServeRewardedAdmob(const AdRequestPtr& request);
     // The shared slot: this network's small banner when loaded, else the mediation network's;
     // the seventh call in a row without a loaded one requests it again 1 s later.
     static void ShowBanner();
@@ -169,7 +176,7 @@ private:
     void OnClosed(Kind k);
     void OnFailedToOpen(Kind k, const sdk::AdError& error);
     static void Reward(Kind k, std::uint64_t showId, const sdk::AdReward& reward);
-    static void ShowRewardedFormat(Kind k);
+    static void ShowFullScreen(Kind k, const AdRequestPtr& request);
     engine::Routine StartTimer();
     void RunIn(AdTimeBase base, std::function<void()> action, float delayTime);
 

@@ -86,7 +86,6 @@ struct AdmobShared {
     std::shared_ptr<FullScreenAd> ads[4];
     bool requested[4] = {false, false, false, false};
     bool isInterstialAdPresent = false;
-    bool isRewardedInterstitial = false;
     bool admobInitialzed = false;
     bool isSdkInitWithDelay = false;
     bool isBigRectBannerHideCall = false;
@@ -98,6 +97,9 @@ struct AdmobShared {
     int maxBannerShowCounter = 0;
     // Each format's shown ad: its reward counts once, and only while the ad is still on screen.
     AdRewardGuard rewardGuards[4];
+    // The request each format's ad on screen serves, until it closes or fails to open; whether an
+    // interstitial pays a reward on close is that request's.
+    AdRequestPtr showing[4];
 };
 inline AdmobShared& Shared() { return PerRun<AdmobShared>(); }
 
@@ -124,8 +126,6 @@ inline void Queue(std::function<void()> fn) { AdMainThread::Queue(std::move(fn))
 inline void OnMain(std::function<void()> fn) { AdMainThread::Run(std::move(fn)); }
 
 inline void ResetAdBreaks() { AdLinks::ResetAdBreaks(); }
-
-inline void Notice() { AdLinks::NoAdNotice(); }
 
 inline bool Ready(int k) {
     const auto& ad = Shared().ads[k];

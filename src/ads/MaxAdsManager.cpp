@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <utility>
 
 #include "ads/AdDelay.h"
 #include "ads/AdLinks.h"
@@ -51,14 +52,6 @@ void QueueEvent(const std::string& name) {
     AdMainThread::Queue([name] { AdLinks::FirebaseRegisterEvent(name); });
 }
 void ResetAdBreaks() { AdLinks::ResetAdBreaks(); }
-void InterstitialEvent(const std::string& placement) {
-    if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->InterstitialEvent(placement);
-}
-void VideoEvent(const std::string& placement) {
-    if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->VideoEvent(placement);
-}
-void Notice() { AdLinks::NoAdNotice(); }
-const char* BoolText(bool b) { return b ? "True" : "False"; }
 void RaiseCounter(const char* key) { PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1); }
 
 // The networks whose interstitial is Google's own: no app-open ad follows those.
@@ -75,19 +68,6 @@ MaxSdk& Sdk() { return ServiceHub::Get().max(); }
 constexpr int kCap = MaxAdsManager::kMaxRetryExponent;
 const AdRetryPolicy kFullScreenRetry{4, kCap, kCap, kCap, 2, AdTimeBase::Game};
 const AdRetryPolicy kBannerRetry{4, 6, 6, 4, 4, AdTimeBase::Game};
-
-// A source of the open request that had nothing loaded.
-void NotReady(const char* network, const char* format) { AdRequests::NotTried(network, format, AdOutcome::NoFill); }
-// The mediation interstitial's answer to the open request when it is not the one shown.
-void TriedMaxInterstitial(bool ready) {
-    if (AdLinks::OnlyAdmob()) {
-        AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "only_first_network");
-    } else if (!AdsStaticVariable::IsMaxInterAllow()) {
-        AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "switched_off");
-    } else if (!ready) {
-        NotReady(kNetwork, "interstitial");
-    }
-}
 
 }  // namespace
 
@@ -314,17 +294,18 @@ void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
         AdTrace::Record("show_failed", kNetwork, "interstitial", interstitialAdUnitId, "",
                         {{"error", error.ToString()}});
         Shared().interRequested = false;
-        // The ad did not open, so no later interstitial owes the reward it stood in for.
-        _isRewardedIntestitial = false;
+        // The ad did not open, so its request is owed nothing by a later interstitial.
+        const AdRequestPtr request = std::exchange(_interstitialShowing, nullptr);
         LoadLater(&MaxAdsManager::LoadInterstitial, 2.0f);
-        AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
+        AdLinks::Outcome(request, AdOutcome::FailedToShow, AdReason::DisplayFailed);
     } else {
         Log(" #Max Rewarded ad failed to display with error code: ");
         AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error.ToString()}});
         _rewardGuard.Close();
+        const AdRequestPtr request = std::exchange(_rewardedShowing, nullptr);
         Shared().rewardedRequested = false;
         LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
-        AdRequests::End(AdOutcome::FailedToShow, AdReason::DisplayFailed);
+        AdLinks::Outcome(request, AdOutcome::FailedToShow, AdReason::DisplayFailed);
     }
 }
 
@@ -333,17 +314,15 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
     Time::SetTimeScale(1.0f);  // the game's own scale; panels' freezes stay in force
     ResetAdBreaks();
     Log(" #Max Interstitial dismissed");
-    const bool rewarded = _isRewardedIntestitial;
+    const AdRequestPtr request = std::exchange(_interstitialShowing, nullptr);
+    const bool rewarded = request && request->rewardOnClose;
     AdTrace::Record("close", kNetwork, "interstitial", interstitialAdUnitId, rewarded ? "rewarded" : "",
                     {{"servedBy", info.NetworkName}});
     Shared().interRequested = false;
     LoadLater(&MaxAdsManager::LoadInterstitial, 1.0f);
     RaiseCounter(PrefKeys::InterstitialAdsCount);
-    if (rewarded) {
-        _isRewardedIntestitial = false;
-        AdLinks::ActionVideo(true);
-    }
-    AdRequests::EndOnClose(AdOutcome::Shown, AdReason::Watched);
+    if (rewarded) AdLinks::RewardEarned(request);
+    AdLinks::OutcomeOnClose(request, AdOutcome::Shown, AdReason::Watched);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
     if (!IsGoogleNetwork(info.NetworkName) && !AdLinks::CallAppOpenAfterInter().empty())
         AdLinks::CallAppOpenAfterInter().Invoke();
@@ -352,11 +331,12 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
 void MaxAdsManager::OnRewardedHidden() {
     Shared().isInterstialAdPresent = false;
     _rewardGuard.Close();  // a reward that comes after this counts for nothing
+    const AdRequestPtr request = std::exchange(_rewardedShowing, nullptr);
     Log(" #Max Rewarded ad dismissed");
     AdTrace::Record("close", kNetwork, "rewarded", rewardedAdUnitId, "rewarded");
     Shared().rewardedRequested = false;
     LoadLater(&MaxAdsManager::LoadRewardedAd, 0.5f);
-    AdRequests::EndOnClose(AdOutcome::Closed, AdReason::ClosedBeforeReward);
+    AdLinks::OutcomeOnClose(request, AdOutcome::Closed, AdReason::ClosedBeforeReward);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
     ResetAdBreaks();
 }
@@ -367,7 +347,7 @@ void MaxAdsManager::OnRewardReceived() {
     if (!_rewardGuard.Accept(AdRewardGuard::kCurrentShow, kNetwork, "rewarded", rewardedAdUnitId)) return;
     RaiseCounter(PrefKeys::RewardedAdsCount);
     AdTrace::Record("reward", kNetwork, "rewarded", rewardedAdUnitId, "");
-    AdLinks::ActionVideo(true);
+    AdLinks::RewardEarned(_rewardedShowing);
     Log(" #Max Rewarded ad received reward");
 }
 
@@ -446,188 +426,6 @@ void MaxAdsManager::OnBannerRevenuePaid(const std::string& unit, const MaxAdInfo
         OnAdRevenuePaidEvent(unit, info);
     else
         Log(" Max Banner Paid Event Blocked: ");
-}
-
-// ---------------------------------------------------------------- the show decisions
-
-void MaxAdsManager::ShowInterstitial() {
-    using S = AdsStaticVariable;
-    MaxAdsManager* self = _instance.GetOrFind();
-    if (S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved() || !self) {
-        Log(" Ad Removed Purchasded ");
-        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
-        return;
-    }
-    Log(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
-    if (!S::IsAllInterAllow() || !S::IsAdsEnabled()) {
-        AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
-        return;
-    }
-    Log(" #Interstitial Ads are playing");
-    std::string placement;
-    if (AdLinks::OnlyAdmob()) {
-        Log(" Max Blocked => Use Only Admob");
-        if (AdmobManager::IsInterstitialReady()) {
-            ResetAdBreaks();
-            AdmobManager::ShowInterstitial(false);
-            placement = "Admob Inter Called";
-        } else if (AdmobManager::IsStaticInterstitialReady()) {
-            ResetAdBreaks();
-            AdmobManager::ShowStaticInterstitial(false);
-            placement = "Admob Static Inter Called";
-        } else {
-            NotReady("admob", "interstitial");
-            NotReady("admob", "staticInterstitial");
-            AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
-            return;
-        }
-        InterstitialEvent(placement);
-        return;
-    }
-    TriedMaxInterstitial(self->IsMaxInterstitialReady());
-    if (self->IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
-        ResetAdBreaks();
-        Shared().isInterstialAdPresent = true;
-        placement = "Max Inter Called";
-        AdTrace::Record("show", kNetwork, "interstitial", self->interstitialAdUnitId, "");
-        Sdk().ShowInterstitial(self->interstitialAdUnitId, placement);
-    } else if (AdmobManager::IsInterstitialReady()) {
-        ResetAdBreaks();
-        AdmobManager::ShowInterstitial(false);
-        placement = "Admob Inter Called";
-    } else if (AdmobManager::IsStaticInterstitialReady()) {
-        NotReady("admob", "interstitial");
-        ResetAdBreaks();
-        AdmobManager::ShowStaticInterstitial(false);
-        placement = "Admob Static Inter Called";
-    } else {
-        NotReady("admob", "interstitial");
-        NotReady("admob", "staticInterstitial");
-        AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
-    }
-    if (!placement.empty()) InterstitialEvent(placement);
-    ResetAdBreaks();
-    self->CountInterstitialRequest();
-}
-
-void MaxAdsManager::ShowInterstitial(bool isRewardedInterstitial) {
-    using S = AdsStaticVariable;
-    const bool removed = S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved();
-    if (!removed) Log(std::string(" #Interstitial Block => ") + BoolText(S::IsAllInterAllow()));
-    if (removed || !S::IsAllInterAllow() || !S::IsAdsEnabled()) {
-        // The interstitial switches refuse the ad that was to stand in for a rewarded one: the
-        // reward is granted without an ad.
-        if (isRewardedInterstitial) {
-            _isRewardedIntestitial = false;
-            AdRequests::NotTried(kNetwork, "interstitial", AdOutcome::Refused, "switched_off");
-            AdTrace::Record("reward", kNetwork, "interstitial", "", "", {{"cause", "interstitials refused"}});
-            AdLinks::ActionVideo(true);
-            AdRequests::End(AdOutcome::Rewarded, AdReason::GrantedWithoutAd);
-        } else {
-            AdRequests::End(AdOutcome::Refused, AdReason::SwitchedOff);
-        }
-        return;
-    }
-    Log(" #Interstitial Ads are playing");
-    _isRewardedIntestitial = isRewardedInterstitial;
-    // The first network's interstitials serve the request with their own reward flag; this
-    // manager's flag is for its own interstitial only, so it is cleared whenever they serve, or
-    // when nothing is shown at all.
-    auto admobFallback = [this, isRewardedInterstitial] {
-        if (AdmobManager::IsInterstitialReady()) {
-            _isRewardedIntestitial = false;
-            ResetAdBreaks();
-            AdmobManager::ShowInterstitial(isRewardedInterstitial);
-            InterstitialEvent("Admob Interstitial Ad Called");
-        } else if (AdmobManager::IsStaticInterstitialReady()) {
-            NotReady("admob", "interstitial");
-            _isRewardedIntestitial = false;
-            ResetAdBreaks();
-            AdmobManager::ShowStaticInterstitial(isRewardedInterstitial);
-            InterstitialEvent("Admob Static Inter Called");
-        } else {
-            NotReady("admob", "interstitial");
-            NotReady("admob", "staticInterstitial");
-            if (_isRewardedIntestitial) {
-                Notice();
-                _isRewardedIntestitial = false;
-            }
-            AdRequests::End(AdOutcome::NoFill, AdReason::NothingReady);
-        }
-    };
-    if (AdLinks::OnlyAdmob()) {
-        Log(" Max Blocked => Use Only Admob");
-        admobFallback();
-        ResetAdBreaks();
-        return;
-    }
-    TriedMaxInterstitial(IsMaxInterstitialReady());
-    if (IsMaxInterstitialReady() && S::IsMaxInterAllow()) {
-        ResetAdBreaks();
-        Shared().isInterstialAdPresent = true;
-        AdTrace::Record("show", kNetwork, "interstitial", interstitialAdUnitId,
-                        isRewardedInterstitial ? "rewarded" : "");
-        Sdk().ShowInterstitial(interstitialAdUnitId, "Max Interstitial Ad Called");
-        InterstitialEvent("Max Interstitial Ad Called");
-    } else {
-        admobFallback();
-    }
-    ResetAdBreaks();
-    CountInterstitialRequest();
-}
-
-// The first network's rewarded formats in their order, else an interstitial that grants the
-// reward when it closes.
-void MaxAdsManager::ShowAdmobRewardedFallback() {
-    if (AdmobManager::IsAdmobRewardedVideoReady()) {
-        Log(" #AD Rewarded rewarded");
-        AdmobManager::ShowRewardedAdmob();
-    } else if (AdmobManager::IsRewardedInterstitialReady()) {
-        NotReady("admob", "rewarded");
-        Log(" #AD Rewarded rewarded");
-        AdmobManager::ShowRewardedInterstitial();
-    } else {
-        NotReady("admob", "rewarded");
-        NotReady("admob", "rewardedInterstitial");
-        Log(" #AD Rewarded interstetial");
-        ShowInterstitial(true);
-    }
-}
-
-void MaxAdsManager::ShowRewardedAd() {
-    using S = AdsStaticVariable;
-    Log(" <KorvelGames> Rewarded Ad Showing...");
-    if (!Network::IsReachable()) {
-        Notice();
-        AdRequests::End(AdOutcome::Offline, AdReason::NoNetwork);
-        return;
-    }
-    if (S::IsRewardOnInter() && S::IsAdsEnabled()) {
-        Log(" #AD Rewarded Ad Replace... >>>> Inter Override by Remote");
-        Instance()->ShowInterstitial(true);
-        return;
-    }
-    if (AdLinks::OnlyAdmob()) {
-        Log(" Max Blocked => Use Only Admob");
-        AdRequests::NotTried(kNetwork, "rewarded", AdOutcome::Refused, "only_first_network");
-        ShowAdmobRewardedFallback();
-        return;
-    }
-    if (!S::IsMaxRewardedAllow())
-        AdRequests::NotTried(kNetwork, "rewarded", AdOutcome::Refused, "switched_off");
-    else if (!IsMaxRewardedReady())
-        NotReady(kNetwork, "rewarded");
-    if (IsMaxRewardedReady() && S::IsMaxRewardedAllow()) {
-        Shared().isInterstialAdPresent = true;
-        Log(" #MAX Rewarded rewarded");
-        _rewardGuard.Open();
-        const std::string placement = PlayerPrefs::GetString(PrefKeys::RewardedAdPlacement, "default");
-        AdTrace::Record("show", kNetwork, "rewarded", rewardedAdUnitId, placement);
-        Sdk().ShowRewardedAd(rewardedAdUnitId, placement);
-    } else {
-        ShowAdmobRewardedFallback();
-    }
-    VideoEvent("rewarded_ad_show");
 }
 
 void MaxAdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const MaxAdInfo& impressionData) {

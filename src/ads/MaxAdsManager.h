@@ -1,5 +1,6 @@
-// The component that talks to the mediation network, and the two show decisions every
-// full-screen request passes through. It starts the network one frame after it starts (unless
+// The component that talks to the mediation network, and the two show operations every
+// full-screen request passes through (its own sources and the first network's, in the orders of
+// AdChain). It starts the network one frame after it starts (unless
 // the facade serves everything through the first network), sets up the banner 1 s, the
 // interstitial 3 s and the rewarded ad 7 s of game time after the network is ready, reloads each
 // format after a close or a failure, and reports every paid impression.
@@ -17,7 +18,9 @@
 
 #include <string>
 
+#include "ads/AdChain.h"
 #include "ads/AdLoadCycle.h"
+#include "ads/AdRequests.h"
 #include "ads/AdRewardGuard.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
@@ -75,8 +78,16 @@ public:
     // An interstitial shown for a reward (its close grants it) or not. When the interstitial
     // switches refuse it, a promised reward is granted at once without an ad.
     void ShowInterstitial(bool isRewardedInterstitial);
-    // The game's rewarded request; every path that earns the reward ends in ActionVideo(true).
+    // The game's rewarded request; every path that earns the reward reports it to the facade.
     void ShowRewardedAd();
+    // The same three for a request the facade opened (the operations above serve the open
+    // request, or an untraced one when none is open).
+    static void ServeInterstitial(const AdRequestPtr& request);
+    void ServeInterstitialFor(const AdRequestPtr& request, bool isRewardedInterstitial);
+    void ServeRewarded(const AdRequestPtr& request);
+    // The chain's source of a kind: this network's formats, the first network's, the interstitial
+    // that pays on close and the grant without an ad.
+    static AdSource ChainSource(AdSourceKind kind);
     // The revenue report of every format of the mediation network.
     void OnAdRevenuePaidEvent(const std::string& adUnitId, const sdk::MaxAdInfo& impressionData);
 
@@ -87,7 +98,7 @@ public:
     int reLoadRewardDelay() const { return _rewardedLoads.retry()->exponent(); }
     int reLoadBannerDelay() const { return _bannerLoads.retry()->exponent(); }
     // The interstitial now on screen, or about to be, stands in for a rewarded video.
-    bool isRewardedIntestitial() const { return _isRewardedIntestitial; }
+    bool isRewardedIntestitial() const { return _interstitialShowing && _interstitialShowing->rewardOnClose; }
 
 protected:
     void Awake() override;
@@ -110,7 +121,6 @@ private:
     void OnBannerLoaded();
     void OnBannerLoadFailed(const sdk::MaxErrorInfo& error);
     void OnBannerRevenuePaid(const std::string& unit, const sdk::MaxAdInfo& info);
-    void ShowAdmobRewardedFallback();
     bool IsMaxInterstitialReady() const;
     bool IsMaxRewardedReady() const;
     void Unsubscribe();
@@ -122,9 +132,12 @@ private:
     AdLoadCycle _rewardedLoads;
     AdLoadCycle _bannerLoads;
     int _interFailCounter = 0;
-    bool _isRewardedIntestitial = false;
     // The rewarded ad on screen: its reward counts once, and only until it closes.
     AdRewardGuard _rewardGuard;
+    // The requests the interstitial and the rewarded ad on screen serve, until they close or fail
+    // to show; whether the interstitial pays a reward on close is its request's.
+    AdRequestPtr _interstitialShowing;
+    AdRequestPtr _rewardedShowing;
     // Listener ids on the network's events, removed when the manager goes.
     std::vector<std::function<void()>> _unsubscribe;
     bool _subscribed[3] = {false, false, false};  // interstitial, rewarded, banner

@@ -3,6 +3,8 @@
 // the rewarded ad's reward rules.
 #include <gtest/gtest.h>
 
+#include "ads/AdChain.h"
+#include "ads/AdLinks.h"
 #include "ads/AdNetworkTestSupport.h"
 #include "ads/AdRequests.h"
 #include "ads/LoadingAdScreen.h"
@@ -579,6 +581,86 @@ TEST_F(MaxAdsManagerTest, RequestsAreNumberedInOrderAndNameWhatAskedForThem) {
     EXPECT_EQ(TraceText(outcomes[0], "requestId"), "1");
     EXPECT_EQ(TraceText(outcomes[0], "outcome"), "timed_out");
     EXPECT_EQ(TraceText(outcomes[0], "reason"), "no_answer");
+}
+
+// ---------------------------------------------------------------- the chain of sources
+
+// The orders are data a tool can replace for the run: here the first network's rewarded video
+// goes before the mediation one, and a source of the tool's own stands in for a kind.
+TEST_F(MaxAdsManagerTest, AReplacedOrderOrSourceServesTheRequestForTheRestOfTheRun) {
+    using BrimCode::AdsManager::AdChain;
+    using BrimCode::AdsManager::AdChainOrders;
+    using K = BrimCode::AdsManager::AdSourceKind;
+    FirstNetworkFills({"rewarded"});
+    StartBoth();
+    network = "";
+    ASSERT_TRUE(StepUntil([] { return BrimCode::AdsManager::AdmobManager::IsAdmobRewardedVideoReady(); }, 60 * 5));
+    AdChainOrders orders = AdChainOrders::Default();
+    orders.rewarded = {K::AdmobRewarded, K::MaxRewarded};
+    AdChain::SetOrders(orders);
+    int rewards = 0;
+    Facade::ShowRewardedVideo([&] { ++rewards; });
+    Advance(1.1);
+    ASSERT_EQ(Count("show", "rewarded"), 1);
+    EXPECT_EQ(TraceText(Events("show", "rewarded")[0], "network"), "admob");
+    WatchAd();
+    SettleFor(1.0);
+    EXPECT_EQ(rewards, 1);
+
+    // A forced source that answers at once: the facade still pays and ends the request.
+    int shows = 0;
+    BrimCode::AdsManager::AdSource forced;
+    forced.network = "tool";
+    forced.format = "rewarded";
+    forced.ready = [](const BrimCode::AdsManager::AdRequestValue&) {
+        return BrimCode::AdsManager::AdReadiness::Ready();
+    };
+    forced.show = [&](const BrimCode::AdsManager::AdRequestPtr& request, BrimCode::AdsManager::AdShowCall) {
+        ++shows;
+        BrimCode::AdsManager::AdLinks::RewardEarned(request);
+        BrimCode::AdsManager::AdLinks::Outcome(request, BrimCode::AdsManager::AdOutcome::Rewarded,
+                                               BrimCode::AdsManager::AdReason::Watched);
+    };
+    AdChain::SetSource(K::AdmobRewarded, forced);
+    Advance(2.1);
+    Facade::ShowRewardedVideo([&] { ++rewards; });
+    Advance(1.1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(rewards, 2);
+    EXPECT_FALSE(Facade::HasPendingReward());
+    EXPECT_EQ(TraceText(Events("outcome").back(), "outcome"), "rewarded");
+
+    RestartEngine();
+    EXPECT_EQ(AdChain::Orders().rewarded, AdChainOrders::Default().rewarded) << "a new run starts from the defaults";
+}
+
+// Each request holds its own reward: an ad still on screen for a request that a newer one has
+// replaced pays neither of them, and the newer one's reward waits for its own ad.
+TEST_F(MaxAdsManagerTest, AnAdOfAReplacedRequestPaysNoOtherRequestsReward) {
+    using BrimCode::AdsManager::AdChain;
+    using BrimCode::AdsManager::AdChainOrders;
+    using K = BrimCode::AdsManager::AdSourceKind;
+    sim.max.formats["rewarded"].watchSeconds = 10;
+    FirstNetworkFills({});
+    StartBoth();
+    AdChainOrders orders = AdChainOrders::Default();
+    orders.rewarded = {K::MaxRewarded};
+    AdChain::SetOrders(orders);
+    int first = 0, second = 0;
+    Facade::ShowRewardedVideo([&] { ++first; });
+    Advance(1.1);
+    ASSERT_TRUE(SimulatedAdScreen::Current()) << "the first request's ad is on screen";
+    Advance(1.0);  // past the latch, the ad still playing
+    Facade::ShowRewardedVideo([&] { ++second; });
+    Advance(1.1);  // its chain finds the mediation ad taken: the notice
+    EXPECT_TRUE(LoadingAdScreen::Instance()->noticeShown());
+    WatchAd();
+    SettleFor(1.0);
+    EXPECT_EQ(first, 0) << "replaced by the newer request";
+    EXPECT_EQ(second, 0) << "not paid by another request's ad";
+    EXPECT_TRUE(Facade::HasPendingReward());
+    Facade::ActionVideo(true);
+    EXPECT_EQ(second, 1);
 }
 
 }  // namespace

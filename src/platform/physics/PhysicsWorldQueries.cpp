@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
+#include "platform/physics/internal/SphereSweep.h"
 
 namespace engine {
 
@@ -74,6 +75,62 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     QueryFilter filter;
     Collider* collider = nullptr;
     Vector3 normal;
+};
+
+// A sphere's way through the broadphase, walked as Bullet's own sweep walks it (the same boxes
+// met in the same order), with each shape met worked out in closed form where it is a box,
+// sphere or capsule, and by Bullet otherwise. A body's shapes count one by one, as in Bullet.
+struct SphereWay final : btBroadphaseRayCallback {
+    SphereWay(SweepCollector& cb, const btSphereShape& s, const btTransform& a, const btTransform& b)
+        : collector(cb), sphere(s), from(a), to(b) {
+        const btVector3 way = to.getOrigin() - from.getOrigin();
+        const btVector3 dir = way.fuzzyZero() ? btVector3(0, 0, 0) : way.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(way);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (collector.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!collector.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape->isCompound()) {
+            if (SweepsInClosedForm(*shape))
+                Test(o, *shape, o->getWorldTransform(), -1);
+            else
+                Bullet(o);
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            if (!SweepsInClosedForm(*compound->getChildShape(i))) {
+                Bullet(o);
+                return true;
+            }
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            Test(o, *compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i), i);
+        return true;
+    }
+    void Test(const btCollisionObject* o, const btCollisionShape& shape, const btTransform& pose, int child) {
+        SweepContact contact;
+        if (SweepSphere(shape, pose, from.getOrigin(), to.getOrigin(), sphere.getRadius(), contact) !=
+                SweepOutcome::Hit ||
+            !(contact.fraction < collector.m_closestHitFraction))
+            return;
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        btCollisionWorld::LocalConvexResult r(o, child >= 0 ? &info : nullptr, contact.normal, btVector3(0, 0, 0),
+                                              contact.fraction);
+        collector.addSingleResult(r, true);
+    }
+    void Bullet(btCollisionObject* o) {
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(),
+                                            collector, 0);
+    }
+    SweepCollector& collector;
+    const btSphereShape& sphere;
+    btTransform from, to;
 };
 
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
@@ -208,8 +265,9 @@ bool PhysicsWorld::SphereCast(const Ray& ray, float radius, RaycastHit& hit, flo
     m.PrepareQuery();
     SweepCollector cb(m.Filter(layerMask, q));
     btSphereShape sphere(radius);
-    btTransform from = Pose(ray.origin, {}), to = Pose(ray.GetPoint(len), {});
-    m.world.convexSweepTest(&sphere, from, to, cb);
+    SphereWay way(cb, sphere, Pose(ray.origin, {}), Pose(ray.GetPoint(len), {}));
+    const btVector3 reach(radius, radius, radius);
+    m.broadphase.rayTest(way.from.getOrigin(), way.to.getOrigin(), way, -reach, reach);
     if (!cb.collider) return false;
     hit = MakeHit(ray, len, cb.collider, cb.m_closestHitFraction, cb.normal);
     // The point is where the sphere touches, not where its centre is.

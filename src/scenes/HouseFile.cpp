@@ -3,16 +3,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/core/JsonReader.h"
+#include "scenes/ContentFile.h"
 
 namespace scenes {
 
@@ -467,24 +466,7 @@ std::optional<HouseLayout> ParseHouse(const std::string& text, std::string& erro
 }
 
 std::optional<HouseLayout> LoadHouse(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || !in) {
-        engine::Debug::LogError("House: cannot read " + file.string());
-        return std::nullopt;
-    }
-    if (size > kHouseMaxFileBytes) {
-        engine::Debug::LogError("House: " + file.string() + " refused: is " + std::to_string(size) +
-                                " bytes; a house file has at most " + std::to_string(kHouseMaxFileBytes));
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
-    auto house = ParseHouse(ss.str(), error);
-    if (!house) engine::Debug::LogError("House: " + file.string() + " refused: " + error);
-    return house;
+    return LoadContent(file, kHouseMaxFileBytes, "House", "a house file", ParseHouse);
 }
 
 std::filesystem::path DefaultContentDir() {

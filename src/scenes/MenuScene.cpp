@@ -1,5 +1,7 @@
 #include "scenes/MenuScene.h"
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "menus/ModeSelection.h"
 #include "menus/NotePopupAlert.h"
 #include "menus/ShopHandler.h"
+#include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -28,6 +31,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "scenes/HouseFile.h"
+#include "scenes/MenuLayout.h"
 #include "scenes/SceneRigs.h"
 #include "scenes/UiKit.h"
 #include "sdk/ServiceHub.h"
@@ -132,140 +137,16 @@ GameObject* ShowroomVehicle(GameObject* garage, const std::string& name, const V
     return v;
 }
 
-// Where everything of the menu's panels sits, on the 1920 x 1080 reference screen. Full-screen
-// panels get the backdrop; dialogs are cards over the menu's sky; the garage leaves the middle
-// clear for the showroom's vehicle.
-void LayOutMenu(GameObject* note, const MenuPanel& menu, const MenuPanel& vehicle, const MenuPanel& mode,
-                const MenuPanel& lvl, const MenuPanel& set, const MenuPanel& cash, const MenuPanel& st,
-                const MenuPanel& exit, const MenuPanel& loading) {
-    const Color accent = Palette::kAccent, play = Palette::kPlay, danger = Palette::kDanger;
-    for (const MenuPanel* p : {&menu, &mode, &lvl, &loading}) Look(p->panel, Palette::kBackdrop);
-    for (const MenuPanel* p : {&set, &cash, &st, &exit}) Look(p->panel, Palette::kPanel, 40);
-    Arrange(note,
-            {{"NoteCard", Anchor::Center, {0, 0}, {1120, 280}}, {"NoteText", Anchor::Stretch, {0, 0}, {-12, -12}, 48}});
-    Look(&note->transform().Find("NoteCard")->gameObject(), Palette::kAccent, 36);
-    Look(&note->transform().Find("NoteCard")->Find("NoteText")->gameObject(), Palette::kPanel, 30);
-    Arrange(menu.panel, {
-                            {"Title", Anchor::TopLeft, {40, -30}, {700, 160}, 120, accent},
-                            {"CashLabel", Anchor::TopRight, {-640, -30}, {260, 50}, 32},
-                            {"CashText", Anchor::TopRight, {-640, -80}, {260, 60}, 44},
-                            {"GoldLabel", Anchor::TopRight, {-340, -30}, {260, 50}, 32},
-                            {"GoldText", Anchor::TopRight, {-340, -80}, {260, 60}, 44},
-                            {"DiamondLabel", Anchor::TopRight, {-40, -30}, {260, 50}, 32},
-                            {"DiamondText", Anchor::TopRight, {-40, -80}, {260, 60}, 44},
-                            {"PlayButton", Anchor::Center, {0, 70}, {560, 150}, 72, play},
-                            {"ShopButton", Anchor::Center, {-300, -80}, {420, 110}, 44},
-                            {"StoreButton", Anchor::Center, {300, -80}, {420, 110}, 44},
-                            {"FreeCashButton", Anchor::Center, {0, -200}, {560, 90}, 40, accent},
-                            {"SettingsButton", Anchor::Bottom, {-600, 40}, {280, 90}, 30},
-                            {"RateButton", Anchor::Bottom, {-300, 40}, {280, 90}, 30},
-                            {"PrivacyButton", Anchor::Bottom, {0, 40}, {280, 90}, 26},
-                            {"MoreGamesButton", Anchor::Bottom, {300, 40}, {280, 90}, 30},
-                            {"QuitButton", Anchor::Bottom, {600, 40}, {280, 90}, 30, danger},
-                        });
-    Arrange(vehicle.panel, {
-                               {"VehicleTitle", Anchor::Top, {0, -40}, {900, 120}, 80},
-                               {"GarageCashLabel", Anchor::TopRight, {-40, -30}, {300, 50}, 32},
-                               {"GarageCashText", Anchor::TopRight, {-40, -80}, {300, 60}, 44},
-                               {"GarageStats", Anchor::Left, {40, 90}, {480, 380}},
-                               {"EngineLabel", Anchor::TopLeft, {40, -30}, {400, 50}},
-                               {"EngineBarTrack", Anchor::TopLeft, {40, -90}, {400, 28}},
-                               {"BrakeLabel", Anchor::TopLeft, {40, -140}, {400, 50}},
-                               {"BrakeBarTrack", Anchor::TopLeft, {40, -200}, {400, 28}},
-                               {"HandlingLabel", Anchor::TopLeft, {40, -250}, {400, 50}},
-                               {"HandlingBarTrack", Anchor::TopLeft, {40, -310}, {400, 28}},
-                               {"VehiclePriceText", Anchor::Top, {0, -170}, {500, 80}, 56, accent},
-                               {"VehiclePriceUnit", Anchor::Bottom, {0, -40}, {500, 40}},
-                               {"VehicleOwnedMark", Anchor::Top, {0, -170}, {500, 80}},
-                               {"VehicleOwnedMarkTick", Anchor::Center, {-150, 0}, {56, 56}},
-                               {"PreviousVehicleButton", Anchor::Left, {60, -200}, {140, 140}, 80},
-                               {"NextVehicleButton", Anchor::Right, {-60, -200}, {140, 140}, 80},
-                               {"SelectVehicleButton", Anchor::Bottom, {0, 160}, {420, 110}, 44, play},
-                               {"BuyVehicleButton", Anchor::Bottom, {-460, 160}, {420, 110}, 44, accent},
-                               {"WatchVideoVehicleButton", Anchor::Bottom, {460, 160}, {420, 110}, 34},
-                               {"GarageBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
-                           });
-    Arrange(mode.panel, {
-                            {"ModeTitle", Anchor::Top, {0, -40}, {900, 120}, 80},
-                            {"ModeCashLabel", Anchor::TopRight, {-40, -30}, {300, 50}, 32},
-                            {"ModeCashText", Anchor::TopRight, {-40, -80}, {300, 60}, 44},
-                            {"Mode0Button", Anchor::Center, {0, 200}, {820, 120}, 44},
-                            {"Mode1Button", Anchor::Center, {0, 50}, {820, 120}, 44},
-                            {"Mode2Button", Anchor::Center, {0, -100}, {820, 120}, 44},
-                            {"ModePurchaseButton", Anchor::Bottom, {-250, 160}, {440, 100}, 40, accent},
-                            {"ModeWatchVideoButton", Anchor::Bottom, {250, 160}, {440, 100}, 34},
-                            {"ModeBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
-                            {"ModeHomeButton", Anchor::BottomLeft, {40, 40}, {240, 90}, 36},
-                        });
-    Arrange(lvl.panel, {
-                           {"LvlTitle", Anchor::Top, {0, -40}, {900, 120}, 80},
-                           {"Level1Button", Anchor::Center, {-640, 40}, {280, 140}, 44},
-                           {"Level2Button", Anchor::Center, {-320, 40}, {280, 140}, 44},
-                           {"Level3Button", Anchor::Center, {0, 40}, {280, 140}, 44},
-                           {"Level4Button", Anchor::Center, {320, 40}, {280, 140}, 44},
-                           {"Level5Button", Anchor::Center, {640, 40}, {280, 140}, 44},
-                           {"LvlBackButton", Anchor::TopLeft, {40, -40}, {240, 90}, 36},
-                       });
-    Arrange(set.canvas, {
-                            {"SettingsPanel", Anchor::Center, {0, 0}, {1180, 820}},
-                            {"SettingsTitle", Anchor::Top, {0, -30}, {800, 100}, 72},
-                            {"SettingsShopButton", Anchor::Bottom, {-230, 50}, {400, 100}, 40, accent},
-                            {"BackButton", Anchor::Bottom, {230, 50}, {400, 100}, 44},
-                        });
-    Arrange(cash.canvas, {
-                             {"CashShopPanel", Anchor::Center, {0, 0}, {1400, 820}},
-                             {"CashShopTitle", Anchor::Top, {0, -30}, {900, 100}, 72},
-                             {"ShopCashLabel", Anchor::TopLeft, {40, -30}, {300, 50}, 32},
-                             {"ShopCashText", Anchor::TopLeft, {40, -80}, {300, 60}, 44},
-                             {"ShopCloseButton", Anchor::Bottom, {0, 40}, {360, 100}, 44, danger},
-                         });
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = "ShopPack" + std::to_string(i);
-        GameObject* box = &cash.panel->transform().Find(n)->gameObject();
-        Place(box, Anchor::Center, {static_cast<float>(i - 1) * 440, 20}, {400, 440});
-        Look(box, Palette::kBackdrop, 30);
-        Arrange(box, {
-                         {(n + "Reward").c_str(), Anchor::Top, {0, -40}, {360, 90}, 44, accent},
-                         {(n + "Counter").c_str(), Anchor::Center, {0, 0}, {360, 60}, 34},
-                         {(n + "AdTag").c_str(), Anchor::TopRight, {-12, -12}, {70, 36}, 0, accent},
-                         {(n + "ClaimButton").c_str(), Anchor::Bottom, {0, 30}, {340, 100}, 34, play},
-                     });
-    }
-    Arrange(st.canvas, {
-                           {"StorePanel", Anchor::Center, {0, 0}, {1640, 820}},
-                           {"StoreTitle", Anchor::Top, {0, -30}, {900, 100}, 72},
-                           {"StoreCashLabel", Anchor::TopLeft, {40, -30}, {180, 50}, 30},
-                           {"StoreCashText", Anchor::TopLeft, {220, -30}, {200, 50}, 34},
-                           {"StoreGoldLabel", Anchor::TopLeft, {40, -80}, {180, 50}, 30},
-                           {"StoreGoldText", Anchor::TopLeft, {220, -80}, {200, 50}, 34},
-                           {"StoreDiamondLabel", Anchor::TopLeft, {40, -130}, {180, 50}, 30},
-                           {"StoreDiamondText", Anchor::TopLeft, {220, -130}, {200, 50}, 34},
-                           {"StoreCloseButton", Anchor::Bottom, {0, 40}, {360, 100}, 44, danger},
-                       });
-    for (int i = 0; i < 4; ++i) {
-        const std::string n = "StorePack" + std::to_string(i);
-        GameObject* box = &st.panel->transform().Find(n)->gameObject();
-        Place(box, Anchor::Center, {(static_cast<float>(i) - 1.5f) * 390, -10}, {370, 480});
-        Look(box, Palette::kBackdrop, 30);
-        Arrange(box, {
-                         {(n + "Label").c_str(), Anchor::Top, {0, -20}, {330, 170}, 34},
-                         {(n + "Counter").c_str(), Anchor::Center, {0, -40}, {330, 50}, 30},
-                         {(n + "AdTag").c_str(), Anchor::TopRight, {-12, -12}, {70, 36}, 0, accent},
-                         {(n + "Owned").c_str(), Anchor::TopLeft, {14, -14}, {56, 56}},
-                         {(n + "ClaimButton").c_str(), Anchor::Bottom, {0, 30}, {310, 100}, 32, play},
-                     });
-    }
-    Arrange(exit.canvas, {
-                             {"ExitPanel", Anchor::Center, {0, 0}, {900, 460}},
-                             {"ExitText", Anchor::Top, {0, -60}, {820, 140}, 56},
-                             {"ExitYesButton", Anchor::Bottom, {-200, 60}, {320, 110}, 44, danger},
-                             {"ExitNoButton", Anchor::Bottom, {200, 60}, {320, 110}, 44, play},
-                         });
-    Arrange(loading.panel, {
-                               {"LoadingText", Anchor::Center, {0, 60}, {1000, 140}, 90},
-                               {"LoadingSlider", Anchor::Bottom, {0, 220}, {1100, 36}},
-                               {"PercentageText", Anchor::Bottom, {0, 270}, {400, 70}, 44},
-                           });
+// Lays the menu out as content/menu.json says, each screen under its canvas (or the note's).
+void LayOutMenu(GameObject* note, const MainMenuManagerScript& mm) {
+    std::map<std::string, GameObject*> roots{{note->name(), note}};
+    for (const auto& p : mm.uiPanels)
+        if (p && p->uiCanvas) roots[p->uiCanvas->gameObject().name()] = &p->uiCanvas->gameObject();
+    const std::filesystem::path file = DefaultContentDir() / "menu.json";
+    if (const std::optional<MenuLayout> layout = LoadMenuLayout(file))
+        ApplyMenuLayout(*layout, roots);
+    else
+        Debug::LogError("Menu: the menu is shown unarranged");
 }
 
 }  // namespace
@@ -348,7 +229,6 @@ void BuildMainMenu(Scene&) {
     AddEntrance(panels, &MakeText(vehicle.panel, "VehicleTitle", "GARAGE")->gameObject(), 0.1f);
     AddBalance(vehicle.panel, "GarageCashText", DigitalCurrencyType::Cash);
     GameObject* stats = Child(vehicle.panel, "GarageStats");
-    Look(stats, Palette::kPanel, 30);
     MakeText(stats, "EngineLabel", "ENGINE", 34, TextAnchor::MiddleLeft);
     garageCtl->engine = StatBar(stats, "EngineBar");
     MakeText(stats, "BrakeLabel", "BRAKE", 34, TextAnchor::MiddleLeft);
@@ -435,20 +315,14 @@ void BuildMainMenu(Scene&) {
     auto* gs = settings->AddComponent<GameSettingsHandler>();
     Button* on = MakeButton(settings, "SoundOnButton", "SOUND: ON", {}, Palette::kPlay);
     Button* off = MakeButton(settings, "SoundOffButton", "SOUND: OFF", {}, Palette::kDanger);
-    Place(&on->gameObject(), Anchor::Top, {0, -160}, {440, 96});
-    Place(&off->gameObject(), Anchor::Top, {0, -160}, {440, 96});
     on->onClick.AddListener(gs, &GameSettingsHandler::GameSoundToggle);
     off->onClick.AddListener(gs, &GameSettingsHandler::GameSoundToggle);
     gs->soundOnBtn = &on->gameObject();
     gs->soundOffBtn = &off->gameObject();
-    Place(&MakeText(settings, "SoundVolumeLabel", "SOUND", 40, TextAnchor::MiddleLeft)->gameObject(), Anchor::Top,
-          {-390, -310}, {260, 60});
-    Place(&MakeText(settings, "MusicVolumeLabel", "MUSIC", 40, TextAnchor::MiddleLeft)->gameObject(), Anchor::Top,
-          {-390, -410}, {260, 60});
+    MakeText(settings, "SoundVolumeLabel", "SOUND", 40, TextAnchor::MiddleLeft);
+    MakeText(settings, "MusicVolumeLabel", "MUSIC", 40, TextAnchor::MiddleLeft);
     Slider* sound = MakeSlider(settings, "SoundVolume", 0, 1, 1);
     Slider* music = MakeSlider(settings, "MusicVolume", 0, 0.7f, 0.5f);
-    Place(&sound->gameObject(), Anchor::Top, {120, -310}, {680, 60});
-    Place(&music->gameObject(), Anchor::Top, {120, -410}, {680, 60});
     sound->onValueChanged.AddListener([gs, sound](float) { gs->SetGameSoundVolume(sound); });
     music->onValueChanged.AddListener([gs, music](float) { gs->SetGameMusicVolume(music); });
     gs->soundVolumeSlider = sound;
@@ -457,8 +331,6 @@ void BuildMainMenu(Scene&) {
     for (int i = 0; i < 3; ++i) {
         std::string q = qualities[i];
         Button* b = MakeButton(settings, "Quality" + q, "QUALITY: " + q, [gs, q] { gs->SetGameQuality(q); });
-        Place(&b->gameObject(), Anchor::Top, {static_cast<float>(i - 1) * 360, -540}, {330, 96});
-        b->gameObject().GetComponentInChildren<Text>(true)->fontSize = 34;
         gs->graphicsSelectedObj[static_cast<std::size_t>(i)] = Marker(&b->gameObject(), "Selected");
     }
     MakeButton(settings, "SettingsShopButton", "CASH SHOP", [mm] { mm->OpenShopInterface(false); });
@@ -577,7 +449,7 @@ void BuildMainMenu(Scene&) {
     loader->loadingSlider->interactable = false;
     loader->percentageTxt = MakeText(loading.panel, "PercentageText", "0%");
 
-    LayOutMenu(note->uiPopupPanel.get(), menu, vehicle, mode, lvl, set, cash, st, exit, loading);
+    LayOutMenu(note->uiPopupPanel.get(), *mm);
     // The menu comes up last: its first switch hides every panel but the main menu.
     managerHost->SetActive(true);
 }

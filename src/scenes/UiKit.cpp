@@ -123,20 +123,20 @@ UiIcon* MakeIcon(GameObject* parent, const std::string& name, IconShape shape, c
     return icon;
 }
 
-namespace {
 GameObject* FindUnder(GameObject* root, const std::string& name) {
     if (root->name() == name) return root;
     for (Transform* ch : root->transform().children())
         if (GameObject* g = FindUnder(&ch->gameObject(), name)) return g;
     return nullptr;
 }
-}  // namespace
 
-void Arrange(GameObject* root, std::initializer_list<Placement> table) {
+void Arrange(GameObject* root, std::initializer_list<Placement> table) { Arrange(root, std::vector<Placement>(table)); }
+
+void Arrange(GameObject* root, const std::vector<Placement>& table) {
     for (const Placement& p : table) {
         GameObject* go = FindUnder(root, p.name);
         if (!go) {
-            Debug::LogError("UiKit: no element '" + std::string(p.name) + "' under '" + root->name() + "' to place");
+            Debug::LogError("UiKit: no element '" + p.name + "' under '" + root->name() + "' to place");
             continue;
         }
         Place(go, p.anchor, p.position, p.size);

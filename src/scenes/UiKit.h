@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -94,7 +95,7 @@ engine::UiIcon* MakeIcon(engine::GameObject* parent, const std::string& name, en
 // 0) sizes the element's own text or its button label; `colour` (when its alpha is above 0)
 // colours the element's look, or its text when it has no look.
 struct Placement {
-    const char* name;
+    std::string name;
     Anchor anchor;
     engine::Vector2 position;
     engine::Vector2 size;
@@ -104,5 +105,9 @@ struct Placement {
 // Places every element of the table found under `root` (hidden ones too); a name that is not
 // there is an error line naming it.
 void Arrange(engine::GameObject* root, std::initializer_list<Placement> table);
+void Arrange(engine::GameObject* root, const std::vector<Placement>& table);
+// The object named `name` at or below `root` (hidden ones too), the first in tree order; null
+// when there is none.
+engine::GameObject* FindUnder(engine::GameObject* root, const std::string& name);
 
 }  // namespace scenes

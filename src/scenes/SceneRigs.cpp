@@ -99,9 +99,17 @@ void MakeLoadingAdScreen() {
     Look(noticeCard, Palette::kPanel, 36);
     MakeText(noticeCard, "NoticeText", " NO AD AVAILABLE RIGHT NOW ", 52)->color = Palette::kText;
     screen->noInternetOnRewardClick = notice;
+    // The device's own "no network": a slim card low in the middle of the screen, clear of the
+    // thumbs' controls, the menu's rows and the connection check's card above, so the two never
+    // lie on each other; what is around it still takes taps.
     GameObject* popup = panel("NoInternetPopup", 902);
-    MakeText(popup, "NoInternetText", " NO INTERNET CONNECTION ");
-    Button* ok = MakeButton(popup, "NoInternetOkButton", "OK");
+    GameObject* popupCard = MakePanel(popup, "NoInternetPopupCard");
+    Place(popupCard, Anchor::Bottom, {0, 145}, {900, 90});
+    Look(popupCard, Palette::kPanel, 30);
+    Place(&MakeText(popupCard, "NoInternetText", " NO INTERNET CONNECTION ", 40)->gameObject(), Anchor::Left, {30, 0},
+          {640, 70});
+    Button* ok = MakeButton(popupCard, "NoInternetOkButton", "OK");
+    Place(&ok->gameObject(), Anchor::Right, {-14, 0}, {180, 68});
     ok->onClick.AddListener(screen, &LoadingAdScreen::HideNoInternetPopup);
     screen->noInternetPopup = popup;
     GameObject* test = panel("MaxTestCanvas", 903);
@@ -113,18 +121,19 @@ void MakeLoadingAdScreen() {
 GameObject* MakeInternetChecker() {
     GameObject* host = GameObject::Create("InternetChecker");
     auto* checker = host->AddComponent<InternetChecker>();
-    // The panel covers the screen (what lies below takes no taps while it is up); its card holds
-    // the text and the button.
+    // A slim card in the upper part of the screen, below the play screen's top row and its
+    // mission lines and above the menu's PLAY: it says what is wrong and offers its button, and
+    // leaves the rest of the screen to the game, which plays on offline (only the ads and the
+    // remote values need the connection).
     GameObject* canvas = MakeCanvas("NoInternetCanvas", 800);
     GameObject* panel = MakePanel(canvas, "NoInternetPanel", false);
-    Look(panel, {0, 0, 0, 0.6f});
+    Place(panel, Anchor::Top, {0, -225}, {1100, 100});
     GameObject* card = MakePanel(panel, "NoInternetCard");
-    Place(card, Anchor::Center, {0, 0}, {1000, 420});
     Look(card, Palette::kPanel, 40);
-    Text* text = MakeText(card, "NoInternetPanelText", " NO INTERNET CONNECTION ", 52);
-    Place(&text->gameObject(), Anchor::Top, {0, -60}, {900, 160});
+    Text* text = MakeText(card, "NoInternetPanelText", " NO INTERNET CONNECTION ", 46);
+    Place(&text->gameObject(), Anchor::Left, {30, 0}, {760, 80});
     Button* retry = MakeButton(card, "RetryButton", "RETRY");
-    Place(&retry->gameObject(), Anchor::Bottom, {0, 60}, {360, 100});
+    Place(&retry->gameObject(), Anchor::Right, {-16, 0}, {260, 76});
     checker->noInternetPanel = panel;
     checker->retryButton = retry;
     checker->checkSwitch = [] { return BrimCode::AdsManager::AdsStaticVariable::InternetCheckPopup(); };

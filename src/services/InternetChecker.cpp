@@ -68,10 +68,10 @@ void InternetChecker::OnRecheck() {
 }
 
 void InternetChecker::OnRetryButtonClicked() {
+    // Only the close: the loop's next probe, at its own interval, says whether the connection is
+    // back. Sending one here as well would show the panel again as soon as that probe failed.
     _panelManuallyClosed = true;
     ShowPanel(false);
-    // A retry that only closed the panel would leave the player waiting for the next interval.
-    if (!_isChecking) StartCoroutine(CheckInternetConnection());
 }
 
 void InternetChecker::ShowPanel(bool on) {

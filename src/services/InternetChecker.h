@@ -1,9 +1,9 @@
 // The connectivity check of a scene: every checkInterval seconds of game time a real HTTP HEAD
 // request goes to the probe address of the build settings (web.probe, with probeTimeoutSeconds
-// of real time), and while it fails the no-internet panel is shown. Its button closes the panel
-// and, when no probe is running, sends one at once; a panel the player closed stays closed while
-// probes fail, until the device itself reports no network (looked at recheckDelayAfterClose
-// seconds of game time after a failed probe). A successful probe hides the panel and forgets the
+// of real time), and while it fails the no-internet panel is shown. Its button only closes the
+// panel (it sends no probe); a panel the player closed stays closed while probes fail, until the
+// device itself reports no network (looked at recheckDelayAfterClose seconds of game time after a
+// failed probe). A successful probe hides the panel and forgets the
 // player's close. The loop stands still while the game is frozen and ends with the component.
 //
 // The whole check is gated by a switch read once when the scene starts (the scene builder hands
@@ -31,7 +31,7 @@ public:
     bool _isChecking = false;           // a probe is running
     bool _panelManuallyClosed = false;  // the player closed the panel
 
-    // The button: closes the panel, and sends one probe when none is running.
+    // The button: closes the panel and remembers the player's close; no probe.
     void OnRetryButtonClicked();
     engine::Routine CheckInternetRoutine();
     // One probe; ends when its answer (or time-out) has been acted on. The loop makes the same

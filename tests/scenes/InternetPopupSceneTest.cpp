@@ -1,11 +1,12 @@
 // The no-internet pop-up as the main menu carries it: online (the probe answered on loopback) it
-// stays down; with the link down it comes up over the whole screen, so the menu below takes no
-// taps; RETRY closes it and sends one probe at once; with the remote switch off at the scene's
-// start no probe is ever sent.
+// stays down; with the link down it comes up as a card that leaves the menu's buttons to the
+// player; RETRY closes it and it stays closed; with the remote switch off at the scene's start
+// no probe is ever sent.
 #include <gtest/gtest.h>
 
 #include "ads/AdCallController.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/GameScenes.h"
@@ -42,7 +43,7 @@ protected:
     testing_support::ConfigFolderRemoteValues remoteValues;
 };
 
-TEST_F(InternetPopupSceneTest, ComesUpWithTheLinkDownAndRetryClosesItWithOneProbe) {
+TEST_F(InternetPopupSceneTest, ComesUpWithTheLinkDownAsACardAndRetryClosesIt) {
     InternetChecker* checker = LoadMenu();
     ASSERT_NE(checker, nullptr);
     Advance(6.0);
@@ -52,29 +53,36 @@ TEST_F(InternetPopupSceneTest, ComesUpWithTheLinkDownAndRetryClosesItWithOneProb
     SetLink(false);
     Advance(5.1);
     ASSERT_TRUE(Shown());
-    UiElement panel;
-    ASSERT_TRUE(UiLayout::RectOf(*Panel(), panel));
-    // The whole screen is the pop-up's: a tap where the menu's PLAY button lies reaches the pop-up.
-    UiElement play;
+    // A card, not a cover: a tap on the menu's PLAY button reaches PLAY, one on the card reaches
+    // the card.
+    UiElement play, card;
     ASSERT_TRUE(UiLayout::RectOf(*GameObject::Find("PlayButton"), play));
+    ASSERT_TRUE(UiLayout::RectOf(*GameObject::Find("NoInternetCard"), card));
     const Vector2 onPlay{play.rect.x + play.rect.width / 2, play.rect.y + play.rect.height / 2};
     GameObject* hit = EventSystem::RaycastTopmost(onPlay);
     ASSERT_NE(hit, nullptr);
-    EXPECT_NE(hit->name(), "PlayButton");
+    EXPECT_EQ(hit->name(), "PlayButton");
+    hit = EventSystem::RaycastTopmost({card.rect.x + 20, card.rect.y + card.rect.height - 20});
+    ASSERT_NE(hit, nullptr);
     bool underPanel = false;
     for (Transform* t = &hit->transform(); t; t = t->parent()) underPanel |= &t->gameObject() == Panel();
     EXPECT_TRUE(underPanel) << hit->name();
 
     Advance(1.0);  // between two probes
     const int sent = checker->probesSent();
-    SetLink(true);
     ASSERT_TRUE(EventSystem::ClickByName("RetryButton"));
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(checker->probesSent(), sent + 1) << "the button sends a probe at once";
-    Step();
-    EXPECT_FALSE(checker->_panelManuallyClosed) << "the retry's probe was answered";
-    Advance(12.0);
-    EXPECT_FALSE(Shown());
+    EXPECT_EQ(checker->probesSent(), sent) << "the button sends no probe";
+    // The link is down, so the device reports no network: the loop's next failed probe, then
+    // its 10 s of recheck, bring the panel back; not before.
+    const double closedAt = Time::time();
+    for (int f = 0; f < 60 * 25 && !Shown(); ++f) Step();
+    ASSERT_TRUE(Shown());
+    EXPECT_GT(Time::time() - closedAt, 10.0);
+    EXPECT_FALSE(checker->_panelManuallyClosed);
+    SetLink(true);
+    Advance(5.1);
+    EXPECT_FALSE(Shown()) << "an answered probe hides it";
 }
 
 TEST_F(InternetPopupSceneTest, SwitchOffAtTheScenesStartMeansNoProbe) {

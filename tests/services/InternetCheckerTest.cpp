@@ -1,7 +1,7 @@
 // The connectivity check against a local HTTP server: a probe that is answered hides the panel,
 // one that is refused, answered with an error status or never answered (its time-out) shows it;
-// the interval in game time, the switch, the player's close and its recheck, the retry button's
-// one probe, and the simulated link that flaps.
+// the interval in game time, the switch, the player's close and its recheck, the retry button
+// that only closes, and the simulated link that flaps.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -151,7 +151,7 @@ TEST_F(InternetCheckerTest, ClosedPanelStaysClosedUntilTheDeviceReportsNoNetwork
     c->retryButton->Click();
     EXPECT_FALSE(Shown(c));
     EXPECT_TRUE(c->_panelManuallyClosed);
-    Advance(30);
+    Advance(31);  // just after a recheck of the loop: its next probe is due in about 4 s
     EXPECT_FALSE(Shown(c)) << "closed by the player while the device still reports a network";
 
     Network::SetInternetReachability(NetworkReachability::NotReachable);
@@ -170,7 +170,7 @@ TEST_F(InternetCheckerTest, ClosedPanelStaysClosedUntilTheDeviceReportsNoNetwork
     EXPECT_FALSE(Shown(c));
 }
 
-TEST_F(InternetCheckerTest, RetryButtonClosesThePanelAndStartsOneProbe) {
+TEST_F(InternetCheckerTest, RetryButtonOnlyClosesThePanel) {
     status = 500;
     InternetChecker* c = Make();
     Step();
@@ -178,18 +178,23 @@ TEST_F(InternetCheckerTest, RetryButtonClosesThePanelAndStartsOneProbe) {
     ASSERT_TRUE(Shown(c));
     Advance(1);  // between two probes of the loop
     const int sent = c->probesSent();
-    status = 200;
     c->retryButton->Click();
-    c->retryButton->Click();  // a probe is running: no second one
     EXPECT_FALSE(Shown(c));
-    EXPECT_EQ(c->probesSent(), sent + 1);
-    ASSERT_TRUE(Settle(c));
-    EXPECT_FALSE(c->_panelManuallyClosed) << "the retry's probe succeeded";
-    // The loop keeps its own interval: its next probe comes 5 s after its last.
+    EXPECT_TRUE(c->_panelManuallyClosed);
+    EXPECT_EQ(c->probesSent(), sent) << "the button sends no probe";
+    // The loop keeps its own interval: its next probe comes 5 s after its last, fails, and the
+    // panel stays closed while the device reports a network.
     Advance(3.5);
-    EXPECT_EQ(c->probesSent(), sent + 1);
+    EXPECT_EQ(c->probesSent(), sent);
     Advance(1.0);
-    EXPECT_EQ(c->probesSent(), sent + 2);
+    EXPECT_EQ(c->probesSent(), sent + 1);
+    Advance(12.0);
+    EXPECT_FALSE(Shown(c)) << "closed by the player, it does not come back after the retry";
+    // The connection back: the next probe forgets the close.
+    status = 200;
+    Advance(5.1);
+    ASSERT_TRUE(Settle(c));
+    EXPECT_FALSE(c->_panelManuallyClosed);
 }
 
 TEST_F(InternetCheckerTest, TheSimulatedLinkFlaps) {

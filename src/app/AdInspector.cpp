@@ -5,6 +5,7 @@
 
 #include "ads/AdMainThread.h"
 #include "ads/RemoteSwitch.h"
+#include "app/AdForcedChains.h"
 #include "app/AdKnobs.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Engine.h"
@@ -293,6 +294,8 @@ void AdInspector::OnRequest(const engine::TraceRecord& r, const std::string& for
         q.faults = {{"admob", FaultsJson(hub->admobSimulator().faults())},
                     {"max", FaultsJson(hub->maxSimulator().faults())}};
         q.scopedFaults = ScopedFaultsJson(*hub);
+        q.forcedChains = ForcedChainsJson();
+        if (!q.forcedChains.empty()) q.flags.push_back("sources forced: " + q.forcedChains.dump());
     }
     q.consent = ConsentName(consent);
     q.beforeConsent = consent == sdk::ConsentStatus::Unknown || consent == sdk::ConsentStatus::Required;
@@ -435,6 +438,7 @@ json AdInspector::Dump() const {
              {"beforeConsent", q.beforeConsent},
              {"faults", q.faults},
              {"scopedFaults", q.scopedFaults},
+             {"forcedChains", q.forcedChains},
              {"switches", q.switches},
              {"attempts", std::move(attempts)},
              {"lifecycle", std::move(lifecycle)},
@@ -451,6 +455,7 @@ json AdInspector::Dump() const {
             settings["admob"]["faults"] = FaultsJson(hub->admobSimulator().faults());
             settings["max"]["faults"] = FaultsJson(hub->maxSimulator().faults());
             settings["scopedFaults"] = ScopedFaultsJson(*hub);
+            settings["forcedChains"] = ForcedChainsJson();
         }
     return {{"version", kAdInspectorDumpVersion},
             {"seed", seed_},

@@ -24,7 +24,7 @@ struct SimulationSettings;
 namespace app {
 
 // Version of the dump's layout; a reader refuses others.
-inline constexpr int kAdInspectorDumpVersion = 2;
+inline constexpr int kAdInspectorDumpVersion = 3;
 
 // Expired: loaded, and held past the validity its network gives a loaded ad of its format
 // (validitySeconds of the simulation settings): shown now it would still play, unpaid.
@@ -71,6 +71,8 @@ struct InspectedRequest {
     // The faults of single formats and units over those, when it was made: network, "format" or
     // "unit" (and "unitName"), and the keys they set.
     nlohmann::json scopedFaults = nlohmann::json::array();
+    // The chains of sources forced when it was made (AdForcedChains): {"rewarded": [...]}.
+    nlohmann::json forcedChains = nlohmann::json::object();
     // The remote switches that could refuse it: key, value in force, where it came from
     // ("inAppDefault", "activated", "none" before the defaults were registered), "ageSeconds"
     // since it came into force, "fetchedAgeSeconds" since the fetch an activated value came in,
@@ -106,7 +108,7 @@ public:
     // whose faults it holds go with the engine).
     void Finish() { final_ = Dump(); }
     // The model as versioned JSON: seed, the simulators' versions, settings and faults (the
-    // networks', then their formats' and units'), the run, units, requests.
+    // networks', then their formats' and units'), the forced chains, the run, units, requests.
     nlohmann::json Dump() const;
     // Writes Dump() to `path`; false with an error log line naming the file when it cannot.
     bool WriteFile(const std::string& path) const;

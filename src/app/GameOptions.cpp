@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/AdForcedChains.h"
 #include "app/AdKnobs.h"
 
 namespace app {
@@ -100,6 +101,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 else
                     o.faults.push_back(*v);
             }
+        } else if (a == "--force-chain") {
+            if (auto v = value("--force-chain")) {
+                ForcedChain chain;
+                if (std::string err = ParseForcedChain(*v, chain); !err.empty())
+                    r.errors.push_back("--force-chain: " + err);
+                else
+                    o.forcedChains.push_back(*v);
+            }
         } else if (a == "--config") {
             if (auto v = path("--config")) o.configDir = *v;
         } else if (a == "--scenario") {
@@ -145,6 +154,9 @@ std::string HelpText() {
            "                    max.rewarded.noFill=true, admob.staticInterstitial.failToShow=true\n"
            "                    (keys: noFill, loadLatency, failToShow, closeEarly, reward, callbacksOffMainThread;\n"
            "                    the option may repeat)\n"
+           "  --force-chain C=S,...  the ad sources requests of chain C (interstitial, rewarded, rewardOnClose)\n"
+           "                    go through, in this order, e.g. rewarded=admobRewardedInterstitial (that source\n"
+           "                    alone) or rewarded=admobRewarded,maxRewarded; C=default is the game's own; may repeat\n"
            "  --inspect FILE    write the ad inspector's JSON dump (units, requests, their sources, shows,\n"
            "                    rewards and context, the seed and the ad faults) at the run's end\n"
            "  --inspect-replay FILE  run again what made the dump FILE (its scenario or frames, scene, config\n"

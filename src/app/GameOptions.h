@@ -16,21 +16,22 @@ inline constexpr long kMaxFrameOption = 10'000'000;
 struct GameOptions {
     bool headless = false;  // no window; a manual clock stepped as fast as the machine goes
     bool help = false;
-    bool version = false;                 // print the version and the build's commit, then quit
-    long frames = 600;                    // headless: frames to run before quitting (0 = until quit)
-    double frameSeconds = 1.0 / 60;       // headless: real seconds per frame on the manual clock
-    std::filesystem::path dataDir;        // preference store and analytics files
-    std::filesystem::path traceFile;      // JSON-lines trace, started afresh each run; empty = none
-    std::filesystem::path inspectFile;    // the ad inspector's JSON dump, written at the run's end; empty = none
-    std::filesystem::path inspectReplay;  // start the run of this inspector dump again and compare
-    std::vector<std::string> faults;      // ad faults as "network.key=value", set before the first frame
-    std::filesystem::path configDir;      // build and simulation settings
-    std::filesystem::path scenario;       // run this scenario headless and exit 0 only if it holds
-    bool watch = false;                   // with a scenario: play it in a window at real speed
-    std::string startScene;               // scene name to start in; empty = build index 0
-    bool verbose = false;                 // echo every log line to the console, not only warnings and errors
-    long windowFrames = 0;                // windowed: frames before closing (0 = until closed)
-    std::filesystem::path screenshot;     // windowed: PNG of the last frame
+    bool version = false;                   // print the version and the build's commit, then quit
+    long frames = 600;                      // headless: frames to run before quitting (0 = until quit)
+    double frameSeconds = 1.0 / 60;         // headless: real seconds per frame on the manual clock
+    std::filesystem::path dataDir;          // preference store and analytics files
+    std::filesystem::path traceFile;        // JSON-lines trace, started afresh each run; empty = none
+    std::filesystem::path inspectFile;      // the ad inspector's JSON dump, written at the run's end; empty = none
+    std::filesystem::path inspectReplay;    // start the run of this inspector dump again and compare
+    std::vector<std::string> faults;        // ad faults as "network.key=value", set before the first frame
+    std::vector<std::string> forcedChains;  // ad chains as "chain=source,...", set before the first frame
+    std::filesystem::path configDir;        // build and simulation settings
+    std::filesystem::path scenario;         // run this scenario headless and exit 0 only if it holds
+    bool watch = false;                     // with a scenario: play it in a window at real speed
+    std::string startScene;                 // scene name to start in; empty = build index 0
+    bool verbose = false;                   // echo every log line to the console, not only warnings and errors
+    long windowFrames = 0;                  // windowed: frames before closing (0 = until closed)
+    std::filesystem::path screenshot;       // windowed: PNG of the last frame
 
     // The simulated services' seed, instead of the simulation settings' (and a scenario's).
     std::optional<std::uint32_t> seed;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/AdForcedChains.h"
 #include "app/AdInspector.h"
 #include "app/AdKnobs.h"
 
@@ -10,11 +11,8 @@ namespace app {
 using nlohmann::json;
 
 json RunOfOptions(const GameOptions& o) {
-    return {{"scenario", o.scenario.string()},
-            {"frames", o.frames},
-            {"scene", o.startScene},
-            {"config", o.configDir.string()},
-            {"faults", o.faults}};
+    return {{"scenario", o.scenario.string()}, {"frames", o.frames}, {"scene", o.startScene},
+            {"config", o.configDir.string()},  {"faults", o.faults}, {"forcedChains", o.forcedChains}};
 }
 
 std::string ReadInspectReplay(const std::filesystem::path& file, GameOptions& o, json& dump) {
@@ -34,6 +32,7 @@ std::string ReadInspectReplay(const std::filesystem::path& file, GameOptions& o,
         o.startScene = run->at("scene").get<std::string>();
         o.configDir = run->at("config").get<std::string>();
         o.faults = run->at("faults").get<std::vector<std::string>>();
+        o.forcedChains = run->at("forcedChains").get<std::vector<std::string>>();
     } catch (const json::exception& e) {
         return name + ": its run is not as a dump writes it (" + e.what() + ")";
     }
@@ -41,6 +40,10 @@ std::string ReadInspectReplay(const std::filesystem::path& file, GameOptions& o,
     for (const std::string& f : o.faults) {
         AdFaultKnob knob;
         if (std::string err = ParseAdFault(f, knob); !err.empty()) return name + ": " + err;
+    }
+    for (const std::string& c : o.forcedChains) {
+        ForcedChain chain;
+        if (std::string err = ParseForcedChain(c, chain); !err.empty()) return name + ": " + err;
     }
     if (dump["seed"].get<std::uint64_t>() > 4294967295u) return name + ": its seed is out of range";
     o.seed = static_cast<std::uint32_t>(dump["seed"].get<std::uint64_t>());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdForcedChains.h"
 #include "app/AdInspector.h"
 #include "app/AdKnobs.h"
 #include "app/BuildInfo.h"
@@ -118,12 +119,19 @@ struct InspectorDump {
     }
 };
 
-// The --fault options, checked when read; set on the running simulators before the first frame.
+// The --fault and --force-chain options, checked when read; set on the running simulators and
+// the ad chain before the first frame.
 void ApplyFaults(const app::GameOptions& o) {
     for (const std::string& f : o.faults) {
         app::AdFaultKnob knob;
         app::ParseAdFault(f, knob);
         if (std::string err = app::SetAdFault(knob); !err.empty()) engine::Debug::LogError("--fault: " + err);
+    }
+    for (const std::string& c : o.forcedChains) {
+        app::ForcedChain chain;
+        app::ParseForcedChain(c, chain);
+        if (std::string err = app::SetForcedChain(chain); !err.empty())
+            engine::Debug::LogError("--force-chain: " + err);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ads/AdCallController.h"
+#include "app/AdForcedChains.h"
 #include "app/AdInspector.h"
 #include "app/AdKnobs.h"
 #include "app/LocalRemoteConfig.h"
@@ -375,6 +376,111 @@ TEST_F(AdInspectorTest, ALoadedAdHeldPastItsValidityIsExpired) {
     const auto& flags = inspector->requests().back().flags;
     ASSERT_FALSE(flags.empty());
     EXPECT_EQ(flags.back(), "admob showed an ad held 3989 s, past its validity: the network paid nothing for it");
+}
+
+}  // namespace
+
+namespace {
+
+// A forced chain: the rewarded request shows the chosen source alone, or tries the sources in
+// the forced order, and keeps its own placement, cause, consent and switches; a switch that
+// refuses the forced source still refuses it.
+TEST_F(AdInspectorTest, AForcedChainIsHonouredAndTheRequestKeepsItsContext) {
+    ASSERT_TRUE(remote);
+    StartGame(false);
+    ASSERT_TRUE(runner.RunText(ToThePlayScreen(), E()).ok());
+    auto stepUntil = [this](const std::function<bool()>& done) {
+        for (int f = 0; f < 300 && !done(); ++f) Step();
+        return done();
+    };
+    auto sources = [this] {
+        std::string out;
+        for (const app::InspectedAttempt& a : inspector->requests().back().attempts)
+            out +=
+                a.network + "." + a.format + ":" + a.outcome + (a.skipped.empty() ? "" : "(" + a.skipped + ")") + " ";
+        return out;
+    };
+    using BrimCode::AdsManager::AdCallController;
+    auto request = [&](const char* force) -> const app::InspectedRequest& {
+        if (*force) {
+            app::ForcedChain chain;
+            EXPECT_EQ(app::ParseForcedChain(force, chain), "");
+            EXPECT_EQ(app::SetForcedChain(chain), "");
+        }
+        const std::size_t before = inspector->requests().size();
+        AdCallController::ShowRewardedVideo([] {});
+        EXPECT_TRUE(stepUntil([&] {
+            return inspector->requests().size() > before &&
+                   (sdk::SimulatedAdScreen::Current() || !inspector->requests().back().outcome.empty());
+        })) << sources();
+        if (sdk::SimulatedAdScreen* s = sdk::SimulatedAdScreen::Current()) s->Close();
+        stepUntil([&] { return !inspector->requests().back().outcome.empty(); });
+        for (int f = 0; f < 600; ++f) Step();  // the sources load again
+        return inspector->requests().back();
+    };
+    const app::InspectedRequest own = request("");
+    EXPECT_EQ(sources().rfind("max.rewarded:", 0), 0u)
+        << "the game's own chain starts with the mediation: " << sources();
+    EXPECT_TRUE(own.forcedChains.empty());
+
+    const app::InspectedRequest alone = request("rewarded=admobRewarded");
+    EXPECT_EQ(sources(), "admob.rewarded:closed ") << "that source alone";
+    EXPECT_EQ(alone.forcedChains, nlohmann::json::parse(R"({"rewarded":["admobRewarded"]})"));
+    EXPECT_EQ(alone.placement, own.placement);
+    EXPECT_EQ(alone.cause, own.cause);
+    EXPECT_EQ(alone.consent, own.consent);
+    ASSERT_EQ(alone.switches.size(), own.switches.size());
+    for (std::size_t i = 0; i < own.switches.size(); ++i) EXPECT_EQ(alone.switches[i]["key"], own.switches[i]["key"]);
+
+    request("rewarded=admobRewarded,maxRewarded");
+    EXPECT_EQ(sources().rfind("admob.rewarded:", 0), 0u) << "the forced order: " << sources();
+
+    // The switches still gate the forced source.
+    ASSERT_TRUE(runner.RunText(R"({"steps":[{"sim":{"remote":{"IsAdmobRewardedAllow":false}}}]})", E()).ok());
+    request("rewarded=admobRewarded");
+    EXPECT_EQ(sources().find("admob.rewarded:refused"), 0u) << sources();
+    EXPECT_EQ(sources().find("max."), std::string::npos) << "nothing else is tried: " << sources();
+
+    const nlohmann::json dump = inspector->Dump();
+    EXPECT_EQ(dump["settings"]["forcedChains"], nlohmann::json::parse(R"({"rewarded":["admobRewarded"]})"));
+    app::ForcedChain back;
+    ASSERT_EQ(app::ParseForcedChain("rewarded=default", back), "");
+    ASSERT_EQ(app::SetForcedChain(back), "");
+    EXPECT_TRUE(inspector->Dump()["settings"]["forcedChains"].empty()) << "the game's own again";
+}
+
+// The forms of a forced chain on the command line and in a scenario step, and the ones refused.
+TEST_F(AdInspectorTest, AForcedChainIsCheckedWhereverItIsGiven) {
+    StartGame(false);
+    const std::pair<const char*, const char*> refused[] = {
+        {"rewarded", "is not chain=source"},
+        {"rewarded=", "is not chain=source"},
+        {"bonus=maxRewarded", "the chains are interstitial, rewarded and rewardOnClose"},
+        {"rewarded=maxInterstitial", "'maxInterstitial' is not a source of the rewarded chain"},
+        {"interstitial=maxInterstitial,maxInterstitial", "named twice"},
+        {"rewardOnClose=grantWithoutAd,", "'' is not a source"},
+    };
+    for (const auto& [text, error] : refused) {
+        SCOPED_TRACE(text);
+        app::ForcedChain c;
+        const std::string err = app::ParseForcedChain(text, c);
+        EXPECT_NE(err.find(error), std::string::npos) << err;
+    }
+    ASSERT_TRUE(runner
+                    .RunText(R"({"scene":"_splash","steps":[{"forceChain":{
+                        "interstitial":["admobStaticInterstitial","maxInterstitial"],"rewarded":"default"}}]})",
+                             E())
+                    .ok());
+    EXPECT_EQ(app::ForcedChainsJson(),
+              nlohmann::json::parse(R"({"interstitial":["admobStaticInterstitial","maxInterstitial"]})"));
+    ExpectLog(engine::LogType::Error, "'forceChain': 'grantWithoutAd' is not a source of the interstitial chain");
+    EXPECT_EQ(runner
+                  .RunText(R"({"scene":"_splash","steps":[{"forceChain":{
+                      "rewarded":["admobRewarded"],"interstitial":["grantWithoutAd"]}}]})",
+                           E())
+                  .failures,
+              1);
+    EXPECT_FALSE(app::ForcedChainsJson().contains("rewarded")) << "a step that fails changes nothing";
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ TEST(GameOptionsTest, BadValuesAreErrorsNamingTheOption) {
         {{"--fault", "max.reward=sometimes"}, "--fault: 'max.reward=sometimes': 'reward' is one of"},
         {{"--fault", "max.slow=true"}, "--fault: 'max.slow=true': unknown key 'slow'"},
         {{"--fault", "admob.banner.noFill=true"}, "--fault: 'admob.banner.noFill=true': faults act on full-screen"},
+        {{"--force-chain", "rewarded=maxInterstitial"},
+         "--force-chain: 'rewarded=maxInterstitial': 'maxInterstitial' is not a source of the rewarded chain"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value, not the option '--headless'"},
         {{"--trace", "--frames", "5"}, "--trace needs a value, not the option '--frames'"},
         {{"--headless", "--screenshot", "x.png"}, "--screenshot acts only in the windowed game, not with --headless"},
@@ -67,6 +69,8 @@ TEST(GameOptionsTest, GoodValuesAreTaken) {
               faults);
     const std::vector<std::string> scoped{"max.rewarded.noFill=1", "admob.staticInterstitial.reward=twice"};
     EXPECT_EQ(app::ParseOptions({"--fault", scoped[0], "--fault", scoped[1]}).options.faults, scoped);
+    const std::vector<std::string> chains{"rewarded=admobRewardedInterstitial", "interstitial=default"};
+    EXPECT_EQ(app::ParseOptions({"--force-chain", chains[0], "--force-chain", chains[1]}).options.forcedChains, chains);
 }
 
 }  // namespace

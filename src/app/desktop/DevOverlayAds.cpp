@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdForcedChains.h"
 #include "app/AdInspector.h"
 #include "app/AdKnobs.h"
 #include "platform/core/Debug.h"
@@ -34,6 +35,10 @@ std::vector<std::string> Scopes(const std::string& network) {
     for (const AdUnitSlot& u : AdUnitSlots(sdk::ServiceHub::Get().build()))
         if (u.network == network && u.fullScreen) scopes.push_back("unit " + u.name);
     return scopes;
+}
+
+void SetChain(const ForcedChain& chain) {
+    if (std::string err = SetForcedChain(chain); !err.empty()) engine::Debug::LogError("Ads page: " + err);
 }
 
 // A knob's key marked when the format or unit sets it itself rather than taking the network's.
@@ -100,6 +105,31 @@ void Knobs(const char* network, int& scopeIndex) {
         if (f.reward == rewards[i]) current = i;
     if (ImGui::Combo(Label("reward", own.reward.has_value()).c_str(), &current, rewards, 4))
         Set({network, knobScope, "reward", std::string("\"") + rewards[current] + "\""});
+    ImGui::PopID();
+}
+
+// One chain's sources in their order now: each may move up one place, or show alone.
+void Chain(const std::string& name, const std::vector<std::string>& own) {
+    ImGui::PushID(name.c_str());
+    const nlohmann::json forced = ForcedChainsJson();
+    const std::vector<std::string> order = forced.contains(name) ? forced[name].get<std::vector<std::string>>() : own;
+    ImGui::Text("%s%s:", name.c_str(), forced.contains(name) ? " (forced)" : "");
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::SameLine();
+        if (i > 0 && ImGui::SmallButton("<")) {
+            std::vector<std::string> moved = order;
+            std::swap(moved[i - 1], moved[i]);
+            SetChain({name, moved});
+        }
+        ImGui::SameLine();
+        if (ImGui::SmallButton(order[i].c_str())) SetChain({name, {order[i]}});  // that source alone
+        ImGui::PopID();
+    }
+    if (forced.contains(name)) {
+        ImGui::SameLine();
+        if (ImGui::SmallButton("game's own")) SetChain({name, {}});
+    }
     ImGui::PopID();
 }
 
@@ -198,6 +228,10 @@ void BuildAdsPage(const AdInspector* inspector, AdsPageState& state) {
         ImGui::TextDisabled("* set for this format or unit; the rest are the network's");
         Knobs("admob", state.knobScope[0]);
         Knobs("max", state.knobScope[1]);
+    }
+    if (ImGui::CollapsingHeader("sources (for the next request)")) {
+        ImGui::TextDisabled("a source's name shows it alone; < moves it up one place");
+        for (const auto& [name, own] : ForcibleChains()) Chain(name, own);
     }
     if (ImGui::CollapsingHeader("units", ImGuiTreeNodeFlags_DefaultOpen)) Units(*inspector);
     ImGui::Text("requests (%zu, newest first)", inspector->requests().size());

@@ -6,9 +6,10 @@ namespace app::steps {
 
 void AddBuiltInSteps(ScenarioStepTable& table) {
     for (ScenarioStepKind (*make)() :
-         {WaitStep,   WaitRealStep,  FramesStep,       PauseStep,  FocusStep, AppStep,  ClickStep,        MoveStep,
-          LookStep,   NetworkStep,   ReachabilityStep, ExpectStep, SimStep,   KeyStep,  ClickIfShownStep, JumpStep,
-          ScreenStep, WaitUntilStep, IfStep,           RepeatStep, CallStep,  GotoStep, FaceStep,         InspectStep})
+         {WaitStep,         WaitRealStep, FramesStep,  PauseStep,        FocusStep,  AppStep,    ClickStep,
+          MoveStep,         LookStep,     NetworkStep, ReachabilityStep, ExpectStep, SimStep,    KeyStep,
+          ClickIfShownStep, JumpStep,     ScreenStep,  WaitUntilStep,    IfStep,     RepeatStep, CallStep,
+          GotoStep,         FaceStep,     InspectStep, ForceChainStep})
         table.Add(make());
 }
 

@@ -44,7 +44,8 @@ ScenarioStepKind FaceStep();
 // ExpectStep.cpp, SimStep.cpp.
 ScenarioStepKind ExpectStep();
 ScenarioStepKind SimStep();
-// InspectStep.cpp: the ad inspector's dump.
+// InspectStep.cpp: the ad inspector's dump; ForceChainStep.cpp: its forced ad chains.
 ScenarioStepKind InspectStep();
+ScenarioStepKind ForceChainStep();
 
 }  // namespace app::steps

@@ -136,12 +136,14 @@ TEST(ExecutableTest, AnInspectorDumpStartsItsRunAgain) {
     const auto dump = dir.path() / "inspect.json";
     const std::string scenario =
         std::string(MISCHIEF_SOURCE_DIR) + "/tests/e2e/inspector/reward_twice_before_consent.json";
-    GameProcess first(
-        dir.path(), "first",
-        {"--scenario", scenario, "--data-dir", dir.path() / "a", "--fault", "max.closeEarly=false", "--inspect", dump});
+    GameProcess first(dir.path(), "first",
+                      {"--scenario", scenario, "--data-dir", dir.path() / "a", "--fault", "max.closeEarly=false",
+                       "--force-chain", "rewarded=maxRewarded,admobRewarded", "--inspect", dump});
     ASSERT_EQ(first.Wait(), 0) << first.err();
     const nlohmann::json written = nlohmann::json::parse(ReadAll(dump));
     EXPECT_EQ(written["run"]["faults"], nlohmann::json::array({"max.closeEarly=false"}));
+    EXPECT_EQ(written["run"]["forcedChains"], nlohmann::json::array({"rewarded=maxRewarded,admobRewarded"}));
+    EXPECT_EQ(written["settings"]["forcedChains"]["rewarded"], nlohmann::json::array({"maxRewarded", "admobRewarded"}));
 
     GameProcess again(dir.path(), "again", {"--inspect-replay", dump, "--data-dir", dir.path() / "b"});
     EXPECT_EQ(again.Wait(), 0) << again.err();

@@ -86,6 +86,18 @@ TEST_F(AdInspectorTest, SeededRunDumpsAsItsGoldenFile) {
     bool maxShown = false;
     for (const auto& a : q["attempts"]) maxShown = maxShown || (a["network"] == "max" && a["outcome"] != "noFill");
     EXPECT_TRUE(maxShown) << q.dump(2);
+    // Each gating switch says how old its value is; an activated one also how old its fetch is,
+    // which came before the activation.
+    for (const auto& sw : q["switches"]) {
+        ASSERT_TRUE(sw["ageSeconds"].is_number()) << sw;
+        EXPECT_GE(sw["ageSeconds"].get<double>(), 0) << sw;
+        EXPECT_LE(sw["ageSeconds"].get<double>(), q["rt"].get<double>()) << sw;
+        if (sw["source"] == "activated") {
+            ASSERT_TRUE(sw["fetchedAgeSeconds"].is_number()) << sw;
+            EXPECT_GE(sw["fetchedAgeSeconds"].get<double>(), sw["ageSeconds"].get<double>()) << sw;
+        }
+    }
+    for (const char* sim : {"admob", "max", "firebase"}) EXPECT_FALSE(d["simulators"][sim].get<std::string>().empty());
 }
 
 TEST_F(AdInspectorTest, EveryUnitIsListedIdleBeforeAnyRequest) {

@@ -43,6 +43,12 @@ const char* SourceKindName(AdSourceKind kind) {
     return "unknown";
 }
 
+std::optional<AdSourceKind> SourceKindFromName(const std::string& name) {
+    for (AdSourceKind kind : kAllSourceKinds)
+        if (name == SourceKindName(kind)) return kind;
+    return std::nullopt;
+}
+
 AdChainOrders AdChainOrders::Default() {
     using K = AdSourceKind;
     AdChainOrders o;

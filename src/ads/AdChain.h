@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ads/AdRequests.h"
@@ -35,7 +36,13 @@ enum class AdSourceKind {
     InterstitialOnClose,  // an interstitial shown in place of the rewarded ad, paying on its close
     GrantWithoutAd,       // the reward paid at once: the switches refuse the interstitial
 };
+// A kind's name ("maxRewarded", "admobInterstitial", ...), and back (nothing for an unknown name).
 const char* SourceKindName(AdSourceKind kind);
+std::optional<AdSourceKind> SourceKindFromName(const std::string& name);
+inline constexpr AdSourceKind kAllSourceKinds[] = {
+    AdSourceKind::MaxInterstitial,     AdSourceKind::AdmobInterstitial, AdSourceKind::AdmobStaticInterstitial,
+    AdSourceKind::MaxRewarded,         AdSourceKind::AdmobRewarded,     AdSourceKind::AdmobRewardedInterstitial,
+    AdSourceKind::InterstitialOnClose, AdSourceKind::GrantWithoutAd};
 
 // Which of the two interstitial show operations a source serves: the game's interstitial request
 // (MaxAdsManager::ShowInterstitial()) or an interstitial shown for a reward or not

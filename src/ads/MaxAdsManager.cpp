@@ -69,6 +69,21 @@ constexpr int kCap = MaxAdsManager::kMaxRetryExponent;
 const AdRetryPolicy kFullScreenRetry{4, kCap, kCap, kCap, 2, AdTimeBase::Game};
 const AdRetryPolicy kBannerRetry{4, 6, 6, 4, 4, AdTimeBase::Game};
 
+// The texts of the full-screen formats' loads, in Format's order.
+struct FormatTexts {
+    const char* loadingLog;
+    const char* loadedLog;
+    const char* loadedEvent;
+    const char* failedLog;  // the error follows
+    const char* failEvent;
+};
+const FormatTexts kFormatTexts[] = {
+    {" #Max Interstitial loading...", " #Max Interstitial loaded", "Max_Inter_Loaded",
+     " #Max Interstitial failed to load with error code: ", "Max_Inter_Fail"},
+    {" #Max Rewarded ad loading...", " #Max Rewarded ad loaded", "Max_Reward_Loaded",
+     " #Max Rewarded ad failed to load with error code: ", "Max_Reward_Fail"},
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- shared state and lifecycle
@@ -215,13 +230,7 @@ void MaxAdsManager::InitializeInterstitialAds() {
     LoadInterstitial();
 }
 
-void MaxAdsManager::LoadInterstitial() {
-    if (IsMaxInterstitialRequsted()) return;
-    Shared().interRequested = true;
-    Log(" #Max Interstitial loading...");
-    _interLoads.Started(interstitialAdUnitId);
-    Sdk().LoadInterstitial(interstitialAdUnitId);
-}
+void MaxAdsManager::LoadInterstitial() { Load(Format::Interstitial); }
 
 void MaxAdsManager::InitializeRewardedAds() {
     if (!AdsStaticVariable::IsMaxRewardedAllow()) {
@@ -237,40 +246,44 @@ void MaxAdsManager::LoadRewardedAd() {
         Log(" <color=red> <Korvel - Debug> Rewarded Video block from firebase id. </color>");
         return;
     }
-    if (IsMaxRewardedRequsted()) return;
-    Shared().rewardedRequested = true;
-    Log(" #Max Rewarded ad loading...");
-    _rewardedLoads.Started(rewardedAdUnitId);
-    Sdk().LoadRewardedAd(rewardedAdUnitId);
+    Load(Format::Rewarded);
+}
+
+void MaxAdsManager::Load(Format f) {
+    const FormatTexts& t = kFormatTexts[static_cast<int>(f)];
+    bool& requested = f == Format::Interstitial ? Shared().interRequested : Shared().rewardedRequested;
+    if (requested) return;
+    requested = true;
+    Log(t.loadingLog);
+    Loads(f).Started(Unit(f));
+    if (f == Format::Interstitial)
+        Sdk().LoadInterstitial(interstitialAdUnitId);
+    else
+        Sdk().LoadRewardedAd(rewardedAdUnitId);
 }
 
 void MaxAdsManager::OnLoaded(Format f) {
-    if (f == Format::Interstitial) {
-        Log(" #Max Interstitial loaded");
-        QueueEvent("Max_Inter_Loaded");
-        _interLoads.Loaded(interstitialAdUnitId);
-    } else {
-        QueueEvent("Max_Reward_Loaded");
-        Log(" #Max Rewarded ad loaded");
-        _rewardedLoads.Loaded(rewardedAdUnitId);
-    }
+    const FormatTexts& t = kFormatTexts[static_cast<int>(f)];
+    Log(t.loadedLog);
+    QueueEvent(t.loadedEvent);
+    Loads(f).Loaded(Unit(f));
 }
 
 void MaxAdsManager::OnLoadFailed(Format f, const MaxErrorInfo& error) {
-    const bool inter = f == Format::Interstitial;
-    if (inter) {
-        Log(" #Max Interstitial failed to load with error code: " + error.ToString());
-        Shared().interRequested = false;
-    } else {
-        QueueEvent("Max_Reward_Fail");
-        Shared().rewardedRequested = false;
-        Log(" #Max Rewarded ad failed to load with error code: " + error.ToString());
-    }
-    AdLoadCycle& loads = inter ? _interLoads : _rewardedLoads;
-    const float delay = *loads.Failed(inter ? interstitialAdUnitId : rewardedAdUnitId, error.ToString());
-    LoadLater(inter ? &MaxAdsManager::LoadInterstitial : &MaxAdsManager::LoadRewardedAd, delay,
+    const FormatTexts& t = kFormatTexts[static_cast<int>(f)];
+    QueueEvent(t.failEvent);
+    Log(t.failedLog + error.ToString());
+    (f == Format::Interstitial ? Shared().interRequested : Shared().rewardedRequested) = false;
+    AdLoadCycle& loads = Loads(f);
+    const float delay = *loads.Failed(Unit(f), error.ToString());
+    LoadLater(f == Format::Interstitial ? &MaxAdsManager::LoadInterstitial : &MaxAdsManager::LoadRewardedAd, delay,
               loads.retry()->policy().timeBase);
-    if (inter) QueueEvent("Max_Inter_Fail");
+}
+
+AdLoadCycle& MaxAdsManager::Loads(Format f) { return f == Format::Interstitial ? _interLoads : _rewardedLoads; }
+
+const std::string& MaxAdsManager::Unit(Format f) const {
+    return f == Format::Interstitial ? interstitialAdUnitId : rewardedAdUnitId;
 }
 
 void MaxAdsManager::OnDisplayed(Format f, const MaxAdInfo& info) {

@@ -111,6 +111,9 @@ private:
     void RunIn(AdTimeBase base, std::function<void()> action, float delayTime);
     void OnSdkInitialized();
     void SubscribeFullScreen(Format f);
+    void Load(Format f);
+    AdLoadCycle& Loads(Format f);
+    const std::string& Unit(Format f) const;
     void OnLoaded(Format f);
     void OnLoadFailed(Format f, const sdk::MaxErrorInfo& error);
     void OnDisplayed(Format f, const sdk::MaxAdInfo& info);

@@ -7,7 +7,9 @@
 //   depth  an object behind a wall is hidden, and shows once the wall is gone;
 //   line   a line renderer shows as a ribbon in its material's colour, a playing particle
 //          effect as sparks;
-//   ads    the developer overlay's ads page, with a rewarded request opened (overlay_ads.png).
+//   ads    the developer overlay's ads page, with a rewarded request opened (overlay_ads.png);
+//   icons  a padlock, a tick and a frame drawn where their shapes are, with nothing inside an
+//          outline (icons.png).
 // Prints one line per check and the frame times; exits 1 when a check fails.
 #include <httplib.h>
 #include <stb_image.h>
@@ -36,6 +38,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiIcon.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/GameScenes.h"
 #include "scenes/UiKit.h"
@@ -201,6 +204,19 @@ void LineScene() {
     sparks->AddComponent<engine::ParticleSystem>()->Play();
 }
 
+// Three icons on a dark backdrop, each 200 canvas units: a padlock, a tick and a frame.
+void IconScene() {
+    engine::GameObject* canvas = scenes::MakeCanvas("IconCanvas");
+    scenes::Look(scenes::MakePanel(canvas, "Backdrop"), {0, 0, 0, 1});
+    const engine::IconShape shapes[] = {engine::IconShape::Padlock, engine::IconShape::Tick, engine::IconShape::Frame};
+    const char* names[] = {"Padlock", "Tick", "Frame"};
+    for (int i = 0; i < 3; ++i) {
+        engine::UiIcon* icon = scenes::MakeIcon(canvas, names[i], shapes[i], {1, 0.66f, 0.16f, 1});
+        icon->thickness = 16;
+        scenes::Place(&icon->gameObject(), scenes::Anchor::Center, {static_cast<float>(i - 1) * 400, 0}, {200, 200});
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -339,6 +355,44 @@ int main(int argc, char** argv) {
         // A few dozen small sparks make some 100 to 400 pixels, depending on where the burst is
         // when the shot is taken; none drawn makes none.
         Report(sparks > 0.0002, line);
+    }
+
+    // Icons: shapes filled where they are, turned bars for the tick, only the border of an
+    // outlined shape (the padlock's shackle, the frame) and nothing inside it.
+    Shot iconShot;
+    engine::Rect iconRects[3];
+    int laidOut = 0;
+    const bool iconsRan = Run({{"IconCheck", [](engine::Scene&) { IconScene(); }}}, "IconCheck", 4, out / "icons.png",
+                              iconShot, [&](int, int) {
+                                  const char* names[] = {"Padlock", "Tick", "Frame"};
+                                  for (int i = 0; i < 3; ++i) {
+                                      engine::UiElement e;
+                                      if (engine::GameObject* go = engine::GameObject::Find(names[i]);
+                                          go && engine::UiLayout::RectOf(*go, e)) {
+                                          iconRects[i] = e.rect;
+                                          ++laidOut;
+                                      }
+                                  }
+                              });
+    if (!iconsRan || laidOut != 3) {
+        Report(false, "icons: no picture");
+    } else {
+        const Picture& p = iconShot.picture;
+        // Whether the icon's colour is round (u, v) of icon i's square, 0..1 from its bottom left.
+        auto lit = [&](int i, float u, float v) {
+            const engine::Rect& r = iconRects[i];
+            const int x = static_cast<int>(r.x + u * r.width), y = static_cast<int>(r.y + v * r.height);
+            return p.Share(x - 2, y - 2, x + 3, y + 3, [](const Color& c) {
+                return Near(c, {1, 0.66f, 0.16f, 1}, 0.1f);
+            }) > 0.5;
+        };
+        const bool padlock = lit(0, 0.3f, 0.25f) && lit(0, 0.28f, 0.7f) && !lit(0, 0.5f, 0.7f) && !lit(0, 0.5f, 0.33f);
+        const bool tick = lit(1, 0.4f, 0.27f) && lit(1, 0.7f, 0.62f) && !lit(1, 0.2f, 0.8f) && !lit(1, 0.8f, 0.2f);
+        const bool frame = lit(2, 0.5f, 0.02f) && lit(2, 0.02f, 0.5f) && !lit(2, 0.5f, 0.5f);
+        char line[160];
+        std::snprintf(line, sizeof line, "icons: padlock %s, tick %s, frame %s", padlock ? "drawn" : "WRONG",
+                      tick ? "drawn" : "WRONG", frame ? "drawn" : "WRONG");
+        Report(padlock && tick && frame, line);
     }
     return failures ? 1 : 0;
 }

@@ -238,6 +238,7 @@ void BuildMainMenu(Scene&) {
     // The price, with what it is counted in under it; an owned vehicle shows its mark instead.
     garageCtl->priceDisplayTxt = MakeText(vehicle.panel, "VehiclePriceText", "");
     MakeText(&garageCtl->priceDisplayTxt->gameObject(), "VehiclePriceUnit", "CASH TO UNLOCK", 28);
+    MakeIcon(&garageCtl->priceDisplayTxt->gameObject(), "VehiclePriceLock", IconShape::Padlock, Palette::kAccent);
     garageCtl->ownedMark = OwnedMark(vehicle.panel, "VehicleOwnedMark", 52);
     MakeButton(vehicle.panel, "PreviousVehicleButton", "<", [garageCtl] { garageCtl->PreviousVehicle(); });
     MakeButton(vehicle.panel, "NextVehicleButton", ">", [garageCtl] { garageCtl->NextVehicle(); });

@@ -1,16 +1,18 @@
 // The component that talks to the mediation network, and the two show operations every
-// full-screen request passes through (its own sources and the first network's, in the orders of
-// AdChain). It starts the network one frame after it starts (unless
-// the facade serves everything through the first network), sets up the banner 1 s, the
-// interstitial 3 s and the rewarded ad 7 s of game time after the network is ready, reloads each
-// format after a close or a failure, and reports every paid impression.
+// full-screen request passes through: the switches and logs around each request, then a run of
+// AdChain's order over the chain's sources, which this component provides for both networks
+// (MaxAdsManagerShows.cpp). It starts the network one frame after it starts (unless the facade
+// serves everything through the first network), sets up the banner 1 s, the interstitial 3 s and
+// the rewarded ad 7 s of game time after the network is ready, reloads each format after a close
+// or a failure, and reports every paid impression.
 //
-// The interstitial request shows the first ready of its interstitial and the first network's
-// interstitial and static interstitial; the rewarded request the first ready of its rewarded ad,
-// the first network's rewarded video and rewarded interstitial, and last an interstitial whose
-// close grants the reward. Failed loads of the full-screen formats wait 2^e seconds of game time,
-// e starting at 4 (2 once a load has succeeded), the wait capped at 256 s; the banner cycles 16,
-// 32, 64 s.
+// In the default orders the interstitial request shows the first ready of its interstitial and
+// the first network's interstitial and static interstitial; the rewarded request the first ready
+// of its rewarded ad, the first network's rewarded video and rewarded interstitial, and last an
+// interstitial whose close grants the reward. The request a shown ad serves is kept until that ad
+// closes or fails to show, and its outcome and reward go to the facade with it. Failed loads of
+// the full-screen formats wait 2^e seconds of game time, e starting at 4 (2 once a load has
+// succeeded), the wait capped at 256 s; the banner cycles 16, 32, 64 s.
 //
 // Threads: the network raises its events on the main thread, and every handler still hops there
 // (through the dispatcher) when one arrives on another. All state is main-thread state.

@@ -6,6 +6,7 @@
 
 #include "ads/AdNetworkTestSupport.h"
 #include "ads/LoadingAdScreen.h"
+#include "platform/app/Network.h"
 #include "platform/core/Time.h"
 #include "sdk/SimulatedAdScreen.h"
 
@@ -299,6 +300,43 @@ TEST_F(AdmobManagerTest, RewardDeliveredAfterTheRunEndedGrantsNothing) {
     SettleFor(1.0);
     EXPECT_EQ(rewards, 0);
     EXPECT_TRUE(Facade::HasPendingReward());
+}
+
+// The facade alone tells the player that no ad came: for a request that asked for a reward and
+// got none (nothing ready, offline), never for an interstitial nor for a format a switch refused.
+TEST_F(AdmobManagerTest, TheNoAdNoticeFollowsARewardedRequestThatGotNoAd) {
+    struct Case {
+        const char* name;
+        const char* request;  // "inter", "rewarded", "offline", "rewardedInterOff"
+        const char* outcome;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"an interstitial, nothing ready", "inter", "no_fill", false},
+        {"a rewarded video, nothing ready", "rewarded", "no_fill", true},
+        {"a rewarded video, offline", "offline", "offline", true},
+        {"a rewarded interstitial switched off", "rewardedInterOff", "refused", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartEngine();
+        ConfigureServices();
+        StartInitialised();
+        const std::string kind = c.request;
+        std::map<std::string, std::string> remote;
+        if (kind == "rewardedInterOff") remote = {{"IsAdmobRewardedInterAllow", "false"}};
+        RemoteReady(remote);
+        trace->records.clear();
+        if (kind == "offline") Network::SetInternetReachability(NetworkReachability::NotReachable);
+        if (kind == "inter") Facade::ShowInter();
+        if (kind == "rewarded" || kind == "offline") Facade::ShowRewardedVideo([] {});
+        if (kind == "rewardedInterOff") Facade::ShowRewardedInter([] {});
+        Advance(1.1);
+        EXPECT_EQ(LoadingAdScreen::Instance()->noticeShown(), c.notice);
+        const auto outcomes = Events("outcome");
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(testing_support::TraceText(outcomes[0], "outcome"), c.outcome);
+    }
 }
 
 }  // namespace

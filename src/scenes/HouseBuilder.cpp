@@ -29,6 +29,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -49,13 +50,33 @@ int Layer(const char* name) { return engine::LayerMask::NameToLayer(name); }
 // A static box: on the navigation mesh when `onMesh` (floors, walls, furniture), else only a
 // collider (ceilings, window panes).
 GameObject* Solid(const std::string& name, const Vector3& centre, const Vector3& size, const engine::Color& colour,
-                  bool onMesh, const Quaternion& rotation = {}) {
+                  bool onMesh, const Quaternion& rotation = {}, std::shared_ptr<const engine::Model> model = nullptr) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetPositionAndRotation(centre, rotation);
     go->AddComponent<engine::BoxCollider>()->SetSize(size);
     if (onMesh) go->AddComponent<engine::NavMeshSource>()->SetBox({}, size);
-    AddLook(Child(go, "Look"), size)->sharedMaterial()->SetColor(colour);
+    if (model)
+        AddModelLook(Child(go, "Look"), std::move(model), size, ModelFit::Stretch);
+    else
+        AddLook(Child(go, "Look"), size)->sharedMaterial()->SetColor(colour);
     return go;
+}
+
+// A room under a ceiling has a lamp hanging in its middle, lighting that room only.
+void AddRoomLight(const HouseRoom& r, const ModelLibrary& models, GameObject* parent) {
+    const Vector3 centre((r.min.x + r.max.x) * 0.5f, r.ceiling - 0.45f, (r.min.y + r.max.y) * 0.5f);
+    GameObject* go = GameObject::Create(r.name + "_Light");
+    go->transform().SetPosition(centre);
+    go->transform().SetParent(&parent->transform());
+    auto* light = go->AddComponent<engine::Light>();
+    light->color = {1.0f, 0.9f, 0.76f, 1};
+    light->intensity = 0.85f;
+    const Vector3 span(r.max.x - r.min.x, r.ceiling, r.max.y - r.min.y);
+    light->range = 0.5f * span.magnitude() + 2.0f;
+    // Half a wall's thickness past the floor's edge, so the walls' inner faces are lit.
+    light->area = engine::Bounds({centre.x, r.ceiling * 0.5f, centre.z}, span + Vector3(0.3f, 0.5f, 0.3f));
+    if (auto lamp = models.Find("CeilingLamp"))
+        AddModelLook(Child(go, "CeilingLamp", {0, 0.2f, 0}), lamp, lamp->bounds().size(), ModelFit::Natural);
 }
 
 GameObject* Trigger(GameObject* go, const Vector3& size, const Vector3& centre = {}) {
@@ -144,23 +165,26 @@ void BuildBoundary(const HouseLayout& house, GameObject* parent) {
     side("BoundaryWest", {lo.x - t * 0.5f, 0, cz}, {t, 0, d});
 }
 
-void BuildShell(const HouseLayout& house) {
+void BuildShell(const HouseLayout& house, const ModelLibrary& models) {
     GameObject* shell = GameObject::Create("House");
     for (const HouseRoom& r : house.rooms) {
         const float t = 0.2f;
         const Vector3 centre((r.min.x + r.max.x) * 0.5f, -t * 0.5f, (r.min.y + r.max.y) * 0.5f);
         const Vector3 size(r.max.x - r.min.x, t, r.max.y - r.min.y);
         Solid(r.name + "_Floor", centre, size, r.colour, true)->transform().SetParent(&shell->transform());
-        if (r.ceiling > 0)
+        if (r.ceiling > 0) {
             Solid(r.name + "_Ceiling", centre + Vector3(0, r.ceiling + t, 0), size, {0.9f, 0.9f, 0.88f, 1}, false)
                 ->transform()
                 .SetParent(&shell->transform());
+            AddRoomLight(r, models, shell);
+        }
     }
     for (const HouseWall& w : house.walls) BuildWall(w, shell);
     BuildBoundary(house, shell);
     for (const HouseSolid& s : house.solids) {
         const Quaternion q = Quaternion::Euler(s.ramp ? -s.slope : 0, s.yaw, 0);
-        Solid(s.name, s.centre, s.size, s.colour, true, q)->transform().SetParent(&shell->transform());
+        auto model = s.model.empty() ? nullptr : models.Need(s.model, "the furniture \"" + s.name + "\"");
+        Solid(s.name, s.centre, s.size, s.colour, true, q, model)->transform().SetParent(&shell->transform());
     }
 }
 
@@ -189,17 +213,27 @@ PickableKind PickableKindOf(const std::string& type) {
 
 GameObject* MakeHousePickable(const HouseObject& o, HouseContext& ctx) {
     if (o.prop >= 0 && !PlayerPrefsHolder::IsPropUnlocked(PlayerPrefsHolder::SelectedMap(), o.prop)) return nullptr;
-    Pickables* p = MakePickable(PickableKindOf(o.type), o.position, o.name, o.tag, o.pieces);
+    auto model = o.model.empty() ? nullptr : ctx.models.Need(o.model, "the pickable \"" + o.name + "\"");
+    Pickables* p = MakePickable(PickableKindOf(o.type), o.position, o.name, o.tag, o.pieces, model);
     p->reverseDelay = ctx.house->settings.reverseDelay;
     return &p->gameObject();
 }
 
-GameObject* MakeTelevision(const HouseObject& o, HouseContext&) {
+GameObject* MakeTelevision(const HouseObject& o, HouseContext& ctx) {
     const Vector3 size = o.size == Vector3::one() ? Vector3(1.2f, 0.7f, 0.1f) : o.size;
     GameObject* tv = GameObject::Create(o.name);
     tv->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
     tv->AddComponent<engine::BoxCollider>()->SetSize(size);
-    engine::MeshRenderer* screen = AddLook(Child(tv, "Screen"), size);
+    engine::MeshRenderer* screen = nullptr;
+    if (auto frame = ctx.models.Need("Television", "the television \"" + o.name + "\"")) {
+        // The set's frame, and its screen a pane on the front (+z) inside the frame's bezel.
+        AddModelLook(Child(tv, "Frame"), frame, size, ModelFit::Stretch);
+        screen =
+            AddLook(Child(tv, "Screen", {0, 0.01f, size.z * 0.5f - 0.02f}), {size.x - 0.08f, size.y - 0.1f, 0.012f});
+        screen->sharedMaterial()->SetColor({0.06f, 0.09f, 0.16f, 1});
+    } else {
+        screen = AddLook(Child(tv, "Screen"), size);
+    }
     screen->sharedMaterial()->SetMainTexture("TV_Screen");
     auto* b = tv->AddComponent<TVBreak>();
     b->brokenTexture = "TV_Broken";
@@ -226,7 +260,11 @@ GameObject* MakeTeleport(const HouseObject& o, HouseContext&) {
 }
 
 GameObject* MakeHouseCar(const HouseObject& o, HouseContext& ctx) {
-    GameObject* car = MakeCar(o.name, o.position, o.yaw, ctx.screen.carInput);
+    // The garage's vehicle of that number, drawn to fit the car's body.
+    const std::vector<std::string>& garage = GarageVehicles();
+    const std::string& look = garage[static_cast<std::size_t>(o.vehicle) % garage.size()];
+    GameObject* car =
+        MakeCar(o.name, o.position, o.yaw, ctx.screen.carInput, ctx.models.Need(look, "the car \"" + o.name + "\""));
     ctx.cars.push_back(car);
     return car;
 }
@@ -391,11 +429,12 @@ const std::map<std::string, HouseTemplate>& HouseTemplates() {
     return templates;
 }
 
-void BuildHouse(const HouseLayout& house) {
+void BuildHouse(const HouseLayout& house, const ModelLibrary& models) {
     GameObject::Create("GamePlayRoot");
-    BuildShell(house);
+    BuildShell(house, models);
     HouseContext ctx;
     ctx.house = &house;
+    ctx.models = models;
     ctx.screen = MakePlayScreen();
     MakePlayScreenAds(ctx.screen);
     Vector3 spawn;
@@ -467,7 +506,10 @@ void BuildHouse(const HouseLayout& house) {
 
     // The house's missions, as the mode and level chosen in the menu order and time them.
     std::vector<std::pair<std::string, MissionSetup>> base;
-    for (const HouseMission& m : house.missions) base.emplace_back(m.text, m.setup);
+    for (const HouseMission& m : house.missions) {
+        base.emplace_back(m.text, m.setup);
+        base.back().second.itemModel = models.Find("Parcel");
+    }
     MakeMissionHandler(ctx.screen, ctx.rig.player,
                        MissionsFor(PlayerPrefsHolder::SelectedMode(), PlayerPrefsHolder::SelectedLvl(), base))
         ->missionCallDelay = house.settings.missionCallDelay;
@@ -477,7 +519,7 @@ void BuildPlayScene(engine::Scene& scene) {
     MakeInternetChecker();
     const std::filesystem::path file = DefaultContentDir() / "house.json";
     if (const auto house = LoadHouse(file)) {
-        BuildHouse(*house);
+        BuildHouse(*house, LoadContentModels());
         return;
     }
     engine::Debug::LogError("House: the play scene falls back to the bare room");

@@ -10,6 +10,7 @@
 
 #include "platform/core/GameObject.h"
 #include "scenes/HouseFile.h"
+#include "scenes/ModelFile.h"
 #include "scenes/PlaySceneParts.h"
 
 class AIController;
@@ -22,6 +23,7 @@ namespace scenes {
 // culler's list, the in-world ads' root, the cars in the order they are offered).
 struct HouseContext {
     const HouseLayout* house = nullptr;
+    ModelLibrary models;  // content/models.json: how furniture, props and cars look
     PlayScreen screen;
     PlayerRig rig;
     std::map<std::string, AIController*> characters;
@@ -40,8 +42,10 @@ using HouseTemplate = std::function<engine::GameObject*(const HouseObject&, Hous
 // new entry here and in the file's field table.
 const std::map<std::string, HouseTemplate>& HouseTemplates();
 
-// The whole play scene from `house`. Its root object is "GamePlayRoot".
-void BuildHouse(const HouseLayout& house);
+// The whole play scene from `house`, its furniture, props and cars drawn as the models of
+// `models` that they name (plain boxes where a model is missing). Its root object is
+// "GamePlayRoot".
+void BuildHouse(const HouseLayout& house, const ModelLibrary& models = {});
 
 // The build list's "GamePlay" entry: content/house.json, or the bare room when the file is
 // refused (the error line names the entry).

@@ -30,7 +30,7 @@ struct KindFields {
 const std::map<std::string, KindFields>& Kinds() {
     static const std::map<std::string, KindFields> kinds{
         {"spawn", {{"position"}, {"name", "yaw"}}},
-        {"pickable", {{"name", "position", "type"}, {"tag", "pieces", "prop"}}},
+        {"pickable", {{"name", "position", "type"}, {"tag", "pieces", "prop", "model"}}},
         {"tv", {{"name", "position"}, {"yaw", "size"}}},
         {"shield", {{"name", "position", "size", "tags"}, {"yaw"}}},
         {"teleport", {{"name", "position", "size", "target"}, {"yaw"}}},
@@ -205,9 +205,9 @@ HouseWall ReadWall(const Entry& e) {
 
 HouseSolid ReadSolid(const Entry& e, bool ramp) {
     if (ramp)
-        e.OnlyKeys({"name", "centre", "size", "yaw", "slope", "colour"});
+        e.OnlyKeys({"name", "centre", "size", "yaw", "slope", "colour", "model"});
     else
-        e.OnlyKeys({"name", "centre", "size", "yaw", "colour"});
+        e.OnlyKeys({"name", "centre", "size", "yaw", "colour", "model"});
     HouseSolid s;
     s.name = e.Str("name");
     s.ramp = ramp;
@@ -217,6 +217,7 @@ HouseSolid ReadSolid(const Entry& e, bool ramp) {
     // Steeper than this the character package cannot climb it, nor the navigation mesh follow.
     if (ramp) s.slope = e.Num("slope", -40, 40);
     s.colour = e.Colour("colour", s.colour);
+    s.model = e.Str("model", "");
     return s;
 }
 
@@ -247,6 +248,7 @@ HouseObject ReadObject(const Entry& e, std::size_t index) {
         o.tag = e.Str("tag", "");
         o.pieces = e.Int("pieces", 1, 16, 4);
         o.prop = e.Int("prop", 0, 99, -1);
+        o.model = e.Str("model", "");
     } else if (o.kind == "teleport") {
         o.target = e.Vec3("target");
     } else if (o.kind == "car") {

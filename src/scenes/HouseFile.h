@@ -75,6 +75,7 @@ struct HouseSolid {
     engine::Vector3 centre, size;
     float yaw = 0, slope = 0;  // degrees
     engine::Color colour{0.55f, 0.4f, 0.3f, 1};
+    std::string model;  // drawn as this model of content/models.json, stretched to `size`; empty: a box
 };
 
 // One placed object. Which fields a kind reads is in content/README.md.
@@ -97,6 +98,7 @@ struct HouseObject {
     int vehicle = 0;                // a car's vehicle number (the garage's)
     int prop = -1;                  // an unlockable prop's number; -1: always there
     float maxDistance = 80;         // an in-world ad's range, metres; 0: unlimited
+    std::string model;              // a pickable's look, a model of content/models.json; empty: a box
 };
 
 struct HouseMission {

@@ -19,6 +19,7 @@
 #include "menus/NotePopupAlert.h"
 #include "menus/ShopHandler.h"
 #include "platform/core/Debug.h"
+#include "menus/ShowroomName.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -33,6 +34,8 @@
 #include "platform/ui/Text.h"
 #include "scenes/HouseFile.h"
 #include "scenes/MenuLayout.h"
+#include "scenes/ModelFile.h"
+#include "scenes/PlaySceneParts.h"
 #include "scenes/SceneRigs.h"
 #include "scenes/UiKit.h"
 #include "sdk/ServiceHub.h"
@@ -123,16 +126,22 @@ Image* StatBar(GameObject* parent, const std::string& name) {
     return bar;
 }
 
-// The showroom's vehicle: a coloured box of the vehicle's size, hidden until it is shown.
-GameObject* ShowroomVehicle(GameObject* garage, const std::string& name, const Vector3& size, const Color& colour) {
-    static const std::shared_ptr<Mesh> cube = Mesh::CreatePrimitive(PrimitiveType::Cube);
+// The showroom's vehicle: its model standing on the showroom's floor (a box without one), with
+// the name plate that names it while it is shown; hidden until it is shown.
+GameObject* ShowroomVehicle(GameObject* garage, const std::string& name, const std::string& shownName,
+                            const ModelLibrary& models) {
     GameObject* v = Child(garage, name);
-    GameObject* look = Child(v, "Look", {0, size.y * 0.5f, 0});
-    look->transform().SetLocalScale(size);
-    look->AddComponent<MeshFilter>()->SetSharedMesh(cube);
-    auto* r = look->AddComponent<MeshRenderer>();
-    r->SetSharedMaterial(std::make_shared<Material>());
-    r->sharedMaterial()->SetColor(colour);
+    if (auto model = models.Need(name, "the garage's vehicle \"" + name + "\"")) {
+        const Vector3 size = model->bounds().size();
+        AddModelLook(Child(v, "Look", {0, size.y * 0.5f, 0}), model, size, ModelFit::Natural);
+    } else {
+        static const std::shared_ptr<Mesh> cube = Mesh::CreatePrimitive(PrimitiveType::Cube);
+        GameObject* look = Child(v, "Look", {0, 0.6f, 0});
+        look->transform().SetLocalScale({1.8f, 1.2f, 4.0f});
+        look->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+        look->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>());
+    }
+    v->AddComponent<ShowroomName>()->vehicleName = shownName;
     v->SetActive(false);
     return v;
 }
@@ -210,19 +219,14 @@ void BuildMainMenu(Scene&) {
     GameObject* garage = GameObject::Create("Garage");
     garage->transform().SetPosition({0, 0, 6});
     garageCtl->garage = garage;
-    struct Showroom {
-        const char* name;
-        Vector3 size;
-        Color colour;
-        int price;  // Cash
-    };
-    const Showroom cars[] = {{"Hatchback", {1.6f, 1.2f, 3.0f}, {0.2f, 0.5f, 0.9f, 1}, 0},
-                             {"Pickup", {1.9f, 1.6f, 4.6f}, {0.8f, 0.2f, 0.2f, 1}, 500},
-                             {"SportsCar", {1.8f, 1.0f, 4.2f}, {0.95f, 0.8f, 0.1f, 1}, 1000},
-                             {"MonsterTruck", {2.6f, 2.4f, 4.8f}, {0.3f, 0.7f, 0.3f, 1}, 2000}};
-    for (const Showroom& c : cars) {
-        garageCtl->vehicles.emplace_back(ShowroomVehicle(garage, c.name, c.size, c.colour));
-        garageCtl->vehiclePrices.push_back(c.price);
+    // The garage's vehicles in their order (GarageVehicles), as the plate names them, and their
+    // prices in Cash.
+    const char* shownNames[] = {"HATCHBACK", "PICKUP", "SPORTS CAR", "MONSTER TRUCK"};
+    const int prices[] = {0, 500, 1000, 2000};
+    const ModelLibrary models = LoadContentModels();
+    for (std::size_t i = 0; i < GarageVehicles().size(); ++i) {
+        garageCtl->vehicles.emplace_back(ShowroomVehicle(garage, GarageVehicles()[i], shownNames[i], models));
+        garageCtl->vehiclePrices.push_back(prices[i]);
     }
     MenuPanel vehicle =
         AddPanel(panels, PanelName::VehicleSelection, "VehicleSelectionCanvas", "VehicleSelectionPanel");
@@ -240,6 +244,8 @@ void BuildMainMenu(Scene&) {
     MakeText(&garageCtl->priceDisplayTxt->gameObject(), "VehiclePriceUnit", "CASH TO UNLOCK", 28);
     MakeIcon(&garageCtl->priceDisplayTxt->gameObject(), "VehiclePriceLock", IconShape::Padlock, Palette::kAccent);
     garageCtl->ownedMark = OwnedMark(vehicle.panel, "VehicleOwnedMark", 52);
+    Text* plate = MakeText(vehicle.panel, "VehicleNameText", "");
+    for (const Ref<GameObject>& v : garageCtl->vehicles) v->GetComponent<ShowroomName>()->label = plate;
     MakeButton(vehicle.panel, "PreviousVehicleButton", "<", [garageCtl] { garageCtl->PreviousVehicle(); });
     MakeButton(vehicle.panel, "NextVehicleButton", ">", [garageCtl] { garageCtl->NextVehicle(); });
     garageCtl->selectButton = &MakeButton(vehicle.panel, "SelectVehicleButton", "SELECT", [garageCtl] {

@@ -5,7 +5,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render//Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "scenes/ModelFile.h"
 #include "scenes/PlaySceneParts.h"
 #include "scenes/UiKit.h"
 
@@ -15,7 +17,7 @@ using engine::Vector3;
 namespace scenes {
 
 Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::string& name, const std::string& tag,
-                        int pieces) {
+                        int pieces, std::shared_ptr<const engine::Model> model) {
     const float size = 0.3f;  // metres
     GameObject* go = GameObject::Create(name);
     go->SetLayer(engine::LayerMask::NameToLayer("Grabbable"));
@@ -23,16 +25,24 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
     go->AddComponent<engine::BoxCollider>()->SetSize({size, size, size});
     go->AddComponent<engine::Rigidbody>()->SetMass(0.5f);
     auto* p = go->AddComponent<Pickables>();
-    p->meshParent = AddLook(Child(go, "Look"), {size, size, size});
-    p->meshInHand = AddLook(Child(go, "LookInHand"), {size, size, size});
-    // Each kind has its own colour, so the player can tell them apart.
+    // Without a model each kind has its own colour, so the player can tell them apart.
     static const engine::Color kColours[] = {{0.3f, 0.55f, 0.85f, 1},
                                              {0.95f, 0.95f, 0.92f, 1},
                                              {0.6f, 0.3f, 0.85f, 1},
                                              {0.95f, 0.78f, 0.2f, 1},
                                              {0.85f, 0.85f, 0.8f, 1}};
-    for (engine::Renderer* r : {p->meshParent.get(), p->meshInHand.get()})
-        r->sharedMaterial()->SetColor(kColours[static_cast<int>(kind)]);
+    engine::Color pieceColour = kColours[static_cast<int>(kind)];
+    const Vector3 box{size, size, size};
+    if (model) {
+        pieceColour = model->parts().front().colour;
+        p->meshParent = AddModelLook(Child(go, "Look"), model, box, ModelFit::Natural);
+        p->meshInHand = AddModelLook(Child(go, "LookInHand"), model, box, ModelFit::Natural);
+    } else {
+        p->meshParent = AddLook(Child(go, "Look"), box);
+        p->meshInHand = AddLook(Child(go, "LookInHand"), box);
+        for (engine::Renderer* r : {p->meshParent.get(), p->meshInHand.get()})
+            r->sharedMaterial()->SetColor(pieceColour);
+    }
     switch (kind) {
         case PickableKind::Ordinary:
             break;
@@ -65,7 +75,9 @@ Pickables* MakePickable(PickableKind kind, const Vector3& position, const std::s
                 piece->SetLayer(pieceLayer);
                 piece->AddComponent<engine::BoxCollider>()->SetSize({size * 0.5f, size * 0.5f, size * 0.5f});
                 piece->AddComponent<engine::Rigidbody>()->SetMass(0.1f);
-                AddLook(Child(piece, "Look"), {size * 0.5f, size * 0.5f, size * 0.5f});
+                AddLook(Child(piece, "Look"), {size * 0.5f, size * 0.5f, size * 0.5f})
+                    ->sharedMaterial()
+                    ->SetColor(pieceColour);
             }
             break;
         }

@@ -27,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
+#include "scenes/ModelFile.h"
 #include "scenes/SceneRigs.h"
 #include "scenes/UiKit.h"
 
@@ -83,7 +84,8 @@ GameObject* MakeRoom(const Vector3& size) {
     return room;
 }
 
-GameObject* MakeCar(const std::string& name, const Vector3& position, float yaw, engine::CharacterInput* input) {
+GameObject* MakeCar(const std::string& name, const Vector3& position, float yaw, engine::CharacterInput* input,
+                    std::shared_ptr<const engine::Model> model) {
     GameObject* car = GameObject::Create(name);
     car->transform().SetPositionAndRotation(position, engine::Quaternion::Euler(0, yaw, 0));
     const Vector3 body{1.8f, 1.4f, 4.2f};  // metres
@@ -92,7 +94,10 @@ GameObject* MakeCar(const std::string& name, const Vector3& position, float yaw,
     box->SetCenter({0, body.y * 0.5f, 0});
     car->AddComponent<engine::Rigidbody>()->SetMass(1200.0f);
     car->AddComponent<engine::CarController>()->input = input;
-    AddLook(Child(car, "Look", {0, body.y * 0.5f, 0}), body)->sharedMaterial()->SetColor({0.2f, 0.35f, 0.8f, 1});
+    if (model)
+        AddModelLook(Child(car, "Look", {0, body.y * 0.5f, 0}), std::move(model), body, ModelFit::Contain);
+    else
+        AddLook(Child(car, "Look", {0, body.y * 0.5f, 0}), body)->sharedMaterial()->SetColor({0.2f, 0.35f, 0.8f, 1});
     GameObject* zone = Child(car, "EnterZone", {0, 0.9f, 0});
     zone->SetTag("Car");
     zone->SetLayer(engine::LayerMask::NameToLayer("Ignore Raycast"));
@@ -112,6 +117,11 @@ GameObject* MakeCar(const std::string& name, const Vector3& position, float yaw,
     return car;
 }
 
+const std::vector<std::string>& GarageVehicles() {
+    static const std::vector<std::string> names{"Hatchback", "Pickup", "SportsCar", "MonsterTruck"};
+    return names;
+}
+
 engine::Prefab MissionPrefab(const MissionSetup& setup) {
     return [setup]() -> GameObject* {
         GameObject* go = GameObject::Create("Mission");
@@ -129,7 +139,8 @@ engine::Prefab MissionPrefab(const MissionSetup& setup) {
         m->firstTargetPoint = Child(go, "FirstTargetPoint", setup.pickPoint);
         m->secondTargetPoint = Child(go, "SecondTargetPoint", setup.dropPoint);
         if (setup.type == Missions::MissionType::PickAndDrop && setup.withItem) {
-            Pickables* item = MakePickable(PickableKind::Ordinary, setup.pickPoint, "MissionItem", setup.requiredTag);
+            Pickables* item = MakePickable(PickableKind::Ordinary, setup.pickPoint, "MissionItem", setup.requiredTag, 4,
+                                           setup.itemModel);
             item->transform().SetParent(&go->transform());
         }
         return go;

@@ -6,6 +6,7 @@
 // old man, PlaySceneParts.cpp the room, the cars, the missions and the bare room.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class PlayerGrabRaycast;
 class SpiderClimbController;
 
 namespace engine {
+class Model;
 class Animator;
 class Camera;
 class CharacterInput;
@@ -120,9 +122,12 @@ PlayerRig MakePlayer(const PlayScreen& screen, const engine::Vector3& position);
 enum class PickableKind { Ordinary, Cigarette, MagicDrink, VideoLocked, Breakable };
 // A 0.3-m box with a body on the layer "Grabbable". A cigarette is tagged "Cigarette" and has
 // a smoke effect; a drink is tagged "Drink"; a breakable one has `pieces` pieces under its
-// "Breakables" child. `tag` overrides the kind's tag when given.
+// "Breakables" child. `tag` overrides the kind's tag when given. It looks like `model` standing
+// on the box's floor (its pieces take the model's first colour), else like a box in its kind's
+// colour.
 Pickables* MakePickable(PickableKind kind, const engine::Vector3& position, const std::string& name,
-                        const std::string& tag = {}, int pieces = 4);
+                        const std::string& tag = {}, int pieces = 4,
+                        std::shared_ptr<const engine::Model> model = nullptr);
 
 // The cat, carrying the scene's mission flag: a walking, meowing body whose bite animation
 // calls ApplyDamage halfway through each 1-s bite. Without a screen and a player it only
@@ -136,9 +141,13 @@ OldManAI* MakeOldMan(const engine::Vector3& position, engine::GameObject* player
 // The vehicle rig on the player, with the car camera, bound to the screen's car buttons.
 CarEnterExitSystem* MakeVehicleRig(const PlayScreen& screen, const PlayerRig& rig);
 // A drivable car with its "Car"-tagged trigger, driver figure and exits (left, right, behind),
-// driven by `input`, standing at `position` turned `yaw` degrees.
+// driven by `input`, standing at `position` turned `yaw` degrees. Its 1.8 x 1.4 x 4.2-m body
+// looks like `model` fitted inside it, else like a box.
 engine::GameObject* MakeCar(const std::string& name, const engine::Vector3& position, float yaw,
-                            engine::CharacterInput* input);
+                            engine::CharacterInput* input, std::shared_ptr<const engine::Model> model = nullptr);
+// The garage's vehicles in its order, by the names of their models (content/models.json); a
+// house car's `vehicle` number picks its look here.
+const std::vector<std::string>& GarageVehicles();
 
 // A mission object template. The drop zone (a trigger box of `zoneSize`) sits at `dropPoint`,
 // which is also the second target point; the first target point is `pickPoint`, where a carry
@@ -154,6 +163,7 @@ struct MissionSetup {
     engine::Vector3 dropPoint;
     engine::Vector3 zoneSize{2, 2, 2};
     bool withItem = true;
+    std::shared_ptr<const engine::Model> itemModel;  // the look of "MissionItem"; null: a box
 };
 engine::Prefab MissionPrefab(const MissionSetup& setup);
 

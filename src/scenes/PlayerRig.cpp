@@ -29,13 +29,18 @@ namespace scenes {
 
 namespace {
 
-// The player's figure, about 1.8 m tall, built of simple shapes under "Look": legs, body, arms,
-// head with a cap whose peak points where the figure faces (+z).
+constexpr float kFigureScale = 0.75f;
+
+// The player's figure, built of simple shapes under "Look": legs, body, arms, head with a cap
+// whose peak points where the figure faces (+z). Drawn at three quarters of the 1.8-m capsule it
+// stands in (about 1.35 m), so the house, its doors, furniture and cars read as large around a
+// small character; the capsule, and so every collision, keeps its size.
 void MakeFigure(GameObject* player) {
     using engine::PrimitiveType;
     const engine::Color shirt{0.95f, 0.55f, 0.2f, 1}, skin{0.96f, 0.78f, 0.64f, 1}, trousers{0.22f, 0.3f, 0.55f, 1},
         cap{0.85f, 0.2f, 0.2f, 1}, shoes{0.15f, 0.12f, 0.1f, 1};
     GameObject* look = Child(player, "Look");
+    look->transform().SetLocalScale({kFigureScale, kFigureScale, kFigureScale});
     auto part = [look](const char* name, const Vector3& at, const Vector3& size, PrimitiveType shape,
                        const engine::Color& c) {
         AddLook(Child(look, name, at), size, shape)->sharedMaterial()->SetColor(c);
@@ -123,7 +128,12 @@ PlayerRig MakePlayer(const PlayScreen& screen, const Vector3& position) {
     GameObject* leftHand = Child(rig.player, "LeftHand", {-0.3f, 1.0f, 0.1f});
     for (GameObject* h : {rightHand, leftHand}) {
         h->SetLayer(rig.player->layer());
-        AddLook(h, {0.12f, 0.12f, 0.12f})->sharedMaterial()->SetColor({0.98f, 0.8f, 0.65f, 1});
+        // The fist is drawn at the end of the smaller figure's arm; the hand itself stays where
+        // the climb reaches from.
+        const float fist = 0.12f * kFigureScale, side = h == rightHand ? -1.0f : 1.0f;
+        AddLook(Child(h, "Fist", {side * 0.07f, -0.42f, -0.1f}), {fist, fist, fist}, engine::PrimitiveType::Sphere)
+            ->sharedMaterial()
+            ->SetColor({0.98f, 0.8f, 0.65f, 1});
     }
 
     GameObject* cam = GameObject::Create("Main Camera");

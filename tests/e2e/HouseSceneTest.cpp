@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -230,6 +231,7 @@ TEST_F(HouseSceneTest, TheCatsAreaChoosesWhetherItAttacksOrOffersRides) {
         if (o["kind"] == "catArea") o["ride"] = true;
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "house.json") << house.dump();
+    std::filesystem::copy_file(std::string(MISCHIEF_SOURCE_DIR) + "/content/models.json", dir.path() / "models.json");
     ::setenv("MISCHIEF_CONTENT_DIR", dir.path().c_str(), 1);
     Load();
     ::unsetenv("MISCHIEF_CONTENT_DIR");

@@ -8,11 +8,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace app {
@@ -23,6 +25,8 @@ using engine::Vector3;
 namespace {
 
 constexpr int kShadowSize = 1024;
+// Point lights the mesh shader takes (its kMaxLights).
+constexpr std::size_t kMaxLights = 16;
 // The sun shines down from the front-left; its light reaches 40 m round the camera's focus.
 const Vector3 kSunDir = Vector3{-0.45f, -1.0f, 0.35f}.normalized();
 constexpr float kShadowReach = 20.0f;
@@ -46,7 +50,25 @@ in vec3 vNormal; in vec3 vWorld; in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uSunDir, uCamPos;
 uniform sampler2DShadow uShadow;
+const int kMaxLights = 16;
+uniform int uLightCount;
+uniform vec4 uLightPos[kMaxLights];     // xyz position, w range
+uniform vec3 uLightColor[kMaxLights];   // colour times intensity
+uniform vec3 uLightMin[kMaxLights], uLightMax[kMaxLights];  // the area it is kept to
 out vec4 frag;
+vec3 Lamps(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        if (any(lessThan(vWorld, uLightMin[i])) || any(greaterThan(vWorld, uLightMax[i]))) continue;
+        vec3 to = uLightPos[i].xyz - vWorld;
+        float d = length(to);
+        float fade = clamp(1.0 - d / uLightPos[i].w, 0.0, 1.0);
+        // Half of it wraps round, so what faces away from the lamp is not black.
+        float ndl = max(dot(n, to / max(d, 1e-4)), 0.0) * 0.75 + 0.25;
+        sum += uLightColor[i] * ndl * fade * fade;
+    }
+    return sum;
+}
 float Lit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
@@ -62,7 +84,7 @@ void main() {
     if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.45, 0.50, 0.60), n.y * 0.5 + 0.5);
-    vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.95, 0.85) * 0.75 * ndl * Lit());
+    vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.95, 0.85) * 0.75 * ndl * Lit() + Lamps(n));
     float d = length(vWorld - uCamPos);
     c = mix(c, vec3(0.62, 0.74, 0.88), clamp((d - 40.0) / 160.0, 0.0, 1.0));
     frag = vec4(c, uColor.a);
@@ -124,12 +146,23 @@ struct MeshVertex {
     float px, py, pz, nx, ny, nz;
 };
 
-// One vertex per triangle corner, each with the average of the normals of the triangles around
-// its vertex that bend less than 50 degrees from its own: round shapes look round, boxes keep
-// their edges. Normals point away from the mesh's middle.
+// One vertex per triangle corner, with the mesh's own normals when it has them; else each with
+// the average of the normals of the triangles around its vertex that bend less than 50 degrees
+// from its own: round shapes look round, boxes keep their edges. Normals point away from the
+// mesh's middle.
 std::vector<MeshVertex> BuildVertices(const engine::Mesh& mesh) {
     const auto& v = mesh.vertices();
     const auto& t = mesh.triangles();
+    const auto& given = mesh.normals();
+    if (!given.empty()) {
+        std::vector<MeshVertex> out;
+        out.reserve(t.size());
+        for (int i : t) {
+            const Vector3 &p = v[static_cast<std::size_t>(i)], &n = given[static_cast<std::size_t>(i)];
+            out.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+        return out;
+    }
     const std::size_t tris = t.size() / 3;
     std::vector<Vector3> faceN(tris);
     double outward = 0;
@@ -200,6 +233,11 @@ WorldRenderer::WorldRenderer()
     uSun_ = mesh_.Uniform("uSunDir");
     uCam_ = mesh_.Uniform("uCamPos");
     uShadowMap_ = mesh_.Uniform("uShadow");
+    uLightCount_ = mesh_.Uniform("uLightCount");
+    uLightPos_ = mesh_.Uniform("uLightPos");
+    uLightColor_ = mesh_.Uniform("uLightColor");
+    uLightMin_ = mesh_.Uniform("uLightMin");
+    uLightMax_ = mesh_.Uniform("uLightMax");
     uShadowModel_ = shadow_.Uniform("uModel");
     uShadowVP_ = shadow_.Uniform("uLightViewProj");
     uSkyInv_ = sky_.Uniform("uInvViewProj");
@@ -276,18 +314,59 @@ const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<engine
     return &meshes_.emplace(mesh.get(), g).first->second;
 }
 
-void WorldRenderer::Collect() {
+void WorldRenderer::Collect(const Vector3& camPos) {
     items_.clear();
-    for (engine::MeshRenderer* r : engine::FindObjectsOfType<engine::MeshRenderer>()) {
-        if (!r->enabled()) continue;
-        auto* filter = r->GetComponent<engine::MeshFilter>();
-        if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles().empty()) continue;
-        const Color c = RendererColor(*r);
-        if (c.a <= 0) continue;
-        items_.push_back({Upload(filter->sharedMesh()), ModelOf(r->transform()), c});
-    }
+    lights_.clear();
+    // One walk over the scene for the three kinds it draws from.
+    engine::Engine::Current().VisitObjects([&](engine::GameObject* go) {
+        if (go->destroyPending() || !go->activeInHierarchy()) return false;
+        for (auto& c : go->components()) {
+            if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get()))
+                AddMesh(*r);
+            else if (auto* m = dynamic_cast<engine::ModelRenderer*>(c.get()))
+                AddModel(*m);
+            else if (auto* l = dynamic_cast<engine::Light*>(c.get()); l && l->enabled() && l->intensity > 0)
+                lights_.push_back(l);
+        }
+        return false;
+    });
     // Opaque first, then see-through ones.
     std::stable_partition(items_.begin(), items_.end(), [](const Item& i) { return i.color.a >= 1.0f; });
+    // The lights nearest the camera when there are more than the shader takes.
+    if (lights_.size() > kMaxLights) {
+        std::partial_sort(lights_.begin(), lights_.begin() + kMaxLights, lights_.end(),
+                          [&](const engine::Light* a, const engine::Light* b) {
+                              return (a->transform().position() - camPos).sqrMagnitude() <
+                                     (b->transform().position() - camPos).sqrMagnitude();
+                          });
+        lights_.resize(kMaxLights);
+    }
+}
+
+void WorldRenderer::AddMesh(engine::MeshRenderer& r) {
+    if (!r.enabled()) return;
+    auto* filter = r.GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles().empty()) return;
+    const Color c = RendererColor(r);
+    if (c.a <= 0) return;
+    items_.push_back({Upload(filter->sharedMesh()), ModelOf(r.transform()), c});
+}
+
+void WorldRenderer::AddModel(engine::ModelRenderer& r) {
+    if (!r.enabled() || !r.model()) return;
+    const Color tint = RendererColor(r);
+    if (tint.a <= 0) return;
+    const engine::Model& model = *r.model();
+    const Mat4 world = ModelOf(r.transform());
+    for (std::size_t i = 0; i < model.parts().size(); ++i) {
+        const engine::ModelPart& part = model.parts()[i];
+        const std::shared_ptr<engine::Mesh>& mesh = model.PartMesh(i);
+        if (!mesh || mesh->triangles().empty()) continue;
+        const engine::Quaternion& q = part.rotation;
+        const Mat4 local = FromAxes(part.position, q * Vector3::right(), q * Vector3::up(), q * Vector3::forward());
+        const Color c{part.colour.r * tint.r, part.colour.g * tint.g, part.colour.b * tint.b, part.colour.a * tint.a};
+        items_.push_back({Upload(mesh), world * local, c});
+    }
 }
 
 void WorldRenderer::DrawShadows(const Mat4& lightViewProj) {
@@ -384,6 +463,30 @@ void WorldRenderer::DrawUnlit(const Mat4& viewProj) {
     glDisable(GL_BLEND);
 }
 
+void WorldRenderer::UploadLights() {
+    std::array<float, kMaxLights * 4> pos{};
+    std::array<float, kMaxLights * 3> colour{}, lo{}, hi{};
+    for (std::size_t i = 0; i < lights_.size(); ++i) {
+        const engine::Light& l = *lights_[i];
+        const Vector3 p = l.transform().position();
+        const Vector3 a = l.hasArea() ? l.area.min() : Vector3{-1e9f, -1e9f, -1e9f};
+        const Vector3 b = l.hasArea() ? l.area.max() : Vector3{1e9f, 1e9f, 1e9f};
+        const float at[4] = {p.x, p.y, p.z, std::max(l.range, 0.01f)};
+        const float col[3] = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity};
+        std::copy(at, at + 4, pos.begin() + static_cast<std::ptrdiff_t>(i * 4));
+        std::copy(col, col + 3, colour.begin() + static_cast<std::ptrdiff_t>(i * 3));
+        const float mins[3] = {a.x, a.y, a.z}, maxs[3] = {b.x, b.y, b.z};
+        std::copy(mins, mins + 3, lo.begin() + static_cast<std::ptrdiff_t>(i * 3));
+        std::copy(maxs, maxs + 3, hi.begin() + static_cast<std::ptrdiff_t>(i * 3));
+    }
+    const auto n = static_cast<GLsizei>(kMaxLights);
+    glUniform1i(uLightCount_, static_cast<GLint>(lights_.size()));
+    glUniform4fv(uLightPos_, n, pos.data());
+    glUniform3fv(uLightColor_, n, colour.data());
+    glUniform3fv(uLightMin_, n, lo.data());
+    glUniform3fv(uLightMax_, n, hi.data());
+}
+
 void WorldRenderer::Draw(int width, int height) {
     drawnMeshes_ = 0;
     engine::Camera* cam = engine::Camera::main();
@@ -402,10 +505,11 @@ void WorldRenderer::Draw(int width, int height) {
 
     const auto g0 = std::chrono::steady_clock::now();
     if (cam) {
-        Collect();
+        Collect(camPos);
         BuildUnlit(camPos, camRot);
     } else {
         items_.clear();
+        lights_.clear();
         unlitVerts_.clear();
     }
     gatherMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g0).count();
@@ -443,6 +547,7 @@ void WorldRenderer::Draw(int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glUniform1i(uShadowMap_, 0);
+    UploadLights();
     bool blending = false;
     for (const Item& i : items_) {
         if (i.color.a < 1.0f && !blending) {

@@ -1,6 +1,7 @@
-// Draws the world through the main camera with OpenGL 3.3: a sky, every enabled mesh renderer
-// depth-tested and lit by a directional sun with ambient light and a shadow map, each in its
-// material's colour, line renderers as camera-facing ribbons and playing particle effects as
+// Draws the world through the main camera with OpenGL 3.3: a sky, every enabled mesh and model
+// renderer depth-tested and lit by a directional sun with ambient light and a shadow map and by
+// the 16 point lights nearest the camera, each in its material's colour (a model's parts in
+// theirs, tinted by it), line renderers as camera-facing ribbons and playing particle effects as
 // soft billboards. Reads the scene only through the engine's public render components.
 #pragma once
 
@@ -15,8 +16,11 @@
 #include "platform/core/Math.h"
 
 namespace engine {
+class Light;
 class Mesh;
-}
+class MeshRenderer;
+class ModelRenderer;
+}  // namespace engine
 
 namespace app {
 
@@ -53,7 +57,10 @@ private:
         float x, y, z, u, v, r, g, b, a;
     };
     const GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
-    void Collect();
+    void Collect(const engine::Vector3& camPos);
+    void AddMesh(engine::MeshRenderer& r);
+    void AddModel(engine::ModelRenderer& r);
+    void UploadLights();
     void DrawShadows(const Mat4& lightViewProj);
     void BuildUnlit(const engine::Vector3& camPos, const engine::Quaternion& camRot);
     void DrawUnlit(const Mat4& viewProj);
@@ -61,10 +68,12 @@ private:
     GlProgram mesh_, shadow_, sky_, unlit_;
     GLint uModel_ = -1, uViewProj_ = -1, uNormal_ = -1, uLightVP_ = -1, uColor_ = -1, uSun_ = -1, uCam_ = -1,
           uShadowMap_ = -1;
+    GLint uLightCount_ = -1, uLightPos_ = -1, uLightColor_ = -1, uLightMin_ = -1, uLightMax_ = -1;
     GLint uShadowModel_ = -1, uShadowVP_ = -1, uSkyInv_ = -1, uSkySun_ = -1, uUnlitVP_ = -1;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, emptyVao_ = 0, unlitVao_ = 0, unlitVbo_ = 0;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::vector<Item> items_;
+    std::vector<const engine::Light*> lights_;
     std::vector<UnlitVertex> unlitVerts_;
     int drawnMeshes_ = 0;
     double gatherMs_ = 0;

@@ -8,7 +8,18 @@ namespace engine {
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
     vertices_ = std::move(v);
+    // Normals belong to the vertices they were made for.
+    if (normals_.size() != vertices_.size()) normals_.clear();
     RecalculateBounds();
+}
+
+void Mesh::SetNormals(std::vector<Vector3> n) {
+    if (!n.empty() && n.size() != vertices_.size()) {
+        Debug::LogError("Mesh '" + name_ + "': " + std::to_string(n.size()) + " normals for " +
+                        std::to_string(vertices_.size()) + " vertices");
+        return;
+    }
+    normals_ = std::move(n);
 }
 
 void Mesh::SetTriangles(std::vector<int> t) {

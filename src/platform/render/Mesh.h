@@ -25,6 +25,10 @@ public:
     // Three indices per triangle into vertices(); out-of-range ones are refused with an error.
     const std::vector<int>& triangles() const { return triangles_; }
     void SetTriangles(std::vector<int> t);
+    // One unit normal per vertex, or none: without them the front-end works normals out from
+    // the triangles. A list whose length is not the vertex count is refused with an error.
+    const std::vector<Vector3>& normals() const { return normals_; }
+    void SetNormals(std::vector<Vector3> n);
     // Local-space box around the vertices.
     const Bounds& bounds() const { return bounds_; }
     void RecalculateBounds();
@@ -37,6 +41,7 @@ private:
     std::string name_;
     std::vector<Vector3> vertices_;
     std::vector<int> triangles_;
+    std::vector<Vector3> normals_;
     Bounds bounds_;
 };
 

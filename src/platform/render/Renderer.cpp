@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Transform.h"
+
 namespace engine {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
@@ -15,6 +17,14 @@ Material& Renderer::material() {
         instanced_ = true;
     }
     return *shared_;
+}
+
+Bounds Renderer::WorldBounds(const Transform& t, const Bounds& local) {
+    const Vector3 lo = local.min(), hi = local.max();
+    Bounds b(t.TransformPoint(lo), {});
+    for (int i = 1; i < 8; ++i)
+        b.Encapsulate(t.TransformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+    return b;
 }
 
 void Renderer::SetMaterial(std::shared_ptr<Material> m) {

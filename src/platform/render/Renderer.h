@@ -1,8 +1,10 @@
 // The render module: the scene's look as data, no pixels (the desktop front-end draws it; tests
 // and headless runs use it as is). What game code uses:
 //   cameras       Camera.h: screen and viewport rays, projection, Camera::main(); Screen.h: size
-//   drawables     this header (the base), MeshRenderer.h with MeshFilter.h and Mesh.h, and
-//                 LineRenderer.h; Material.h: colours, textures and properties
+//   drawables     this header (the base), MeshRenderer.h with MeshFilter.h and Mesh.h,
+//                 ModelRenderer.h with Model.h (parts made of ShapeKit.h's procedural shapes),
+//                 and LineRenderer.h; Material.h: colours, textures and properties
+//   lights        Light.h: point lights, each kept to an area if asked
 //   effects       ParticleSystem.h: playing or not, for how long
 //   helpers       GeometryUtility.h: frustum planes and box tests; Primitives.h: ready-made
 //                 objects with a mesh, a renderer and the matching collider
@@ -34,6 +36,8 @@ public:
 
 protected:
     Renderer() = default;
+    // The world-space box around a local one carried by `t`.
+    static Bounds WorldBounds(const Transform& t, const Bounds& local);
 
 private:
     std::shared_ptr<Material> shared_;

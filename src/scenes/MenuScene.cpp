@@ -132,8 +132,12 @@ GameObject* ShowroomVehicle(GameObject* garage, const std::string& name, const s
                             const ModelLibrary& models) {
     GameObject* v = Child(garage, name);
     if (auto model = models.Need(name, "the garage's vehicle \"" + name + "\"")) {
+        // At most this large, so the tallest truck stays clear of the panel's price.
+        const Vector3 stand{2.6f, 1.9f, 5.0f};
         const Vector3 size = model->bounds().size();
-        AddModelLook(Child(v, "Look", {0, size.y * 0.5f, 0}), model, size, ModelFit::Natural);
+        const bool fits = size.x <= stand.x && size.y <= stand.y && size.z <= stand.z;
+        AddModelLook(Child(v, "Look", {0, stand.y * 0.5f, 0}), model, stand,
+                     fits ? ModelFit::Natural : ModelFit::Contain);
     } else {
         static const std::shared_ptr<Mesh> cube = Mesh::CreatePrimitive(PrimitiveType::Cube);
         GameObject* look = Child(v, "Look", {0, 0.6f, 0});
@@ -141,6 +145,8 @@ GameObject* ShowroomVehicle(GameObject* garage, const std::string& name, const s
         look->AddComponent<MeshFilter>()->SetSharedMesh(cube);
         look->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>());
     }
+    // Turned to show its front and side to the menu's camera.
+    v->transform().SetLocalRotation(Quaternion::Euler(0, 145, 0));
     v->AddComponent<ShowroomName>()->vehicleName = shownName;
     v->SetActive(false);
     return v;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -140,6 +141,7 @@ TEST_F(MenuLayoutSceneTest, WhatTheMenuLacksIsNamedAndTheRestIsPlaced) {
 TEST_F(MenuLayoutSceneTest, ARefusedFileLeavesTheMenuUnarrangedButThere) {
     testing_support::TempDir dir;
     std::ofstream(dir.path() / "menu.json") << R"({"screens": {"MainMenuCanvas": [{"name": "MainMenu"}]}})";
+    std::filesystem::copy_file(std::string(MISCHIEF_SOURCE_DIR) + "/content/models.json", dir.path() / "models.json");
     ExpectLog(LogType::Error, "menu.json refused: missing key 'anchor' in 'screens.MainMenuCanvas[0]' of \"MainMenu\"");
     ExpectLog(LogType::Error, "Menu: the menu is shown unarranged");
     ::setenv("MISCHIEF_CONTENT_DIR", dir.path().c_str(), 1);

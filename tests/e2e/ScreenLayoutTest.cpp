@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "menus/GameStoreHandler.h"
+#include "menus/GameVehicleSelection.h"
 #include "menus/MainMenuManagerScript.h"
 #include "menus/ShopHandler.h"
 #include "platform/app/Screen.h"
@@ -129,6 +130,13 @@ TEST_F(ScreenLayoutTest, SplashAndMenuPanels) {
         Step();  // the panel's own components show what fits the saved state
         CheckShown(p.label);
     }
+    // The garage as its buttons show it: an owned vehicle, then a locked one with its price.
+    GameVehicleSelection::Instance()->OpenGarage();
+    Step();
+    CheckShown("garage, owned vehicle");
+    GameVehicleSelection::Instance()->NextVehicle();
+    Step();
+    CheckShown("garage, locked vehicle");
 }
 
 TEST_F(ScreenLayoutTest, PlayScreenWithEachPanel) {

@@ -230,6 +230,17 @@ TEST_F(MainMenuSceneTest, TheStoreSaysWhatEachClaimDoes) {
     EXPECT_FALSE(Named("StorePack2Owned")->activeInHierarchy());
 }
 
+TEST_F(MainMenuSceneTest, NotesAndCardsAreSolid) {
+    for (const char* card :
+         {"NoteCard", "NoteText", "SettingsPanel", "CashShopPanel", "StorePanel", "ExitPanel", "GarageStats"}) {
+        GameObject* go = Named(card);
+        ASSERT_NE(go, nullptr) << card;
+        const Image* look = go->GetComponent<Image>();
+        ASSERT_NE(look, nullptr) << card;
+        EXPECT_EQ(look->color.a, 1.0f) << card << " lets what is behind it show through";
+    }
+}
+
 // One panel on top at a time: a price too high in the store sends the player to the cash shop,
 // which shows alone (paused), and closing it returns to the store.
 TEST_F(MainMenuSceneTest, TheStoreSendsThePlayerToTheCashShopInItsPlace) {

@@ -14,14 +14,20 @@ using BrimCode::MethodDispatcher::MainThreadDispatcher;
 
 namespace {
 
-engine::Routine DelayedRoutine(std::function<void()> action, float delayTime, AdTimeBase base) {
-    co_await engine::NextFrame{};
-    if (base == AdTimeBase::Real)
-        co_await MainThreadDispatcher::GetWaitForRealTimeSeconds(delayTime);
-    else
-        co_await MainThreadDispatcher::GetWaitForSeconds(delayTime);
-    if (action) action();
-}
+// The routine is a member of a const object that lives for the whole run: clang 14 built with
+// sanitizer coverage cannot emit a coroutine that is a free or static function ("Cannot represent
+// a difference across sections"); it never reads the object.
+struct DelayedCall {
+    engine::Routine Run(std::function<void()> action, float delayTime, AdTimeBase base) const {
+        co_await engine::NextFrame{};
+        if (base == AdTimeBase::Real)
+            co_await MainThreadDispatcher::GetWaitForRealTimeSeconds(delayTime);
+        else
+            co_await MainThreadDispatcher::GetWaitForSeconds(delayTime);
+        if (action) action();
+    }
+};
+constexpr DelayedCall kDelayedCall{};
 
 }  // namespace
 
@@ -33,7 +39,7 @@ bool AdDelay::RunAfterDelay(engine::MonoBehaviour& host, std::function<void()> a
         AdMainThread::Queue([self, action = std::move(action), delayTime, base, skipWhenInactive]() mutable {
             if (!self) return;
             if (skipWhenInactive && !self->gameObject().activeInHierarchy()) return;
-            self->StartCoroutine(DelayedRoutine(std::move(action), delayTime, base));
+            self->StartCoroutine(kDelayedCall.Run(std::move(action), delayTime, base));
         });
     } catch (const std::exception& e) {
         AdLinks::DebugLogs(std::string(" Exception - ") + e.what());

@@ -134,8 +134,10 @@ void Chain(const std::string& name, const std::vector<std::string>& own) {
 }
 
 void Units(const AdInspector& inspector) {
-    if (!ImGui::BeginTable("units", 5, ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg)) return;
-    for (const char* h : {"network", "format", "state", "loads/fills/shows", "last fill"}) ImGui::TableSetupColumn(h);
+    if (!ImGui::BeginTable("units", 5,
+                           ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit))
+        return;
+    for (const char* h : {"network", "format", "state", "l/f/s", "last fill"}) ImGui::TableSetupColumn(h);
     ImGui::TableHeadersRow();
     for (const InspectedUnit& u : inspector.units()) {
         ImGui::TableNextRow();
@@ -152,7 +154,8 @@ void Units(const AdInspector& inspector) {
         else
             ImGui::TextUnformatted(AdUnitStateName(state));
         ImGui::TableNextColumn();
-        ImGui::Text("%d / %d / %d", u.loads, u.fills, u.shows);
+        ImGui::Text("%d/%d/%d", u.loads, u.fills, u.shows);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("loads / fills / shows");
         ImGui::TableNextColumn();
         if (u.loadLatency >= 0) ImGui::Text("%.2f s", u.loadLatency);
     }

@@ -613,6 +613,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->destroying_) return;
     c->destroying_ = true;
     GameObject& go = c->gameObject();
+    go.ForgetLookups();
     auto* mb = dynamic_cast<MonoBehaviour*>(c);
     if (mb) SyncHooks(mb);  // destroying: out of every hook list
     if (c->awoken_) {

@@ -229,6 +229,10 @@ public:
     // "Name (Type)" of each live freeze owner, in the order the freezes were taken.
     std::vector<std::string> FreezeHolders() const;
     long frameCount() const { return frameCount_; }
+    // Changes of any object's layer so far: what sorts objects by layer keeps its sorting until
+    // this moves.
+    std::uint64_t layerChanges() const { return layerChanges_; }
+    void NoteLayerChange() { ++layerChanges_; }
     float maximumDeltaTime() const { return settings_.maximumDeltaTime; }
     void SetMaximumDeltaTime(float s) { settings_.maximumDeltaTime = s; }
 
@@ -359,6 +363,7 @@ private:
     };
     std::vector<FreezeHold> freezes_;
     long frameCount_ = 0;
+    std::uint64_t layerChanges_ = 0;
     bool inFrame_ = false;
     bool applicationPaused_ = false;
     bool quitRequested_ = false;

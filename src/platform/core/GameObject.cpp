@@ -22,13 +22,16 @@ void GameObject::SetLayer(int layer) {
         Debug::LogError("GameObject '" + name() + "': layer " + std::to_string(layer) + " is outside 0..31");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    if (Engine* e = Engine::TryCurrent()) e->NoteLayerChange();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ForgetLookups();
     ObjectModel::OnComponentAttached(Engine::Current(), raw);
 }
 

@@ -1,9 +1,12 @@
 // A named thing in a scene: tag, layer, active flag, transform and components.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -48,11 +51,23 @@ public:
         return raw;
     }
 
+    // The answer for each type asked about is kept (a missing one too) until a component joins
+    // the object or one starts to be destroyed, so a lookup every step costs no cast walk.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (std::size_t i = 0; i < lookupCount_; ++i)
+            if (lookups_[i].type == type) return static_cast<T*>(lookups_[i].found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) {
+                found = t;
+                break;
+            }
+        // Once full, the oldest answer makes way.
+        Lookup& slot = lookups_[lookupCount_ < lookups_.size() ? lookupCount_++ : nextLookup_++ % lookups_.size()];
+        slot = {type, const_cast<void*>(static_cast<const void*>(found))};
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -121,6 +136,16 @@ private:
     Scene* scene_ = nullptr;
     std::size_t sceneSlot_ = 0;  // its place in scene_'s object list
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent's answers by the type asked for (a missing component too), kept in place so
+    // that asking allocates nothing; forgotten whenever the component list or a component's
+    // destroying mark changes.
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    mutable std::array<Lookup, 8> lookups_;
+    mutable std::uint8_t lookupCount_ = 0, nextLookup_ = 0;
+    void ForgetLookups() { lookupCount_ = 0; }
 };
 
 inline bool Component::isActiveAndEnabled() const {

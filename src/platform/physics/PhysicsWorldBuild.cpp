@@ -152,6 +152,7 @@ btTransform PhysicsWorld::Impl::ShapePose(const Collider& c) {
 
 void PhysicsWorld::Impl::AddStandalone(btCollisionObject* o) {
     world.addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    ++membership;
 }
 
 void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& cp, bool wake) {
@@ -159,6 +160,7 @@ void PhysicsWorld::Impl::RemoveStandalone(ColliderProxy& cp, bool wake) {
     if (wake && cp.object->hasContactResponse()) WakeAround(cp.object.get());
     world.removeCollisionObject(cp.object.get());
     cp.object.reset();
+    ++membership;
 }
 
 // Takes a body out of the world and drops its Bullet objects, keeping its velocity.
@@ -171,6 +173,7 @@ void PhysicsWorld::Impl::UnhookBody(BodyProxy& bp) {
         }
         WakeAround(bp.body.get());
         world.removeRigidBody(bp.body.get());
+        ++membership;
     }
     bp.body.reset();
     bp.motion.reset();
@@ -288,6 +291,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& bp) {
     if (kinematic) bp.body->setCollisionFlags(bp.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     ApplySleepThresholds(*bp.body);
     world.addRigidBody(bp.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    ++membership;
     ApplySettings(bp);
     if (!kinematic) {
         bp.body->setLinearVelocity(ToBt(rb.velocity_) * bp.body->getLinearFactor());
@@ -344,6 +348,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyProxy& bp) {
 void PhysicsWorld::Impl::Reinsert(btCollisionObject* o, bool wake) {
     if (!o) return;
     if (wake) WakeAround(o);
+    ++membership;
     if (auto* rbody = btRigidBody::upcast(o); rbody && o->getUserIndex() == kBodyTag) {
         world.removeRigidBody(rbody);
         world.addRigidBody(rbody, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/physics/internal/SphereSweep.h"
@@ -170,8 +171,8 @@ struct OverlapResult final : btManifoldResult {
 struct OverlapLeaves final : btDbvt::ICollide {
     OverlapLeaves(btCollisionWorld& w, btCollisionObject& p, OverlapCollector& cb)
         : world(w), probe(p), collector(cb) {}
-    void Process(const btDbvtNode* leaf) override {
-        auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+    void Process(const btDbvtNode* leaf) override { Visit(static_cast<btBroadphaseProxy*>(leaf->data)); }
+    void Visit(btBroadphaseProxy* proxy) {
         auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!other || other == &probe || !collector.needsCollision(proxy)) return;
         const btCollisionShape* shape = other->getCollisionShape();
@@ -298,7 +299,47 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerM
     sphere.getAabb(probe.getWorldTransform(), lo, hi);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
     OverlapLeaves leaves(m.world, probe, cb);
+    // Where the mask picks out only a few objects, those are tested directly. Their order is not
+    // the tree's, which only matters for a list: that way only when a list has one at most.
+    if (const Impl::FewObjects* few = m.FewObjectsOf(layerMask); few && (firstOnly || few->count <= 1)) {
+        for (btCollisionObject* o : *few) {
+            btBroadphaseProxy* h = o->getBroadphaseHandle();
+            if (h && TestAabbAgainstAabb2(lo, hi, h->m_aabbMin, h->m_aabbMax)) leaves.Visit(h);
+            if (firstOnly && !out.empty()) return;
+        }
+        return;
+    }
     for (btDbvt& set : m.broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, bounds, m.overlapStack, leaves);
+}
+
+const PhysicsWorld::Impl::FewObjects* PhysicsWorld::Impl::FewObjectsOf(int mask) {
+    const std::uint64_t layers = Engine::Current().layerChanges();
+    FewObjects* const kept = fewObjects.data() + fewObjectMasks;
+    FewObjects* entry = std::find_if(fewObjects.data(), kept, [mask](const FewObjects& f) { return f.mask == mask; });
+    if (entry == kept) {
+        if (fewObjectMasks == fewObjects.size()) return nullptr;
+        ++fewObjectMasks;
+        *entry = FewObjects{};
+        entry->mask = mask;
+    }
+    if (entry->membership != membership || entry->layerChanges != layers) {
+        entry->membership = membership;
+        entry->layerChanges = layers;
+        entry->few = true;
+        entry->count = 0;
+        for (const auto& slot : colliders) {
+            const ColliderProxy& cp = *slot;
+            if (!cp.collider || (mask & (1 << cp.collider->gameObject().layer())) == 0) continue;
+            btCollisionObject* o = cp.object ? cp.object.get() : cp.body ? cp.body->body.get() : nullptr;
+            if (!o || std::find(entry->begin(), entry->end(), o) != entry->end()) continue;
+            if (entry->count == FewObjects::kMost) {
+                entry->few = false;
+                break;
+            }
+            entry->objects[entry->count++] = o;
+        }
+    }
+    return entry->few ? entry : nullptr;
 }
 
 }  // namespace engine

@@ -154,6 +154,82 @@ TEST_F(ObjectModelTest, ReferenceToDestroyedComponentReadsEmpty) {
     EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
 }
 
+template <int N>
+class Tagged : public MonoBehaviour {};
+
+// Asks for the object's Probe while it is being destroyed, and tells what it found.
+class AsksOnDestroy : public MonoBehaviour {
+public:
+    std::function<void(Probe*)> report;
+
+protected:
+    void OnDestroy() override {
+        if (report) report(GetComponent<Probe>());
+    }
+};
+
+// Look-ups are remembered per object; every answer must still follow the component list: added
+// components, a component being destroyed (not found from its own handlers on), base classes,
+// and more types asked about than are remembered.
+TEST_F(ObjectModelTest, LookUpsFollowTheComponentListThroughAddsAndDestroys) {
+    GameObject* go = GameObject::Create("a");
+    Probe* first = go->AddComponent<Probe>();
+    EXPECT_EQ(go->GetComponent<Probe>(), first);
+    EXPECT_EQ(go->GetComponent<Tagged<0>>(), nullptr);
+    auto* tagged = go->AddComponent<Tagged<0>>();
+    EXPECT_EQ(go->GetComponent<Tagged<0>>(), tagged) << "added after a look-up that found none";
+    Probe* second = go->AddComponent<Probe>();
+    EXPECT_EQ(go->GetComponent<Probe>(), first) << "the first of its type";
+    EXPECT_EQ(go->GetComponent<MonoBehaviour>(), first) << "by base class";
+    const Probe* constFirst = static_cast<const GameObject*>(go)->GetComponent<const Probe>();
+    EXPECT_EQ(constFirst, first);
+
+    Destroy(first);
+    EXPECT_EQ(go->GetComponent<Probe>(), first) << "until the end of the frame";
+    Step();
+    EXPECT_EQ(go->GetComponent<Probe>(), second);
+    Destroy(second);
+    Step();
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+
+    // Ten types asked about, more than are remembered: every answer stays right.
+    GameObject* many = GameObject::Create("many");
+    auto* t1 = many->AddComponent<Tagged<1>>();
+    auto* t5 = many->AddComponent<Tagged<5>>();
+    auto* t9 = many->AddComponent<Tagged<9>>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(many->GetComponent<Tagged<0>>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Tagged<1>>(), t1);
+        EXPECT_EQ(many->GetComponent<Tagged<2>>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Tagged<3>>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Tagged<4>>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Tagged<5>>(), t5);
+        EXPECT_EQ(many->GetComponent<Tagged<6>>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Tagged<7>>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Tagged<8>>(), nullptr);
+        EXPECT_EQ(many->GetComponent<Tagged<9>>(), t9);
+    }
+}
+
+// An object torn down takes its components one by one: a handler of a later one no longer finds
+// an earlier one, though it was found (and remembered) just before.
+TEST_F(ObjectModelTest, AComponentBeingDestroyedIsNotFoundFromLaterHandlers) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Probe>();
+    auto* asker = go->AddComponent<AsksOnDestroy>();
+    bool asked = false;
+    Probe* seen = nullptr;
+    asker->report = [&](Probe* p) {
+        asked = true;
+        seen = p;
+    };
+    EXPECT_NE(go->GetComponent<Probe>(), nullptr);
+    Destroy(go);
+    Step();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(seen, nullptr);
+}
+
 TEST_F(ObjectModelTest, DestroyingParentDestroysChildren) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* child = GameObject::Create("child");

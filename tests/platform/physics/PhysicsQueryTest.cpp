@@ -189,6 +189,54 @@ TEST_F(PhysicsQueryTest, OverlapSphereFindsCollidersByMaskOnceEach) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.4f).empty());
 }
 
+// A mask that picks out only a few objects has them listed; the list must follow every change at
+// once, within the frame: colliders joining or leaving the layer, new ones, removed ones,
+// triggers, and a body's child collider on the layer.
+TEST_F(PhysicsQueryTest, SphereChecksOnAFewObjectsLayerFollowEveryChangeAtOnce) {
+    const int player = LayerMask::NameToLayer("Player");
+    const int mask = LayerMask::GetMask({"Player"});
+    auto check = [&] { return Physics::CheckSphere({0, 0, 0}, 1.0f, mask); };
+    auto found = [&] {
+        std::vector<Collider*> out;
+        Physics::OverlapSphereNonAlloc({0, 0, 0}, 1.0f, out, mask);
+        return out;
+    };
+    GameObject* near = Box("Near", {0.5f, 0, 0});
+    Box("Far", {10, 0, 0})->SetLayer(player);
+    EXPECT_FALSE(check());
+    near->SetLayer(player);
+    EXPECT_TRUE(check()) << "joined the layer";
+    ASSERT_EQ(found().size(), 1u);
+    EXPECT_EQ(found()[0]->gameObject().name(), "Near");
+    near->SetLayer(0);
+    EXPECT_FALSE(check()) << "left the layer";
+    GameObject* added = Box("Added", {-0.5f, 0, 0});
+    added->SetLayer(player);
+    EXPECT_TRUE(check()) << "a new collider";
+    Destroy(added);
+    Step();
+    EXPECT_FALSE(check()) << "removed";
+    GameObject* trigger = Box("Trigger", {0, 0.5f, 0}, Vector3::one(), true);
+    trigger->SetLayer(player);
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 1.0f, mask, QueryTriggerInteraction::Collide));
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 1.0f, mask, QueryTriggerInteraction::Ignore));
+    Destroy(trigger);
+    Step();
+    GameObject* carrier = GameObject::Create("Carrier");
+    carrier->transform().SetPosition({0, 0, 0.5f});
+    Body(carrier);
+    GameObject* hand = Box("Hand", {0, 0, 0});
+    hand->transform().SetParent(&carrier->transform(), false);
+    hand->SetLayer(player);
+    ASSERT_EQ(found().size(), 1u);
+    EXPECT_EQ(found()[0]->gameObject().name(), "Hand");
+    EXPECT_EQ(found()[0]->attachedRigidbody(), carrier->GetComponent<Rigidbody>());
+    // Beyond the few: every one of them is still found, through the tree.
+    for (int i = 0; i < 6; ++i)
+        Box("Crowd" + std::to_string(i), {0, -0.5f, 0.1f * static_cast<float>(i)})->SetLayer(player);
+    EXPECT_EQ(found().size(), 7u);
+}
+
 TEST_F(PhysicsQueryTest, RayFromInsideAColliderDoesNotHitIt) {
     Box("Around", {0, 0, 0}, {4, 4, 4});
     Box("Ahead", {0, 0, 6});

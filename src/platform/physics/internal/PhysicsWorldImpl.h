@@ -20,6 +20,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -177,6 +178,26 @@ struct PhysicsWorld::Impl {
     // Bodies asleep after the last step (or put to sleep since): when none is, nothing needs
     // waking around a change.
     int sleepingBodies = 0;
+    // Moves whenever an object enters or leaves Bullet's world (built, rebuilt, reinserted,
+    // taken out): what is known of the world's members holds until it does.
+    std::uint64_t membership = 1;
+    // The Bullet objects carrying a collider on a mask's layers, for masks that pick out only a
+    // few (a character looking for the player): a sphere overlap tests those directly instead of
+    // walking the broadphase tree. Kept per mask until the membership or any object's layer
+    // changes.
+    // Held in place, so that a mask first asked about in play allocates nothing.
+    struct FewObjects {
+        static constexpr std::size_t kMost = 4;
+        int mask = 0;
+        std::uint64_t membership = 0, layerChanges = 0;
+        bool few = false;
+        std::size_t count = 0;
+        std::array<btCollisionObject*, kMost> objects{};
+        btCollisionObject* const* begin() const { return objects.data(); }
+        btCollisionObject* const* end() const { return objects.data() + count; }
+    };
+    std::array<FewObjects, 8> fewObjects;
+    std::size_t fewObjectMasks = 0;
 
     // Pairs are keyed by the two colliders' instance ids, smaller first: ids are never reused,
     // and their order (creation order) keeps notifications in the same order from run to run.
@@ -291,6 +312,10 @@ struct PhysicsWorld::Impl {
     void WakeAround(const btVector3& lo, const btVector3& hi, const btCollisionObject* except);
     void RebuildDirty();
     void CompactIfSparse();
+
+    // ------------------------------------------------------------ queries (PhysicsWorldQueries.cpp)
+    // The objects the mask can report, when they are few; else null.
+    const FewObjects* FewObjectsOf(int mask);
 
     // ------------------------------------------------------------ syncing (PhysicsWorldSync.cpp)
     void SyncTransforms();

@@ -6,13 +6,10 @@
 
 #include <functional>
 
+#include "ads/AdTimeBase.h"
 #include "platform/core/MonoBehaviour.h"
 
 namespace BrimCode::AdsManager {
-
-// What a delay of an ad manager counts: game time stands still while the game-time scale is 0,
-// real time does not.
-enum class AdTimeBase { Game, Real };
 
 class AdDelay {
 public:

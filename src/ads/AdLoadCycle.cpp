@@ -30,7 +30,7 @@ std::optional<float> AdLoadCycle::Failed(const std::string& unit, const std::str
     const float delay = retry_->Failed();
     AdTrace::Record("load_failed", network_, format_, unit, placement_,
                     {{"error", error}, {"retryDelay", static_cast<double>(delay)}});
-    AdRequests::NoteRetry(network_, format_, delay);
+    AdRequests::NoteRetry(network_, format_, delay, retry_->policy().timeBase);
     return delay;
 }
 

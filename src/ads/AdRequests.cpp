@@ -23,13 +23,21 @@ struct OpenAttempt {
     double startedAt = 0;
 };
 
+struct RetryDue {
+    double at = 0;
+    AdTimeBase base = AdTimeBase::Game;
+};
+
+// Now on the clock of `base`: a real-time retry keeps counting while the game is paused.
+double Now(AdTimeBase base) { return base == AdTimeBase::Real ? Time::realtimeSinceStartup() : Time::time(); }
+
 struct RequestState {
     int lastId = 0;
     AdRequestPtr current;
     std::optional<OpenAttempt> trying;
     std::optional<AdCause> scopedCause;
-    // Game time of each source's next load, by "network/format".
-    std::map<std::string, double> retryDue;
+    // Each source's next load, by "network/format": when, on the clock of its time base.
+    std::map<std::string, RetryDue> retryDue;
 };
 
 RequestState& State() { return PerRun<RequestState>(); }
@@ -52,8 +60,10 @@ void WriteAttempt(const AdRequestValue& r, const std::string& network, const std
                   {"outcome", std::string(OutcomeName(outcome))},
                   {"latency", Time::time() - startedAt}};
     auto due = State().retryDue.find(SourceKey(network, format));
-    if (due != State().retryDue.end() && due->second > Time::time())
-        f.emplace_back("nextRetry", due->second - Time::time());
+    if (due != State().retryDue.end()) {
+        const double now = Now(due->second.base);
+        if (due->second.at > now) f.emplace_back("nextRetry", due->second.at - now);
+    }
     if (skipped) f.emplace_back("skipped", std::string(skipped));
     Write("attempt", std::move(f));
 }
@@ -215,8 +225,8 @@ void AdRequests::End(const AdRequestPtr& request, AdOutcome outcome, AdReason re
         request->endedAt = Time::time();
 }
 
-void AdRequests::NoteRetry(const std::string& network, const std::string& format, double seconds) {
-    State().retryDue[SourceKey(network, format)] = Time::time() + seconds;
+void AdRequests::NoteRetry(const std::string& network, const std::string& format, double seconds, AdTimeBase base) {
+    State().retryDue[SourceKey(network, format)] = RetryDue{Now(base) + seconds, base};
 }
 
 void AdRequests::ClearRetry(const std::string& network, const std::string& format) {

@@ -8,8 +8,8 @@
 // Trace records written here (kind "ad"):
 //   "request"  requestId, format, placement, cause
 //   "attempt"  requestId, order (1-based), network, format, outcome, latency (game seconds from
-//              the attempt's start to its answer), nextRetry (game seconds until that source's
-//              next load, when one is due), skipped (why a source was not tried)
+//              the attempt's start to its answer), nextRetry (seconds until that source's
+//              next load, when one is due, in the time base its retries wait in), skipped (why a source was not tried)
 //   "outcome"  requestId, outcome, reason
 // A request still open when the next one begins ends as "timed_out".
 //
@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "ads/AdTimeBase.h"
 
 namespace BrimCode::AdsManager {
 
@@ -93,8 +95,10 @@ public:
     // ended already (timed out) or was never traced is only marked ended.
     static void End(const AdRequestPtr& request, AdOutcome outcome, AdReason reason);
 
-    // The next load of a source, `seconds` from now: reported as nextRetry on its attempts.
-    static void NoteRetry(const std::string& network, const std::string& format, double seconds);
+    // The next load of a source, `seconds` of `base` from now: reported as nextRetry on its
+    // attempts.
+    static void NoteRetry(const std::string& network, const std::string& format, double seconds,
+                          AdTimeBase base = AdTimeBase::Game);
     // The next load of a source was made (or the source loaded): no retry is due any more.
     static void ClearRetry(const std::string& network, const std::string& format);
 

@@ -3,6 +3,8 @@
 // the rewarded ad's reward rules.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ads/AdChain.h"
 #include "ads/AdLinks.h"
 #include "ads/AdNetworkTestSupport.h"
@@ -549,6 +551,33 @@ TEST_F(MaxAdsManagerTest, ASourceThatFailedToLoadReportsItsNextRetry) {
     EXPECT_GT(std::stod(next), 0.0);
     EXPECT_LE(std::stod(next), 16.0) << "the first failure waits 16 s";
     EXPECT_EQ(Count("show", "rewarded"), 1) << "the first network's rewarded video serves it";
+}
+
+// The first network's retries wait in real time: while the game is paused, its source reports the
+// real seconds left until its next load, not a wait that stands still with the game.
+TEST_F(MaxAdsManagerTest, ASourceWaitingForARealTimeRetryCountsItDownWhileTheGameIsPaused) {
+    sim.max.faults.noFill = true;
+    FirstNetworkFills({});
+    StartBoth();
+    network = "admob";
+    ASSERT_TRUE(StepUntil([this] { return Count("load_failed", "rewarded") >= 1; }));
+    const engine::TraceRecord failed = Events("load_failed", "rewarded").front();
+    ASSERT_EQ(TraceText(failed, "retryDelay"), "8");
+    engine::Time::SetTimeScale(0.0f);  // a panel pauses the game
+    Advance(3);
+    network = "";
+    Facade::ShowRewardedVideo([] {});
+    Advance(1.1);
+    engine::Time::SetTimeScale(1.0f);
+    std::optional<engine::TraceRecord> attempt;
+    for (auto& r : Events("attempt"))
+        if (TraceText(r, "network") == "admob" && TraceText(r, "format") == "rewarded") attempt = r;
+    ASSERT_TRUE(attempt);
+    double next = -1;
+    for (auto& [name, v] : attempt->fields)
+        if (auto* d = std::get_if<double>(&v); d && name == "nextRetry") next = *d;
+    EXPECT_LT(attempt->gameTime - failed.gameTime, 1.0) << "game time stood still";
+    EXPECT_NEAR(next, failed.realTime + 8 - attempt->realTime, 0.05);
 }
 
 // Ids count 1, 2, 3 in a run; a request still open when the next begins ends as timed out; what

@@ -142,8 +142,7 @@ std::string SetAdFault(const AdFaultKnob& k) {
             hub.maxSimulator().SetFaults(f);
         return "";
     }
-    using Level = sdk::AdFaultScopes::Level;
-    const Level level = t.level == AdFaultTarget::Level::Format ? Level::Format : Level::Unit;
+    const sdk::AdFaultScopes::Level level = t.TableLevel();
     sdk::AdFaultScopes& scopes = AdFaultScopesOf(k.network);
     sdk::AdFaultOverrides o = scopes.Get(level, t.name);
     if (!sdk::ReadAdFaultOverrides(r, o)) return Named(k) + ": " + problems.first();

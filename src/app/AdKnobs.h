@@ -35,6 +35,11 @@ struct AdFaultTarget {
     std::string network;
     Level level = Level::Network;
     std::string name;  // the format, or the unit id
+
+    // The simulators' table level of a format's or unit's target.
+    sdk::AdFaultScopes::Level TableLevel() const {
+        return level == Level::Format ? sdk::AdFaultScopes::Level::Format : sdk::AdFaultScopes::Level::Unit;
+    }
 };
 
 // Resolves `scope` of `network`: "" the network; a full-screen format; a unit's name

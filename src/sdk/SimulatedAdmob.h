@@ -3,7 +3,8 @@
 // makes every run repeat. A shown full-screen ad opens, records its impression and paid value at
 // once, and is a screen (SimulatedAdScreen) until its watch time (real time) is over or the
 // player closes it; a rewarded one watched to the end earns its reward. The faults of the
-// settings (AdmobFaults) make it misbehave on purpose, repeatably.
+// settings (AdmobFaults), and those of one format or unit over them (AdFaultScopes, looked up at
+// each load and show), make it misbehave on purpose, repeatably.
 //
 // It keeps the SDK's show contracts (the show rules in SimulatedAdmob.cpp): an ad object shows
 // once (a second show fails "ad reused"), nothing shows while the application is in the

@@ -2,7 +2,8 @@
 // picked by weight with the seeded generator, and pays its format's revenue per impression.
 // Events are raised on the main thread, unless the faults say otherwise: it takes the same
 // faults as the first network's simulator (AdmobFaults: no fill, load latency, show failure,
-// reward twice, never or after the close, close before the reward, events off the main thread).
+// reward twice, never or after the close, close before the reward, events off the main thread),
+// and one format's or unit's faults over them (AdFaultScopes).
 // A shown full-screen ad is the same screen as the first network's (SimulatedAdScreen), with the
 // serving network's name on it.
 //

@@ -72,8 +72,7 @@ void Knobs(const char* network, int& scopeIndex) {
         std::string(network) == "admob" ? live.admobSimulator().faults() : live.maxSimulator().faults();
     sdk::AdFaultOverrides own;
     if (target.level != AdFaultTarget::Level::Network) {
-        const auto level = target.level == AdFaultTarget::Level::Format ? sdk::AdFaultScopes::Level::Format
-                                                                        : sdk::AdFaultScopes::Level::Unit;
+        const sdk::AdFaultScopes::Level level = target.TableLevel();
         const sdk::AdFaultScopes& table = AdFaultScopesOf(network);
         std::string format = target.name;
         for (const AdUnitSlot& u : AdUnitSlots(hub.build()))

@@ -129,8 +129,7 @@ void ScopedFaults(const engine::JsonReader& r, const std::string& network, const
         r.problems().Add(r.Where() + ": " + err);
         return;
     }
-    using Level = sdk::AdFaultScopes::Level;
-    const Level level = target.level == AdFaultTarget::Level::Format ? Level::Format : Level::Unit;
+    const sdk::AdFaultScopes::Level level = target.TableLevel();
     // A step that names the same scope twice builds on its own first change.
     sdk::AdFaultOverrides o = live ? AdFaultScopesOf(network).Get(level, target.name) : sdk::AdFaultOverrides{};
     for (const auto& c : plan.scoped)
@@ -248,11 +247,7 @@ void Apply(const SimPlan& plan, SimRunState& state) {
     }
     if (plan.faultsSet[0]) hub.admobSimulator().SetFaults(plan.faults[0]);
     if (plan.faultsSet[1]) hub.maxSimulator().SetFaults(plan.faults[1]);
-    for (const auto& c : plan.scoped)
-        AdFaultScopesOf(c.target.network)
-            .Set(c.target.level == AdFaultTarget::Level::Format ? sdk::AdFaultScopes::Level::Format
-                                                                : sdk::AdFaultScopes::Level::Unit,
-                 c.target.name, c.o);
+    for (const auto& c : plan.scoped) AdFaultScopesOf(c.target.network).Set(c.target.TableLevel(), c.target.name, c.o);
     if (plan.servedBy) hub.maxSimulator().SetNetworks({sdk::ServingNetwork{*plan.servedBy, 1}});
     if (plan.remote) hub.firebaseSimulator().ActivateValues(*plan.remote);
     for (auto& o : plan.fetches) hub.firebaseSimulator().ScriptFetchOutcome(o);

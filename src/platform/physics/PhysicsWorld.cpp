@@ -42,6 +42,16 @@ void RestAwareWorld::updateAabbs() {
     }
 }
 
+void RestAwareWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        if (!body->isActive() && body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero()) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
+
 bool AwakeInStep(const btCollisionObject* o) {
     if (o->getUserIndex() == kStandaloneTag) return static_cast<const ColliderProxy*>(o->getUserPointer())->awake;
     return o->isActive();

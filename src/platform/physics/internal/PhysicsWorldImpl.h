@@ -144,6 +144,10 @@ struct RestAwareDispatcher final : btCollisionDispatcher {
 struct RestAwareWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    // Bullet damps and predicts the motion of every dynamic body each step, asleep or not; a body
+    // asleep and still is left as it is (damping leaves it unchanged, and only awake bodies' predicted
+    // poses are used).
+    void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 struct PhysicsWorld::Impl {

@@ -4,7 +4,6 @@
 #include <string>
 #include <type_traits>
 
-#include "ads/AdTrace.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdmobManagerState.h"
 #include "ads/AdsStaticVariable.h"
@@ -79,7 +78,7 @@ void AdmobManager::RequestBanner() {
     s.bannerView = ServiceHub::Get().admob().CreateBannerView(BannerID(), size, position);
     ListenBannerAdEvents();
     Log(" #Ad_Banners loading.. ");
-    AdTrace::Record("load", kNetwork, "banner", BannerID(), "");
+    s.bannerLoads.Started(BannerID());
     s.bannerView->LoadAd(AdRequest{});
     s.bannerRequested = true;
 }
@@ -93,15 +92,14 @@ void AdmobManager::ListenBannerAdEvents() {
     OnBannerEvent<>(view->OnBannerAdLoaded, view, slot, [] {
         Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_Loaded"); });
         Log(" #AD Handle Banner AdLoaded event received.");
-        AdTrace::Record("loaded", kNetwork, "banner", BannerID(), "");
+        Shared().bannerLoads.Loaded(BannerID());
         Shared().bannerLoaded = true;
         ShowBanner();
     });
     OnBannerEvent<AdError>(view->OnBannerAdLoadFailed, view, slot, [self](AdError e) {
         Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_Fail"); });
         Log(" #AD Banner Failed event received " + e.GetMessage());
-        AdTrace::Record("load_failed", kNetwork, "banner", BannerID(), "",
-                        {{"error", e.GetMessage()}, {"retryDelay", nullptr}});
+        Shared().bannerLoads.Failed(BannerID(), e.GetMessage());  // no retry: the slot's rule requests it again
         Shared().bannerLoaded = false;
         Shared().bannerRequested = false;
         if (self) AdLinks::EnsureMediationManager();
@@ -168,7 +166,7 @@ void AdmobManager::RequestBigBanner() {
     s.bigBannerView = ServiceHub::Get().admob().CreateBannerView(BigBannerId(), AdSize::MediumRectangle(),
                                                                  ToSdkPosition(BigBannerPosition()));
     ListenToBigBannerAdEvents();
-    AdTrace::Record("load", kNetwork, "bigBanner", BigBannerId(), "");
+    s.bigBannerLoads.Started(BigBannerId());
     s.bigBannerView->LoadAd(AdRequest{});
     s.bigBannerRequested = true;
 }
@@ -180,7 +178,7 @@ void AdmobManager::ListenToBigBannerAdEvents() {
     auto slot = &AdmobShared::bigBannerView;
     OnBannerEvent<>(view->OnBannerAdLoaded, view, slot, [] {
         Log(" #AD Big BannerLoaded event received.");
-        AdTrace::Record("loaded", kNetwork, "bigBanner", BigBannerId(), "");
+        Shared().bigBannerLoads.Loaded(BigBannerId());
         AdmobShared& sh = Shared();
         sh.bigBannerLoaded = true;
         if (sh.isBigRectBannerHideCall) sh.bigBannerView->Hide();
@@ -189,8 +187,7 @@ void AdmobManager::ListenToBigBannerAdEvents() {
     OnBannerEvent<AdError>(view->OnBannerAdLoadFailed, view, slot, [](AdError e) {
         Queue([] { AdLinks::FirebaseRegisterEvent("Admob_MRect_Fail"); });
         Log(" #AD  Big Banner Failed To ReceiveAd event received with message: " + e.GetMessage());
-        AdTrace::Record("load_failed", kNetwork, "bigBanner", BigBannerId(), "",
-                        {{"error", e.GetMessage()}, {"retryDelay", nullptr}});
+        Shared().bigBannerLoads.Failed(BigBannerId(), e.GetMessage());  // no retry: the next show or hide asks again
         Shared().bigBannerRequested = false;
         Shared().bigBannerLoaded = false;
     });

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ads/AdLinks.h"
+#include "ads/AdLoadCycle.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdRetry.h"
 #include "ads/AdRewardGuard.h"
@@ -95,6 +96,9 @@ struct AdmobShared {
     std::shared_ptr<BannerView> bannerView, bigBannerView;
     bool bannerRequested = false, bannerLoaded = false, bigBannerRequested = false, bigBannerLoaded = false;
     int maxBannerShowCounter = 0;
+    // The banners' loads (their failures are not retried by time).
+    AdLoadCycle bannerLoads{kNetwork, "banner", std::nullopt};
+    AdLoadCycle bigBannerLoads{kNetwork, "bigBanner", std::nullopt};
     // Each format's shown ad: its reward counts once, and only while the ad is still on screen.
     AdRewardGuard rewardGuards[4];
     // The request each format's ad on screen serves, until it closes or fails to open; whether an

@@ -160,8 +160,10 @@ AdRequestPtr AdCallController::OpenRequest(const char* format, const char* opera
     return AdRequests::Open(format, operation, AdCause::Other);
 }
 
-// The request keeps the caller's action; an earlier rewarded request still waiting for its reward
-// loses it, so its ad can no longer pay anything, this request's or its own.
+// The request keeps the caller's action and becomes the pending reward. An earlier rewarded
+// request still waiting loses its own action and holds no reward any more: should its ad still
+// pay, it pays the pending one (this request's), once, as the facade's single pending reward has
+// always been paid by whichever ad reports a reward.
 AdRequestPtr AdCallController::OpenRewardedRequest(const char* format, const char* operation,
                                                    std::function<void()> result) {
     AdRequestPtr request = OpenRequest(format, operation);
@@ -169,7 +171,10 @@ AdRequestPtr AdCallController::OpenRewardedRequest(const char* format, const cha
     request->holdsReward = true;
     request->reward = std::move(result);
     AdRequestPtr& pending = RunState().pendingReward;
-    if (pending) pending->reward = nullptr;
+    if (pending) {
+        pending->reward = nullptr;
+        pending->holdsReward = false;
+    }
     pending = request;
     return request;
 }

@@ -81,7 +81,13 @@ void MaxAdsManager::ServeInterstitialFor(const AdRequestPtr& request, bool isRew
     if (!refused) Log(" #Interstitial Ads are playing");
     request->rewardOnClose = isRewardedInterstitial;
     if (isRewardedInterstitial) request->paysReward = true;
-    const bool onlyAdmob = !refused && AdLinks::OnlyAdmob();
+    if (refused) {
+        // The switches' refusal pays at once and shows nothing, whatever order a tool has forced
+        // on the chain: no interstitial the switches refuse may show, and the reward is not lost.
+        AdChain::Run({AdSourceKind::GrantWithoutAd}, request, AdShowCall::InterstitialFor, &ChainSource);
+        return;
+    }
+    const bool onlyAdmob = AdLinks::OnlyAdmob();
     if (onlyAdmob) Log(" Max Blocked => Use Only Admob");
     const auto shown =
         AdChain::Run(AdChain::Orders().rewardOnClose, request, AdShowCall::InterstitialFor, &ChainSource);

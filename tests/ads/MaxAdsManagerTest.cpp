@@ -663,9 +663,9 @@ TEST_F(MaxAdsManagerTest, AReplacedOrderOrSourceServesTheRequestForTheRestOfTheR
     EXPECT_EQ(AdChain::Orders().rewarded, AdChainOrders::Default().rewarded) << "a new run starts from the defaults";
 }
 
-// Each request holds its own reward: an ad still on screen for a request that a newer one has
-// replaced pays neither of them, and the newer one's reward waits for its own ad.
-TEST_F(MaxAdsManagerTest, AnAdOfAReplacedRequestPaysNoOtherRequestsReward) {
+// The facade keeps one pending reward, the last accepted request's: an ad still on screen for a
+// request that a newer one has replaced pays the newer one's reward, once, and never its own.
+TEST_F(MaxAdsManagerTest, AnAdOfAReplacedRequestPaysThePendingRewardOnce) {
     using BrimCode::AdsManager::AdChain;
     using BrimCode::AdsManager::AdChainOrders;
     using K = BrimCode::AdsManager::AdSourceKind;
@@ -686,10 +686,34 @@ TEST_F(MaxAdsManagerTest, AnAdOfAReplacedRequestPaysNoOtherRequestsReward) {
     WatchAd();
     SettleFor(1.0);
     EXPECT_EQ(first, 0) << "replaced by the newer request";
-    EXPECT_EQ(second, 0) << "not paid by another request's ad";
-    EXPECT_TRUE(Facade::HasPendingReward());
+    EXPECT_EQ(second, 1) << "the pending reward is the newer request's";
+    EXPECT_FALSE(Facade::HasPendingReward());
     Facade::ActionVideo(true);
-    EXPECT_EQ(second, 1);
+    EXPECT_EQ(second, 1) << "paid once";
+}
+
+// The switches refuse interstitials whatever order a tool forces on the chain: a reward that an
+// interstitial was to pay is paid at once, with no ad shown, even when the forced order leaves
+// out the immediate grant.
+TEST_F(MaxAdsManagerTest, AForcedChainCannotShowAnInterstitialTheSwitchesRefuse) {
+    using BrimCode::AdsManager::AdChain;
+    using BrimCode::AdsManager::AdChainOrders;
+    using K = BrimCode::AdsManager::AdSourceKind;
+    FirstNetworkFills({});
+    StartBoth();
+    ASSERT_TRUE(StepUntil([this] { return maxNet().IsInterstitialReady(build.max.interstitialAdUnitId); }, 60 * 5));
+    RemoteReady({{"IsRewardOnInter", "true"}, {"InterAllow", "false"}});
+    for (const std::vector<K>& forced : {std::vector<K>{K::AdmobInterstitial}, std::vector<K>{K::MaxInterstitial}}) {
+        AdChainOrders orders = AdChainOrders::Default();
+        orders.rewardOnClose = forced;
+        AdChain::SetOrders(orders);
+        int rewards = 0;
+        Facade::ShowRewardedVideo([&] { ++rewards; });
+        Advance(1.1);
+        EXPECT_FALSE(SimulatedAdScreen::Current()) << BrimCode::AdsManager::SourceKindName(forced[0]);
+        EXPECT_EQ(rewards, 1) << BrimCode::AdsManager::SourceKindName(forced[0]);
+        SettleFor(2.0);  // past the loading-ad screen's latch before the next request
+    }
 }
 
 }  // namespace

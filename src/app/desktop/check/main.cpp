@@ -253,8 +253,26 @@ int main(int argc, char** argv) {
     }
 
     Shot playShot;
-    if (!Run(game, "GamePlay", 40, out / "play.png", playShot)) {
+    // Where the player's figure is drawn: the box round its parts' centres as the main camera
+    // projects them, so the check follows the camera's framing and the figure's size.
+    engine::Rect figure{};
+    bool figureSeen = false;
+    if (!Run(game, "GamePlay", 40, out / "play.png", playShot, [&](int, int) {
+            engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+            engine::Camera* cam = engine::Camera::main();
+            if (!player || !cam) return;
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (engine::MeshRenderer* r : player->GetComponentsInChildren<engine::MeshRenderer>()) {
+                const engine::Vector3 at = cam->WorldToScreenPoint(r->transform().position());
+                if (at.z <= 0) continue;
+                x0 = std::min(x0, at.x), y0 = std::min(y0, at.y), x1 = std::max(x1, at.x), y1 = std::max(y1, at.y);
+                figureSeen = true;
+            }
+            figure = {x0, y0, x1 - x0, y1 - y0};
+        })) {
         Report(false, "play: no picture");
+    } else if (!figureSeen) {
+        Report(false, "play: no player figure in front of the main camera");
     } else {
         const Picture& p = playShot.picture;
         // By hue rather than brightness: indoors the house's ceiling shades the player and the
@@ -263,12 +281,17 @@ int main(int argc, char** argv) {
         auto floor = [](const Color& c) {
             return c.r > 0.15f && c.r < 0.75f && c.r >= c.g && c.g > c.b * 1.1f && c.r - c.b > 0.03f;
         };
-        const double centre = p.Share(p.w * 2 / 5, p.h * 2 / 5, p.w * 3 / 5, p.h * 3 / 5, shirt);
+        const int fx0 = static_cast<int>(figure.x), fy0 = static_cast<int>(figure.y);
+        const int fx1 = static_cast<int>(figure.x + figure.width) + 1,
+                  fy1 = static_cast<int>(figure.y + figure.height) + 1;
+        const double centre = p.Share(fx0, fy0, fx1, fy1, shirt);
+        const bool inView = fx0 >= 0 && fy0 >= 0 && fx1 <= p.w && fy1 <= p.h;
         const double below = p.Share(p.w / 4, 0, p.w * 2 / 5, p.h / 4, floor);
-        char line[200];
-        std::snprintf(line, sizeof line, "play: %.0f%% player colour round the centre, %.0f%% floor below",
-                      centre * 100, below * 100);
-        Report(centre > 0.05 && below > 0.5, line);
+        char line[240];
+        std::snprintf(line, sizeof line,
+                      "play: player figure at %d,%d %dx%d: %.0f%% player colour there, %.0f%% floor below", fx0, fy0,
+                      fx1 - fx0, fy1 - fy0, centre * 100, below * 100);
+        Report(inView && centre > 0.05 && below > 0.5, line);
         std::snprintf(line, sizeof line,
                       "play: frame %.1f ms on this display (world %.2f ms, ui %.2f ms of CPU before the swap)",
                       playShot.frameMs, playShot.worldMs, playShot.uiMs);

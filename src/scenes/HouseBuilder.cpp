@@ -279,7 +279,12 @@ GameObject* MakeFleeing(const HouseObject& o, HouseContext& ctx) {
     capsule->SetCenter({0, 0.8f, 0});
     auto* agent = go->AddComponent<engine::NavMeshAgent>();
     agent->SetSpeed(ctx.house->settings.characterSpeed);
-    AddLook(Child(go, "Look", {0, 0.8f, 0}), {0.45f, 1.6f, 0.45f})->sharedMaterial()->SetColor({0.3f, 0.75f, 0.35f, 1});
+    if (auto look = ctx.models.Find("Character"))
+        AddModelLook(Child(go, "Look", {0, 0.8f, 0}), look, {0.6f, 1.6f, 0.6f}, ModelFit::Natural);
+    else
+        AddLook(Child(go, "Look", {0, 0.8f, 0}), {0.45f, 1.6f, 0.45f})
+            ->sharedMaterial()
+            ->SetColor({0.3f, 0.75f, 0.35f, 1});
     auto* ai = go->AddComponent<AIController>();
     ai->agent = agent;
     ai->player = ctx.rig.player;
@@ -470,9 +475,9 @@ void BuildHouse(const HouseLayout& house, const ModelLibrary& models) {
     // The cat roams its area around where it starts (the area's centre when there is one); the
     // old man starts in his and wanders the house from there (his own 40-m search).
     if (catArea) catAt = catArea->position;
-    CatAI* cat = MakeCat(catAt, &ctx.screen, &ctx.rig, !(catArea && catArea->ride));
+    CatAI* cat = MakeCat(catAt, &ctx.screen, &ctx.rig, !(catArea && catArea->ride), models.Find("Cat"));
     if (catArea) cat->roamRadius = 0.5f * std::min(catArea->size.x, catArea->size.z);
-    if (oldManArea) MakeOldMan(oldManArea->position, ctx.rig.player, &ctx.screen);
+    if (oldManArea) MakeOldMan(oldManArea->position, ctx.rig.player, &ctx.screen, models.Find("OldMan"));
     CarEnterExitSystem* vehicles = MakeVehicleRig(ctx.screen, ctx.rig);
     vehicles->switchDelay = house.settings.carSwitchDelay;
     // The vehicle chosen in the garage is the one the scene offers first.

@@ -16,6 +16,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
+#include "scenes/ModelFile.h"
 #include "scenes/PlaySceneParts.h"
 #include "scenes/UiKit.h"
 
@@ -89,7 +90,8 @@ engine::NavMeshAgent* MakeWalker(GameObject* go, float speed) {
 
 }  // namespace
 
-CatAI* MakeCat(const Vector3& position, const PlayScreen* screen, const PlayerRig* player, bool attackMode) {
+CatAI* MakeCat(const Vector3& position, const PlayScreen* screen, const PlayerRig* player, bool attackMode,
+               std::shared_ptr<const engine::Model> model) {
     GameObject* cat = GameObject::Create("Cat");
     cat->SetLayer(engine::LayerMask::NameToLayer("Cat"));
     cat->transform().SetPosition(position);
@@ -103,9 +105,12 @@ CatAI* MakeCat(const Vector3& position, const PlayScreen* screen, const PlayerRi
     audio->clip = engine::AudioClip::Create("Meow", 0.6f);
     audio->playOnAwake = false;  // the cat's meow loop plays it
     // Ginger and white, low and long: nothing else in the house is built like it.
-    AddFigure(cat, {{"Body", {0, 0.22f, 0}, {0.28f, 0.26f, 0.6f}, {0.93f, 0.52f, 0.16f, 1}},
-                    {"Head", {0, 0.36f, 0.36f}, {0.22f, 0.2f, 0.2f}, {0.97f, 0.95f, 0.9f, 1}},
-                    {"Tail", {0, 0.4f, -0.38f}, {0.06f, 0.3f, 0.06f}, {0.93f, 0.52f, 0.16f, 1}}});
+    if (model)
+        AddModelLook(Child(cat, "Look", {0, 0.22f, 0}), std::move(model), {0.3f, 0.44f, 0.7f}, ModelFit::Natural);
+    else
+        AddFigure(cat, {{"Body", {0, 0.22f, 0}, {0.28f, 0.26f, 0.6f}, {0.93f, 0.52f, 0.16f, 1}},
+                        {"Head", {0, 0.36f, 0.36f}, {0.22f, 0.2f, 0.2f}, {0.97f, 0.95f, 0.9f, 1}},
+                        {"Tail", {0, 0.4f, -0.38f}, {0.06f, 0.3f, 0.06f}, {0.93f, 0.52f, 0.16f, 1}}});
     auto* ai = cat->AddComponent<CatAI>();
     ai->catAudio = audio;
     ai->isAttackMode = attackMode;
@@ -145,7 +150,8 @@ CatAI* MakeCat(const Vector3& position, const PlayScreen* screen, const PlayerRi
     return ai;
 }
 
-OldManAI* MakeOldMan(const Vector3& position, GameObject* player, const PlayScreen* screen) {
+OldManAI* MakeOldMan(const Vector3& position, GameObject* player, const PlayScreen* screen,
+                     std::shared_ptr<const engine::Model> model) {
     GameObject* man = GameObject::Create("OldMan");
     man->transform().SetPosition(position);
     auto* capsule = man->AddComponent<engine::CapsuleCollider>();
@@ -155,10 +161,13 @@ OldManAI* MakeOldMan(const Vector3& position, GameObject* player, const PlayScre
     MakeWalker(man, 1.2f);
     man->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(OldManAnimations());
     // Tall, grey-haired, in a brown cardigan, with a stick.
-    AddFigure(man, {{"Legs", {0, 0.45f, 0}, {0.4f, 0.9f, 0.3f}, {0.3f, 0.3f, 0.35f, 1}},
-                    {"Cardigan", {0, 1.2f, 0}, {0.5f, 0.6f, 0.32f}, {0.45f, 0.3f, 0.18f, 1}},
-                    {"Head", {0, 1.62f, 0}, {0.26f, 0.26f, 0.26f}, {0.85f, 0.85f, 0.85f, 1}},
-                    {"Stick", {0.32f, 0.5f, 0.15f}, {0.04f, 1.0f, 0.04f}, {0.25f, 0.15f, 0.08f, 1}}});
+    if (model)
+        AddModelLook(Child(man, "Look", {0, 0.875f, 0}), std::move(model), {0.6f, 1.75f, 0.6f}, ModelFit::Natural);
+    else
+        AddFigure(man, {{"Legs", {0, 0.45f, 0}, {0.4f, 0.9f, 0.3f}, {0.3f, 0.3f, 0.35f, 1}},
+                        {"Cardigan", {0, 1.2f, 0}, {0.5f, 0.6f, 0.32f}, {0.45f, 0.3f, 0.18f, 1}},
+                        {"Head", {0, 1.62f, 0}, {0.26f, 0.26f, 0.26f}, {0.85f, 0.85f, 0.85f, 1}},
+                        {"Stick", {0.32f, 0.5f, 0.15f}, {0.04f, 1.0f, 0.04f}, {0.25f, 0.15f, 0.08f, 1}}});
     auto* ai = man->AddComponent<OldManAI>();
     ai->player = player;
     if (screen && screen->hits) {

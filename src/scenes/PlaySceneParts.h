@@ -134,10 +134,13 @@ Pickables* MakePickable(PickableKind kind, const engine::Vector3& position, cons
 // carries the flag and roams; with them it is bound to the interact and exit buttons and the
 // wasted panel, and goes for `player` (attack mode) or offers it a ride. Its bites show on the
 // screen's hit feedback.
+// It looks like `model` when given, else like a figure of boxes.
 CatAI* MakeCat(const engine::Vector3& position, const PlayScreen* screen = nullptr, const PlayerRig* player = nullptr,
-               bool attackMode = true);
+               bool attackMode = true, std::shared_ptr<const engine::Model> model = nullptr);
 // The old man, wandering and kicking `player`; with a screen, each kick shows on its hit feedback.
-OldManAI* MakeOldMan(const engine::Vector3& position, engine::GameObject* player, const PlayScreen* screen = nullptr);
+// He looks like `model` when given, else like a figure of boxes.
+OldManAI* MakeOldMan(const engine::Vector3& position, engine::GameObject* player, const PlayScreen* screen = nullptr,
+                     std::shared_ptr<const engine::Model> model = nullptr);
 // The vehicle rig on the player, with the car camera, bound to the screen's car buttons.
 CarEnterExitSystem* MakeVehicleRig(const PlayScreen& screen, const PlayerRig& rig);
 // A drivable car with its "Car"-tagged trigger, driver figure and exits (left, right, behind),

@@ -34,10 +34,12 @@ constexpr float kShadowReach = 20.0f;
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uModel, uViewProj, uLightViewProj;
 uniform mat3 uNormalMat;
-out vec3 vNormal; out vec3 vWorld; out vec4 vLight;
+out vec3 vNormal; out vec3 vWorld; out vec4 vLight; out vec4 vColor;
 void main() {
+    vColor = aColor;
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
@@ -46,7 +48,7 @@ void main() {
 })";
 
 const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal; in vec3 vWorld; in vec4 vLight;
+in vec3 vNormal; in vec3 vWorld; in vec4 vLight; in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uSunDir, uCamPos;
 uniform sampler2DShadow uShadow;
@@ -84,10 +86,10 @@ void main() {
     if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.45, 0.50, 0.60), n.y * 0.5 + 0.5);
-    vec3 c = uColor.rgb * (ambient + vec3(1.0, 0.95, 0.85) * 0.75 * ndl * Lit() + Lamps(n));
+    vec3 c = uColor.rgb * vColor.rgb * (ambient + vec3(1.0, 0.95, 0.85) * 0.75 * ndl * Lit() + Lamps(n));
     float d = length(vWorld - uCamPos);
     c = mix(c, vec3(0.62, 0.74, 0.88), clamp((d - 40.0) / 160.0, 0.0, 1.0));
-    frag = vec4(c, uColor.a);
+    frag = vec4(c, uColor.a * vColor.a);
 })";
 
 const char* kShadowVs = R"(#version 330 core
@@ -142,27 +144,39 @@ void main() {
     frag = vec4(vColor.rgb, a);
 })";
 
-struct MeshVertex {
-    float px, py, pz, nx, ny, nz;
+using MeshVertex = WorldRenderer::MeshVertex;
+
+struct MeshData {
+    std::vector<MeshVertex> verts;
+    std::vector<GLuint> indices;
 };
 
-// One vertex per triangle corner, with the mesh's own normals when it has them; else each with
-// the average of the normals of the triangles around its vertex that bend less than 50 degrees
-// from its own: round shapes look round, boxes keep their edges. Normals point away from the
-// mesh's middle.
-std::vector<MeshVertex> BuildVertices(const engine::Mesh& mesh) {
+// A mesh with normals of its own as it stands, its vertices shared by the triangles that meet
+// there (a smooth sphere shades each vertex once, not six times). Without normals: one vertex
+// per triangle corner, each with the average of the normals of the triangles around its vertex
+// that bend less than 50 degrees from its own: round shapes look round, boxes keep their edges.
+// Normals point away from the mesh's middle.
+std::vector<MeshVertex> CornerVertices(const engine::Mesh& mesh);
+MeshData BuildVertices(const engine::Mesh& mesh) {
     const auto& v = mesh.vertices();
     const auto& t = mesh.triangles();
     const auto& given = mesh.normals();
+    MeshData out;
     if (!given.empty()) {
-        std::vector<MeshVertex> out;
-        out.reserve(t.size());
-        for (int i : t) {
-            const Vector3 &p = v[static_cast<std::size_t>(i)], &n = given[static_cast<std::size_t>(i)];
-            out.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
-        }
+        out.verts.reserve(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            out.verts.push_back({v[i].x, v[i].y, v[i].z, given[i].x, given[i].y, given[i].z});
+        out.indices.assign(t.begin(), t.end());
         return out;
     }
+    out.verts = CornerVertices(mesh);
+    for (std::size_t i = 0; i < out.verts.size(); ++i) out.indices.push_back(static_cast<GLuint>(i));
+    return out;
+}
+
+std::vector<MeshVertex> CornerVertices(const engine::Mesh& mesh) {
+    const auto& v = mesh.vertices();
+    const auto& t = mesh.triangles();
     const std::size_t tris = t.size() / 3;
     std::vector<Vector3> faceN(tris);
     double outward = 0;
@@ -278,6 +292,7 @@ WorldRenderer::WorldRenderer()
 WorldRenderer::~WorldRenderer() {
     for (auto& [key, m] : meshes_) {
         glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
     }
     glDeleteBuffers(1, &unlitVbo_);
@@ -287,21 +302,55 @@ WorldRenderer::~WorldRenderer() {
     glDeleteTextures(1, &shadowTex_);
 }
 
-const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<engine::Mesh>& mesh) {
-    auto it = meshes_.find(mesh.get());
-    // A mesh at a reused address is a new mesh: its weak pointer has expired.
+const WorldRenderer::GpuMesh* WorldRenderer::Cached(const void* key) {
+    auto it = meshes_.find(key);
+    // A mesh or model at a reused address is a new one: its weak pointer has expired.
     if (it != meshes_.end() && !it->second.source.expired()) return &it->second;
     if (it != meshes_.end()) {
         glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ebo);
         glDeleteVertexArrays(1, &it->second.vao);
         meshes_.erase(it);
     }
-    const std::vector<MeshVertex> verts = BuildVertices(*mesh);
+    return nullptr;
+}
+
+const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<engine::Mesh>& mesh) {
+    if (const GpuMesh* g = Cached(mesh.get())) return g;
+    const MeshData data = BuildVertices(*mesh);
+    return Store(mesh.get(), mesh, data.verts, data.indices);
+}
+
+// A model's opaque parts as one mesh, each part placed and coloured in it, so a sofa of twelve
+// parts is one draw.
+const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<const engine::Model>& model) {
+    if (const GpuMesh* g = Cached(model.get())) return g;
+    MeshData all;
+    for (std::size_t i = 0; i < model->parts().size(); ++i) {
+        const engine::ModelPart& part = model->parts()[i];
+        const std::shared_ptr<engine::Mesh>& mesh = model->PartMesh(i);
+        if (part.colour.a < 1.0f || !mesh) continue;
+        const MeshData one = BuildVertices(*mesh);
+        const auto base = static_cast<GLuint>(all.verts.size());
+        for (const MeshVertex& v : one.verts) {
+            const Vector3 p = part.position + part.rotation * Vector3{v.px, v.py, v.pz};
+            const Vector3 n = part.rotation * Vector3{v.nx, v.ny, v.nz};
+            all.verts.push_back({p.x, p.y, p.z, n.x, n.y, n.z, part.colour.r, part.colour.g, part.colour.b, 1});
+        }
+        for (GLuint k : one.indices) all.indices.push_back(base + k);
+    }
+    return Store(model.get(), model, all.verts, all.indices);
+}
+
+const WorldRenderer::GpuMesh* WorldRenderer::Store(const void* key, std::weak_ptr<const void> source,
+                                                   const std::vector<MeshVertex>& verts,
+                                                   const std::vector<GLuint>& indices) {
     GpuMesh g;
-    g.source = mesh;
-    g.count = static_cast<GLsizei>(verts.size());
+    g.source = std::move(source);
+    g.count = static_cast<GLsizei>(indices.size());
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
@@ -310,11 +359,17 @@ const WorldRenderer::GpuMesh* WorldRenderer::Upload(const std::shared_ptr<engine
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
-    return &meshes_.emplace(mesh.get(), g).first->second;
+    return &meshes_.emplace(key, g).first->second;
 }
 
-void WorldRenderer::Collect(const Vector3& camPos) {
+void WorldRenderer::Collect(const Vector3& camPos, const Reach& reach) {
+    reach_ = reach;
     items_.clear();
     lights_.clear();
     // One walk over the scene for the three kinds it draws from.
@@ -343,13 +398,29 @@ void WorldRenderer::Collect(const Vector3& camPos) {
     }
 }
 
+bool WorldRenderer::Place(const engine::Bounds& bounds, Item& item) const {
+    // A margin, so the front-end's aspect and the shadows' soft edge never clip what shows.
+    engine::Bounds b = bounds;
+    b.extents += Vector3{0.5f, 0.5f, 0.5f};
+    item.seen = engine::GeometryUtility::TestPlanesAABB(reach_.view, b);
+    // Across the sun's view the shadow map spans 2 x kShadowReach metres.
+    const Vector3 at = reach_.lightViewProj.TransformPoint(b.center);
+    const float grow = b.extents.magnitude() / kShadowReach;
+    item.shadows = std::fabs(at.x) < 1 + grow && std::fabs(at.y) < 1 + grow;
+    return item.seen || item.shadows;
+}
+
 void WorldRenderer::AddMesh(engine::MeshRenderer& r) {
     if (!r.enabled()) return;
     auto* filter = r.GetComponent<engine::MeshFilter>();
     if (!filter || !filter->sharedMesh() || filter->sharedMesh()->triangles().empty()) return;
     const Color c = RendererColor(r);
     if (c.a <= 0) return;
-    items_.push_back({Upload(filter->sharedMesh()), ModelOf(r.transform()), c});
+    Item item{nullptr, ModelOf(r.transform()), c};
+    if (!Place(r.bounds(), item)) return;
+    item.mesh = item.caster = Upload(filter->sharedMesh());
+    item.casterModel = item.model;
+    items_.push_back(item);
 }
 
 void WorldRenderer::AddModel(engine::ModelRenderer& r) {
@@ -358,14 +429,27 @@ void WorldRenderer::AddModel(engine::ModelRenderer& r) {
     if (tint.a <= 0) return;
     const engine::Model& model = *r.model();
     const Mat4 world = ModelOf(r.transform());
+    Item placed{nullptr, world, tint};
+    if (!Place(r.bounds(), placed)) return;
+    if (const GpuMesh* opaque = Upload(r.model()); opaque->count > 0) {
+        placed.mesh = opaque;
+        // Its shadow is its box: soft at the map's 4 cm a texel, and a car's or a sofa's
+        // shadow reads the same, for a dozen triangles instead of thousands.
+        if (!box_) box_ = engine::Mesh::CreatePrimitive(engine::PrimitiveType::Cube);
+        const engine::Bounds b = model.bounds();
+        placed.caster = Upload(box_);
+        placed.casterModel = world * FromAxes(b.center, {b.size().x, 0, 0}, {0, b.size().y, 0}, {0, 0, b.size().z});
+        items_.push_back(placed);
+    }
+    // See-through parts (glass, a bottle) are drawn on their own, after everything opaque.
     for (std::size_t i = 0; i < model.parts().size(); ++i) {
         const engine::ModelPart& part = model.parts()[i];
         const std::shared_ptr<engine::Mesh>& mesh = model.PartMesh(i);
-        if (!mesh || mesh->triangles().empty()) continue;
+        if (part.colour.a >= 1.0f || !mesh || mesh->triangles().empty()) continue;
         const engine::Quaternion& q = part.rotation;
         const Mat4 local = FromAxes(part.position, q * Vector3::right(), q * Vector3::up(), q * Vector3::forward());
         const Color c{part.colour.r * tint.r, part.colour.g * tint.g, part.colour.b * tint.b, part.colour.a * tint.a};
-        items_.push_back({Upload(mesh), world * local, c});
+        items_.push_back({Upload(mesh), world * local, c, placed.seen, false});
     }
 }
 
@@ -378,10 +462,10 @@ void WorldRenderer::DrawShadows(const Mat4& lightViewProj) {
     shadow_.Use();
     glUniformMatrix4fv(uShadowVP_, 1, GL_FALSE, lightViewProj.data());
     for (const Item& i : items_) {
-        if (i.color.a < 1.0f) continue;
-        glUniformMatrix4fv(uShadowModel_, 1, GL_FALSE, i.model.data());
-        glBindVertexArray(i.mesh->vao);
-        glDrawArrays(GL_TRIANGLES, 0, i.mesh->count);
+        if (i.color.a < 1.0f || !i.shadows || !i.caster) continue;
+        glUniformMatrix4fv(uShadowModel_, 1, GL_FALSE, i.casterModel.data());
+        glBindVertexArray(i.caster->vao);
+        glDrawElements(GL_TRIANGLES, i.caster->count, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -503,16 +587,6 @@ void WorldRenderer::Draw(int width, int height) {
     }
     const Mat4 viewProj = Perspective(fov, aspect, nearZ, farZ) * ViewFrom(camPos, camRot);
 
-    const auto g0 = std::chrono::steady_clock::now();
-    if (cam) {
-        Collect(camPos);
-        BuildUnlit(camPos, camRot);
-    } else {
-        items_.clear();
-        lights_.clear();
-        unlitVerts_.clear();
-    }
-    gatherMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g0).count();
     // The shadow map follows a point a little ahead of the camera.
     const Vector3 focus = camPos + (camRot * Vector3::forward()) * (kShadowReach * 0.4f);
     const Vector3 eye = focus - kSunDir * 40.0f;
@@ -520,6 +594,17 @@ void WorldRenderer::Draw(int width, int height) {
         engine::Quaternion::LookRotation(kSunDir, std::abs(kSunDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
     const Mat4 lightViewProj =
         Orthographic(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 100.0f) * ViewFrom(eye, sunRot);
+    const auto g0 = std::chrono::steady_clock::now();
+    if (cam) {
+        // What lies outside both the view and the shadow map's reach is not drawn at all.
+        Collect(camPos, {engine::GeometryUtility::CalculateFrustumPlanes(*cam), lightViewProj});
+        BuildUnlit(camPos, camRot);
+    } else {
+        items_.clear();
+        lights_.clear();
+        unlitVerts_.clear();
+    }
+    gatherMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g0).count();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -550,6 +635,7 @@ void WorldRenderer::Draw(int width, int height) {
     UploadLights();
     bool blending = false;
     for (const Item& i : items_) {
+        if (!i.seen) continue;
         if (i.color.a < 1.0f && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -560,7 +646,7 @@ void WorldRenderer::Draw(int width, int height) {
         glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n.data());
         glUniform4f(uColor_, i.color.r, i.color.g, i.color.b, i.color.a);
         glBindVertexArray(i.mesh->vao);
-        glDrawArrays(GL_TRIANGLES, 0, i.mesh->count);
+        glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawnMeshes_;
     }
     if (blending) glDisable(GL_BLEND);

@@ -14,10 +14,12 @@
 #include "app/desktop/GlMath.h"
 #include "app/desktop/GlProgram.h"
 #include "platform/core/Math.h"
+#include "platform/render/GeometryUtility.h"
 
 namespace engine {
 class Light;
 class Mesh;
+class Model;
 class MeshRenderer;
 class ModelRenderer;
 }  // namespace engine
@@ -26,6 +28,13 @@ namespace app {
 
 class WorldRenderer {
 public:
+    // A vertex as the mesh shader takes it: position, normal, colour (white unless a model's part
+    // gives its own).
+    struct MeshVertex {
+        float px, py, pz, nx, ny, nz;
+        float r = 1, g = 1, b = 1, a = 1;
+    };
+
     WorldRenderer();
     ~WorldRenderer();
     WorldRenderer(const WorldRenderer&) = delete;
@@ -44,20 +53,36 @@ public:
 
 private:
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0;
+        GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
-        std::weak_ptr<const engine::Mesh> source;
+        std::weak_ptr<const void> source;  // the mesh or the model it was made from
     };
     struct Item {
         const GpuMesh* mesh;
         Mat4 model;
         engine::Color color;
+        bool seen = true;     // inside the camera's view
+        bool shadows = true;  // inside the shadow map's reach
+        // What it casts into the shadow map: itself, or for a model its box.
+        const GpuMesh* caster = nullptr;
+        Mat4 casterModel;
+    };
+    // Where this frame draws: the camera's view and the shadow map's focus.
+    struct Reach {
+        std::array<engine::Plane, 6> view;
+        Mat4 lightViewProj;  // the shadow map's box, -1..1 across
     };
     struct UnlitVertex {
         float x, y, z, u, v, r, g, b, a;
     };
     const GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
-    void Collect(const engine::Vector3& camPos);
+    const GpuMesh* Upload(const std::shared_ptr<const engine::Model>& model);
+    const GpuMesh* Cached(const void* key);
+    const GpuMesh* Store(const void* key, std::weak_ptr<const void> source, const std::vector<MeshVertex>& verts,
+                         const std::vector<GLuint>& indices);
+    void Collect(const engine::Vector3& camPos, const Reach& reach);
+    // Whether what `bounds` holds is seen or casts a shadow this frame; false when neither.
+    bool Place(const engine::Bounds& bounds, Item& item) const;
     void AddMesh(engine::MeshRenderer& r);
     void AddModel(engine::ModelRenderer& r);
     void UploadLights();
@@ -71,9 +96,11 @@ private:
     GLint uLightCount_ = -1, uLightPos_ = -1, uLightColor_ = -1, uLightMin_ = -1, uLightMax_ = -1;
     GLint uShadowModel_ = -1, uShadowVP_ = -1, uSkyInv_ = -1, uSkySun_ = -1, uUnlitVP_ = -1;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, emptyVao_ = 0, unlitVao_ = 0, unlitVbo_ = 0;
-    std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const void*, GpuMesh> meshes_;
     std::vector<Item> items_;
     std::vector<const engine::Light*> lights_;
+    Reach reach_;
+    std::shared_ptr<engine::Mesh> box_;  // a unit cube: a model's shadow
     std::vector<UnlitVertex> unlitVerts_;
     int drawnMeshes_ = 0;
     double gatherMs_ = 0;

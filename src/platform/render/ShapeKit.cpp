@@ -12,8 +12,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kRoundSegments = 24;  // around a round shape
-constexpr int kEdgeSteps = 3;       // per half of a box's rounded edge (45 degrees)
+constexpr int kRoundSegments = 24;  // around a round shape a hand's breadth across or more
+constexpr int kEdgeSteps = 3;       // per half of a box's rounded edge (45 degrees), 4 cm round or more
 constexpr int kRimSteps = 4;        // per cylinder rim (90 degrees)
 constexpr float kCreaseDeg = 40;    // profile corners sharper than this keep a hard edge
 constexpr std::size_t kMaxProfile = 256;
@@ -206,12 +206,26 @@ std::vector<Vector2> CentredProfile(const std::vector<Vector2>& profile) {
     return out;
 }
 
+// Steps round a shape of its kind's own detail: fewer for small things (a knob, an eye, a
+// tap), whose facets no one sees, so a house of small parts stays cheap to draw.
+int AroundSteps(const Shape& s) {
+    if (s.segments > 0) return s.segments;
+    const Bounds b = ShapeKit::BoundsOf(s);
+    const float across = std::max(b.size().x, b.size().z);
+    return across < 0.05f ? 8 : across < 0.15f ? 12 : across < 0.4f ? 16 : kRoundSegments;
+}
+
+int EdgeSteps(const Shape& s) {
+    if (s.segments > 0) return std::max(1, s.segments / 2);
+    return s.round < 0.012f ? 1 : s.round < 0.04f ? 2 : kEdgeSteps;
+}
+
 std::shared_ptr<Mesh> Build(const Shape& s, const std::string& name) {
     Builder b;
-    const int around = s.segments > 0 ? s.segments : kRoundSegments;
+    const int around = AroundSteps(s);
     switch (s.type) {
         case ShapeType::Box:
-            RoundedBox(s.size, s.round, s.segments > 0 ? std::max(1, s.segments / 2) : kEdgeSteps, b);
+            RoundedBox(s.size, s.round, EdgeSteps(s), b);
             break;
         case ShapeType::Cylinder:
             Revolve(ProfileStrips(CylinderProfile(s)), around, {1, 1, s.size.z / s.size.x}, b);
@@ -225,8 +239,8 @@ std::shared_ptr<Mesh> Build(const Shape& s, const std::string& name) {
             break;
         case ShapeType::Torus: {
             const float tube = s.size.y * 0.5f, ring = s.size.x * 0.5f - tube;
-            Revolve({CircleStrip({ring, 0}, tube, -Mathf::PI, Mathf::PI, around)}, around, {1, 1, s.size.z / s.size.x},
-                    b);
+            Revolve({CircleStrip({ring, 0}, tube, -Mathf::PI, Mathf::PI, std::max(6, around / 2))}, around,
+                    {1, 1, s.size.z / s.size.x}, b);
             break;
         }
         case ShapeType::Lathe:

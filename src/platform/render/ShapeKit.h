@@ -32,7 +32,9 @@ struct Shape {
     ShapeType type = ShapeType::Box;
     Vector3 size{1, 1, 1};         // metres
     float round = 0;               // metres: Box and Cylinder edge radius, at most half the smallest side
-    int segments = 0;              // 0: the kind's own (24 round, 3 per half rounded edge); 3..64 round
+    int segments = 0;              // 3..64 round the shape; 0: by its size (8 under 5 cm across, 12
+                                   // under 15 cm, 16 under 40 cm, else 24; a box's rounded edge 1 to
+                                   // 3 steps per 45 degrees as its round grows to 4 cm)
     float taper = 1;               // Cylinder: top diameter / bottom diameter, 0..4
     std::vector<Vector2> profile;  // Lathe: x radius (>= 0), y height, metres, bottom to top
 };

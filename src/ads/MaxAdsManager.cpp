@@ -193,30 +193,28 @@ void MaxAdsManager::RunIn(AdTimeBase base, std::function<void()> action, float d
 // ---------------------------------------------------------------- full-screen formats
 
 void MaxAdsManager::SubscribeFullScreen(Format f) {
-    const int i = static_cast<int>(f);
-    if (_subscribed[i]) return;
-    _subscribed[i] = true;
-    MaxFullScreenEvents& ev = f == Format::Interstitial ? Sdk().Interstitial : Sdk().Rewarded;
     // Every event hops to the main thread first; a manager gone meanwhile hears nothing.
-    const auto on = AdMainThread::For(Ref<MaxAdsManager>(this));
-    ev.OnAdLoadedEvent.Add([on, f](std::string, MaxAdInfo) { on([f](MaxAdsManager& m) { m.OnLoaded(f); }); });
-    ev.OnAdLoadFailedEvent.Add(
-        [on, f](std::string, MaxErrorInfo e) { on([f, e](MaxAdsManager& m) { m.OnLoadFailed(f, e); }); });
-    ev.OnAdDisplayFailedEvent.Add(
-        [on, f](std::string, MaxErrorInfo e, MaxAdInfo) { on([f, e](MaxAdsManager& m) { m.OnDisplayFailed(f, e); }); });
-    ev.OnAdDisplayedEvent.Add(
-        [on, f](std::string, MaxAdInfo info) { on([f, info](MaxAdsManager& m) { m.OnDisplayed(f, info); }); });
-    ev.OnAdRevenuePaidEvent.Add([on](std::string unit, MaxAdInfo info) {
-        on([unit, info](MaxAdsManager& m) { m.OnAdRevenuePaidEvent(unit, info); });
-    });
-    if (f == Format::Interstitial) {
-        ev.OnAdHiddenEvent.Add(
-            [on](std::string, MaxAdInfo info) { on([info](MaxAdsManager& m) { m.OnInterstitialHidden(info); }); });
-    } else {
-        ev.OnAdClickedEvent.Add([](std::string, MaxAdInfo) {});
-        ev.OnAdHiddenEvent.Add([on](std::string, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnRewardedHidden(); }); });
-        ev.OnAdReceivedRewardEvent.Add(
-            [on](std::string, MaxReward, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnRewardReceived(); }); });
+    _max.Subscribe(f, Ref<MaxAdsManager>(this), &MaxAdsManager::OnNetworkEvent);
+}
+
+void MaxAdsManager::OnNetworkEvent(Format f, const AdNetworkEvent& e) {
+    switch (e.kind) {
+        case AdEventKind::Loaded:
+            return OnLoaded(f);
+        case AdEventKind::LoadFailed:
+            return OnLoadFailed(f, e.error);
+        case AdEventKind::Opened:
+            return OnDisplayed(f, e);
+        case AdEventKind::ShowFailed:
+            return OnDisplayFailed(f, e.error);
+        case AdEventKind::Reward:
+            return OnRewardReceived();
+        case AdEventKind::Closed:
+            if (f == Format::Interstitial) return OnInterstitialHidden(e.servedBy);
+            return OnRewardedHidden();
+        case AdEventKind::Paid:
+            return OnAdRevenuePaidEvent(e.unit,
+                                        MaxAdInfo{e.adUnitName, e.adFormat, e.servedBy, e.placement, e.revenue});
     }
 }
 
@@ -256,10 +254,7 @@ void MaxAdsManager::Load(Format f) {
     requested = true;
     Log(t.loadingLog);
     Loads(f).Started(Unit(f));
-    if (f == Format::Interstitial)
-        Sdk().LoadInterstitial(interstitialAdUnitId);
-    else
-        Sdk().LoadRewardedAd(rewardedAdUnitId);
+    _max.Load(f, Unit(f));
 }
 
 void MaxAdsManager::OnLoaded(Format f) {
@@ -269,13 +264,13 @@ void MaxAdsManager::OnLoaded(Format f) {
     Loads(f).Loaded(Unit(f));
 }
 
-void MaxAdsManager::OnLoadFailed(Format f, const MaxErrorInfo& error) {
+void MaxAdsManager::OnLoadFailed(Format f, const std::string& error) {
     const FormatTexts& t = kFormatTexts[static_cast<int>(f)];
     QueueEvent(t.failEvent);
-    Log(t.failedLog + error.ToString());
+    Log(t.failedLog + error);
     (f == Format::Interstitial ? Shared().interRequested : Shared().rewardedRequested) = false;
     AdLoadCycle& loads = Loads(f);
-    const float delay = *loads.Failed(Unit(f), error.ToString());
+    const float delay = *loads.Failed(Unit(f), error);
     LoadLater(f == Format::Interstitial ? &MaxAdsManager::LoadInterstitial : &MaxAdsManager::LoadRewardedAd, delay,
               loads.retry()->policy().timeBase);
 }
@@ -286,26 +281,24 @@ const std::string& MaxAdsManager::Unit(Format f) const {
     return f == Format::Interstitial ? interstitialAdUnitId : rewardedAdUnitId;
 }
 
-void MaxAdsManager::OnDisplayed(Format f, const MaxAdInfo& info) {
+void MaxAdsManager::OnDisplayed(Format f, const AdNetworkEvent& e) {
     if (f == Format::Interstitial) {
         Log(" #Max Interstitial Displayed");
-        AdTrace::Record("open", kNetwork, "interstitial", interstitialAdUnitId, info.Placement,
-                        {{"servedBy", info.NetworkName}});
+        AdTrace::Record("open", kNetwork, "interstitial", interstitialAdUnitId, e.placement,
+                        {{"servedBy", e.servedBy}});
     } else {
         ResetAdBreaks();
-        AdTrace::Record("open", kNetwork, "rewarded", rewardedAdUnitId, info.Placement,
-                        {{"servedBy", info.NetworkName}});
+        AdTrace::Record("open", kNetwork, "rewarded", rewardedAdUnitId, e.placement, {{"servedBy", e.servedBy}});
     }
 }
 
-void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
+void MaxAdsManager::OnDisplayFailed(Format f, const std::string& error) {
     Shared().isInterstialAdPresent = false;
     if (f == Format::Interstitial) {
         // The game's own scale goes back to 1; freezes that panels hold stay in force.
         Time::SetTimeScale(1.0f);
-        Log(" #Max Interstitial failed to display with error code: " + error.ToString());
-        AdTrace::Record("show_failed", kNetwork, "interstitial", interstitialAdUnitId, "",
-                        {{"error", error.ToString()}});
+        Log(" #Max Interstitial failed to display with error code: " + error);
+        AdTrace::Record("show_failed", kNetwork, "interstitial", interstitialAdUnitId, "", {{"error", error}});
         Shared().interRequested = false;
         // The ad did not open, so its request is owed nothing by a later interstitial.
         const AdRequestPtr request = std::exchange(_interstitialShowing, nullptr);
@@ -313,7 +306,7 @@ void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
         AdLinks::Outcome(request, AdOutcome::FailedToShow, AdReason::DisplayFailed);
     } else {
         Log(" #Max Rewarded ad failed to display with error code: ");
-        AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error.ToString()}});
+        AdTrace::Record("show_failed", kNetwork, "rewarded", rewardedAdUnitId, "", {{"error", error}});
         _rewardGuard.Close();
         const AdRequestPtr request = std::exchange(_rewardedShowing, nullptr);
         Shared().rewardedRequested = false;
@@ -322,7 +315,7 @@ void MaxAdsManager::OnDisplayFailed(Format f, const MaxErrorInfo& error) {
     }
 }
 
-void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
+void MaxAdsManager::OnInterstitialHidden(const std::string& servedBy) {
     Shared().isInterstialAdPresent = false;
     Time::SetTimeScale(1.0f);  // the game's own scale; panels' freezes stay in force
     ResetAdBreaks();
@@ -330,14 +323,14 @@ void MaxAdsManager::OnInterstitialHidden(const MaxAdInfo& info) {
     const AdRequestPtr request = std::exchange(_interstitialShowing, nullptr);
     const bool rewarded = request && request->rewardOnClose;
     AdTrace::Record("close", kNetwork, "interstitial", interstitialAdUnitId, rewarded ? "rewarded" : "",
-                    {{"servedBy", info.NetworkName}});
+                    {{"servedBy", servedBy}});
     Shared().interRequested = false;
     LoadLater(&MaxAdsManager::LoadInterstitial, 1.0f);
     RaiseCounter(PrefKeys::InterstitialAdsCount);
     if (rewarded) AdLinks::RewardEarned(request);
     AdLinks::OutcomeOnClose(request, AdOutcome::Shown, AdReason::Watched);
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
-    if (!IsGoogleNetwork(info.NetworkName) && !AdLinks::CallAppOpenAfterInter().empty())
+    if (!IsGoogleNetwork(servedBy) && !AdLinks::CallAppOpenAfterInter().empty())
         AdLinks::CallAppOpenAfterInter().Invoke();
 }
 
@@ -365,17 +358,17 @@ void MaxAdsManager::OnRewardReceived() {
 }
 
 bool MaxAdsManager::IsMaxInterstitialReady() const {
-    return _maxInitialized() && Sdk().IsInterstitialReady(interstitialAdUnitId);
+    return _maxInitialized() && _max.IsReady(Format::Interstitial, interstitialAdUnitId);
 }
 bool MaxAdsManager::IsMaxRewardedReady() const {
-    return _maxInitialized() && Sdk().IsRewardedAdReady(rewardedAdUnitId);
+    return _maxInitialized() && _max.IsReady(Format::Rewarded, rewardedAdUnitId);
 }
 
 // ---------------------------------------------------------------- banner
 
 void MaxAdsManager::MaxBannersCallBacksRegistering() {
-    if (_subscribed[2]) return;
-    _subscribed[2] = true;
+    if (_bannerSubscribed) return;
+    _bannerSubscribed = true;
     MaxBannerEvents& ev = Sdk().Banner;
     const auto on = AdMainThread::For(Ref<MaxAdsManager>(this));
     ev.OnAdLoadedEvent.Add([on](std::string, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnBannerLoaded(); }); });

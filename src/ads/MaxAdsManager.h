@@ -24,6 +24,7 @@
 #include "ads/AdLoadCycle.h"
 #include "ads/AdRequests.h"
 #include "ads/AdRewardGuard.h"
+#include "ads/MaxAdapter.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
 #include "sdk/MaxSdk.h"
@@ -108,7 +109,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    enum class Format { Interstitial, Rewarded };
+    using Format = MaxAdapter::Format;
     engine::Routine StartRoutine();
     void RunIn(AdTimeBase base, std::function<void()> action, float delayTime);
     void OnSdkInitialized();
@@ -116,11 +117,12 @@ private:
     void Load(Format f);
     AdLoadCycle& Loads(Format f);
     const std::string& Unit(Format f) const;
+    void OnNetworkEvent(Format f, const AdNetworkEvent& e);
     void OnLoaded(Format f);
-    void OnLoadFailed(Format f, const sdk::MaxErrorInfo& error);
-    void OnDisplayed(Format f, const sdk::MaxAdInfo& info);
-    void OnDisplayFailed(Format f, const sdk::MaxErrorInfo& error);
-    void OnInterstitialHidden(const sdk::MaxAdInfo& info);
+    void OnLoadFailed(Format f, const std::string& error);
+    void OnDisplayed(Format f, const AdNetworkEvent& e);
+    void OnDisplayFailed(Format f, const std::string& error);
+    void OnInterstitialHidden(const std::string& servedBy);
     void OnRewardedHidden();
     void OnRewardReceived();
     void OnBannerLoaded();
@@ -145,7 +147,9 @@ private:
     AdRequestPtr _rewardedShowing;
     // Listener ids on the network's events, removed when the manager goes.
     std::vector<std::function<void()>> _unsubscribe;
-    bool _subscribed[3] = {false, false, false};  // interstitial, rewarded, banner
+    // The network's full-screen formats; this manager's loads and shows go through it alone.
+    MaxAdapter _max;
+    bool _bannerSubscribed = false;
     bool _initSubscribed = false;
 };
 

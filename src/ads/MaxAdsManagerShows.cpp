@@ -9,7 +9,6 @@
 #include "analytics/BrimAnalyticsEventManager.h"
 #include "platform/app/Network.h"
 #include "platform/prefs/PlayerPrefsStore.h"
-#include "sdk/ServiceHub.h"
 #include "services/PrefKeys.h"
 
 namespace BrimCode::AdsManager {
@@ -30,7 +29,6 @@ void VideoEvent(const std::string& placement) {
     if (auto* a = BrimCode::Analytics::BrimAnalyticsEventManager::Instance()) a->VideoEvent(placement);
 }
 const char* BoolText(bool b) { return b ? "True" : "False"; }
-sdk::MaxSdk& Sdk() { return sdk::ServiceHub::Get().max(); }
 
 bool InterstitialsRemoved() { return S::IsAllAdsRemoved() || S::IsFullScreenAdsRemoved(); }
 bool InterstitialsRefused() { return InterstitialsRemoved() || !S::IsAllInterAllow() || !S::IsAdsEnabled(); }
@@ -138,7 +136,7 @@ AdSource MaxAdsManager::ChainSource(AdSourceKind kind) {
                             call == AdShowCall::GameInterstitial ? "Max Inter Called" : "Max Interstitial Ad Called";
                         AdTrace::Record("show", kNetwork, "interstitial", m->interstitialAdUnitId,
                                         request->rewardOnClose ? "rewarded" : "");
-                        Sdk().ShowInterstitial(m->interstitialAdUnitId, placement);
+                        m->_max.Show(Format::Interstitial, m->interstitialAdUnitId, placement);
                         InterstitialEvent(placement);
                     }};
         case K::AdmobInterstitial:
@@ -174,7 +172,7 @@ AdSource MaxAdsManager::ChainSource(AdSourceKind kind) {
                         m->_rewardedShowing = request;
                         const std::string placement = PlayerPrefs::GetString(PrefKeys::RewardedAdPlacement, "default");
                         AdTrace::Record("show", kNetwork, "rewarded", m->rewardedAdUnitId, placement);
-                        Sdk().ShowRewardedAd(m->rewardedAdUnitId, placement);
+                        m->_max.Show(Format::Rewarded, m->rewardedAdUnitId, placement);
                     }};
         case K::AdmobRewarded:
             return {"admob", "rewarded",

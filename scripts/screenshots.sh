@@ -2,8 +2,9 @@
 # Takes the README's pictures from the game under a virtual display (Xvfb with Mesa's software
 # renderer, so no screen or GPU is needed). Each picture is a watched scenario in
 # scripts/screenshots/ (it plays the game at real speed in a window and takes the picture):
-# the splash, the main menu with its banner, the house with the first mission offered, and a
-# simulated rewarded video.
+# the splash, the main menu with its banner, the garage, the house with the first mission offered,
+# the carry mission running with its beacon and objective, a simulated rewarded video (the test-ad
+# card) and the mission-failed panel (that one waits out the mission's two minutes).
 #
 # The game's reachability probe is answered on loopback (a HEAD server of this script's own, the
 # probe address pointed at it in a copy of the settings), so the pictures show the game online on
@@ -69,7 +70,7 @@ sim.setdefault("network", {})["realProbe"] = True
 (config / "simulation.json").write_text(json.dumps(sim, indent=2) + "\n")
 PY
 
-shots=(splash menu play_mission ad)
+shots=(splash menu garage play_mission mission ad failed)
 for shot in "${shots[@]}"; do
   data=$(mktemp -d -p "$work")
   echo "picture: $shot"
@@ -78,4 +79,4 @@ for shot in "${shots[@]}"; do
     fail "the scenario scripts/screenshots/$shot.json failed (its picture was not taken, or shows the no-internet panel)"
   fi
 done
-ls -l "$out"/splash.png "$out"/menu.png "$out"/play.png "$out"/ad.png
+ls -l "$out"/splash.png "$out"/menu.png "$out"/garage.png "$out"/play.png "$out"/mission.png "$out"/ad.png "$out"/failed.png

@@ -16,6 +16,12 @@ using engine::Vector3;
 
 namespace {
 
+// Distance across the floor, metres.
+float FloorDistance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
 // Eight arrows, counter-clockwise from "right", one per 45 degrees.
 const char* const kArrows[8] = {"\u2192", "\u2197", "\u2191", "\u2196", "\u2190", "\u2199", "\u2193", "\u2198"};
 
@@ -122,11 +128,14 @@ void MissionMarkers::LateUpdate() {
         if (edgeArrow) Show(engine::Ref<GameObject>(&edgeArrow->gameObject()), false);
         return;
     }
-    if (targetBeacon) {
-        Show(targetBeacon, target != nullptr);
-        if (target) targetBeacon->transform().SetPosition(nextAt_ + Vector3(0, beaconLift + bob, 0));
-    }
     engine::Camera* cam = camera ? camera.get() : engine::Camera::main();
+    if (targetBeacon) {
+        const Vector3 at = nextAt_ + Vector3(0, beaconLift + bob, 0);
+        // A beacon the camera stands in would fill the view with its light: it steps aside there.
+        const bool inTheWay = cam && FloorDistance(cam->transform().position(), at) < nearCamera;
+        Show(targetBeacon, target != nullptr && !inTheWay);
+        if (target) targetBeacon->transform().SetPosition(at);
+    }
     // Frozen, a panel covers the view: no arrow under it.
     if (!cam || engine::Time::IsFrozen()) {
         if (edgeArrow) Show(engine::Ref<GameObject>(&edgeArrow->gameObject()), false);

@@ -35,6 +35,7 @@ public:
     engine::Ref<engine::Camera> camera;            // the view; the main camera when empty
     float beaconLift = 0.9f;                       // metres above the target's position
     float bobMetres = 0.12f;                       // up and down, once a second of game time
+    float nearCamera = 1.0f;                       // metres across the floor: closer, the beacon hides
     // Where on the screen (0..1, x left to right, y bottom to top) the arrow may stand: inside
     // the edges, above the thumbs' controls and below the timer.
     engine::Vector2 arrowMin{0.08f, 0.3f};

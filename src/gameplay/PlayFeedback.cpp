@@ -77,7 +77,8 @@ void PlayFeedback::Pop(bool complete) {
 }
 
 void PlayFeedback::UpdateObjective(Missions* m) {
-    const bool running = m && m->gameObject().activeInHierarchy();
+    // A failed mission stays until the player restarts it; its line goes with the failure.
+    const bool running = m && m->gameObject().activeInHierarchy() && (m->delivered || m->timer > 0);
     if (m != mission_.get()) {
         mission_ = m;
         missionBreaks_ = m ? m->breakCount : 0;

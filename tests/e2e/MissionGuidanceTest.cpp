@@ -73,6 +73,8 @@ TEST_F(MissionGuidanceTest, AFailedMissionSaysWhyAndOffersHome) {
     Step();
     ASSERT_NE(GameObject::Find("MissionFailPanel"), nullptr);
     EXPECT_EQ(TextOf("FailReasonText"), "TIME RAN OUT");
+    EXPECT_EQ(GameObject::Find("ObjectiveCard"), nullptr) << "the failed mission's line goes with it";
+    EXPECT_EQ(GameObject::Find("MissionTargetBeacon"), nullptr);
     ASSERT_TRUE(engine::EventSystem::ClickByName("FailHomeButton"));
     for (int i = 0; i < 300 && engine::SceneManager::GetActiveScene()->name() != "_main_menu"; ++i) Step();
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "_main_menu");

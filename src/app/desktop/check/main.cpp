@@ -9,7 +9,12 @@
 //          effect as sparks;
 //   ads    the developer overlay's ads page, with a rewarded request opened (overlay_ads.png);
 //   icons  a padlock, a tick and a frame drawn where their shapes are, with nothing inside an
-//          outline (icons.png).
+//          outline (icons.png);
+//   garage, mission, arrow, test ad, failed   the screens a player meets, each by the colours
+//          and labels of its named elements where the layout puts them: the garage's SELECT
+//          button, a running mission's beacon and objective line, the arrow at the edge once
+//          the target is behind the view, the test-ad card's badge with its countdown and no
+//          close yet, and the mission-failed panel with its reason and HOME.
 // Prints one line per check and the frame times; exits 1 when a check fails.
 #include <httplib.h>
 #include <stb_image.h>
@@ -28,6 +33,9 @@
 #include "app/AdInspector.h"
 #include "app/AdKnobs.h"
 #include "app/desktop/DesktopFrontEnd.h"
+#include "gameplay/MissionHandler.h"
+#include "gameplay/Missions.h"
+#include "platform/character/FollowCamera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -38,11 +46,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiIcon.h"
 #include "platform/ui/UiLayout.h"
 #include "scenes/GameScenes.h"
 #include "scenes/UiKit.h"
 #include "sdk/ServiceHub.h"
+#include "sdk/SimulatedAdScreen.h"
 
 namespace {
 
@@ -185,6 +196,71 @@ void DepthScene(bool wall) {
 
 bool Red(const Color& c) { return c.r > 0.35f && c.g < 0.15f && c.b < 0.15f; }
 
+// A named element as the layout placed it in the frame (pixels, y up; shrunk by 4 px on each
+// side so that rounded corners and edges do not count), with its image's colour; read while the
+// run's engine is there, compared with the picture after it.
+struct Element {
+    std::string name;
+    bool laidOut = false;
+    engine::Rect rect;
+    Color colour{0, 0, 0, 1};
+};
+Element Capture(const std::string& name) {
+    Element e;
+    e.name = name;
+    engine::GameObject* go = engine::GameObject::Find(name);
+    engine::UiElement ui;
+    if (!go || !engine::UiLayout::RectOf(*go, ui)) return e;
+    e.laidOut = true;
+    e.rect = {ui.rect.x + 4, ui.rect.y + 4, ui.rect.width - 8, ui.rect.height - 8};
+    if (const auto* i = go->GetComponent<engine::Image>()) e.colour = i->color;
+    return e;
+}
+
+double ShareIn(const Picture& p, const engine::Rect& r, const std::function<bool(const Color&)>& test) {
+    return p.Share(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.x + r.width),
+                   static_cast<int>(r.y + r.height), test);
+}
+
+// How much of the element shows its own colour, and how much its label's; one report line.
+struct Seen {
+    double colour = 0, label = 0;
+    std::string line;
+};
+Seen Look(const Picture& p, const Element& e, const Color& label) {
+    Seen s;
+    if (!e.laidOut) {
+        s.line = e.name + " is not laid out";
+        return s;
+    }
+    s.colour = ShareIn(p, e.rect, [&](const Color& c) { return Near(c, e.colour, 0.08f); });
+    s.label = ShareIn(p, e.rect, [&](const Color& c) { return Near(c, label, 0.12f); });
+    char line[200];
+    std::snprintf(line, sizeof line, "%s at %.0f,%.0f %.0fx%.0f: %.0f%% its colour, %.1f%% label pixels",
+                  e.name.c_str(), e.rect.x, e.rect.y, e.rect.width, e.rect.height, s.colour * 100, s.label * 100);
+    s.line = line;
+    return s;
+}
+
+bool Active(const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    return go && go->activeInHierarchy();
+}
+
+// The play scene with a mission accepted at its third frame; the first offer is the house's
+// carry mission. `then` runs on each later frame with its number.
+std::function<void(app::DesktopWindow&, int)> WithMission(std::function<void(int)> then = {}) {
+    return [then](app::DesktopWindow&, int frame) {
+        if (frame == 2)
+            if (auto* h = engine::FindObjectOfType<MissionHandler>()) h->CallMission();
+        if (frame == 3) engine::EventSystem::ClickByName("AcceptButton");
+        if (frame > 3 && then) then(frame);
+    };
+}
+
+// The beacons' gold, and the edge arrow's.
+bool Gold(const Color& c) { return c.r > 0.85f && c.g > 0.5f && c.b < 0.4f && c.r - c.b > 0.5f; }
+
 // A cyan route line across the view, 30 cm wide, over the floor.
 void LineScene() {
     engine::GameObject* cam = engine::GameObject::Create("Main Camera");
@@ -214,6 +290,123 @@ void IconScene() {
         engine::UiIcon* icon = scenes::MakeIcon(canvas, names[i], shapes[i], {1, 0.66f, 0.16f, 1});
         icon->thickness = 16;
         scenes::Place(&icon->gameObject(), scenes::Anchor::Center, {static_cast<float>(i - 1) * 400, 0}, {200, 200});
+    }
+}
+
+// The screens a player meets, each saved as a picture and checked where the layout puts its
+// elements.
+void MoreScreens(const std::vector<engine::SceneDefinition>& game, const std::filesystem::path& out) {
+    const Color text = scenes::Palette::kText;
+    // The garage, opened by PLAY on the menu: its SELECT button shows, in its colour and labelled.
+    {
+        Shot shot;
+        Element select;
+        const bool ran = Run(
+            game, "_main_menu", 60, out / "garage.png", shot,
+            [&](int, int) { select = Capture("SelectVehicleButton"); }, false,
+            [](app::DesktopWindow&, int frame) {
+                if (frame == 3) engine::EventSystem::ClickByName("PlayButton");
+            });
+        const Seen s = ran ? Look(shot.picture, select, text) : Seen{};
+        Report(ran && s.colour > 0.5 && s.label > 0.02, "garage: " + (ran ? s.line : "no picture"));
+    }
+    // A running mission: the beacon over the box in the view, the objective line under the timer.
+    {
+        Shot shot;
+        Element objective;
+        bool beaconShown = false;
+        const bool ran = Run(
+            game, "GamePlay", 70, out / "mission.png", shot,
+            [&](int, int) {
+                objective = Capture("ObjectiveCard");
+                beaconShown = Active("MissionTargetBeacon") && Active("MissionDropBeacon");
+            },
+            false, WithMission());
+        if (!ran) {
+            Report(false, "mission: no picture");
+        } else {
+            const Picture& p = shot.picture;
+            const double gold = p.Share(0, 0, p.w, p.h, Gold);
+            const Seen line = Look(p, objective, text);
+            char msg[300];
+            std::snprintf(msg, sizeof msg, "mission: beacons %s, %.2f%% of the frame the beacon's gold; %s",
+                          beaconShown ? "up" : "DOWN", gold * 100, line.line.c_str());
+            Report(beaconShown && gold > 0.0005 && line.colour > 0.4 && line.label > 0.02, msg);
+        }
+    }
+    // Turned round, the box behind the view: the arrow at the edge, in its gold.
+    {
+        Shot shot;
+        Element arrow;
+        const bool ran = Run(
+            game, "GamePlay", 70, out / "mission_arrow.png", shot, [&](int, int) { arrow = Capture("MissionArrow"); },
+            false, WithMission([](int frame) {
+                if (frame != 10) return;
+                if (auto* f = engine::FindObjectOfType<engine::FollowCamera>()) f->SetOrbit(f->yaw() + 180, f->pitch());
+            }));
+        const Seen s = ran ? Look(shot.picture, arrow, {0.1f, 0.08f, 0.02f, 1}) : Seen{};
+        Report(ran && s.colour > 0.4 && s.label > 0.01, "arrow: " + (ran ? s.line : "no picture"));
+    }
+    // A full-screen test ad as the networks show one: the card with its badge, the countdown in
+    // the corner, no close before the watch time is over.
+    {
+        Shot shot;
+        Element badge, card, counter;
+        bool closeShown = true;
+        const bool ran = Run(
+            game, "_main_menu", 20, out / "test_ad.png", shot,
+            [&](int, int) {
+                badge = Capture("AdTestBadge");
+                card = Capture("AdCard");
+                counter = Capture("AdCountdown");
+                closeShown = Active("AdCloseButton");
+            },
+            false,
+            [](app::DesktopWindow&, int frame) {
+                if (frame != 2) return;
+                sdk::SimulatedAdScreen::Play play;
+                play.network = "Google AdMob";
+                play.format = "rewarded";
+                play.watchSeconds = 15;
+                play.rewarded = true;
+                play.reward = "1 coins";
+                sdk::SimulatedAdScreen::Open(std::move(play));
+            });
+        if (!ran) {
+            Report(false, "test ad: no picture");
+        } else {
+            const Seen b = Look(shot.picture, badge, {0.1f, 0.1f, 0.13f, 1});
+            const Seen c = Look(shot.picture, card, {0.1f, 0.1f, 0.13f, 1});
+            const Seen n = Look(shot.picture, counter, {1, 1, 1, 1});
+            Report(b.colour > 0.5 && b.label > 0.02 && c.colour > 0.6 && c.label > 0.01 && n.colour > 0.3 &&
+                       n.label > 0.02 && !closeShown,
+                   "test ad: " + b.line + "; " + c.line + "; " + n.line +
+                       (closeShown ? "; CLOSE SHOWN" : "; no close yet"));
+        }
+    }
+    // The mission failed: the panel with its reason and HOME.
+    {
+        Shot shot;
+        Element panel, reason, home;
+        const bool ran = Run(
+            game, "GamePlay", 30, out / "failed.png", shot,
+            [&](int, int) {
+                panel = Capture("MissionFailPanel");
+                reason = Capture("FailReasonText");
+                home = Capture("FailHomeButton");
+            },
+            false, WithMission([](int frame) {
+                if (frame == 5 && Missions::instance) Missions::instance->timer = 0.01f;
+            }));
+        if (!ran) {
+            Report(false, "failed: no picture");
+        } else {
+            const Seen p = Look(shot.picture, panel, text);
+            const Seen r = Look(shot.picture, reason, text);
+            const Seen h = Look(shot.picture, home, text);
+            Report(p.colour > 0.4 && r.label > 0.03 && h.colour > 0.5 && h.label > 0.02,
+                   "failed: " + p.line + "; " + r.line + "; " + h.line);
+        }
     }
 }
 
@@ -417,5 +610,6 @@ int main(int argc, char** argv) {
                       tick ? "drawn" : "WRONG", frame ? "drawn" : "WRONG");
         Report(padlock && tick && frame, line);
     }
+    MoreScreens(game, out);
     return failures ? 1 : 0;
 }

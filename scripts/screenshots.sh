@@ -11,6 +11,7 @@
 # a machine without internet; every scenario checks that the no-internet panel is down before it
 # takes its picture, so a picture of that panel fails the script.
 #   scripts/screenshots.sh [OUTPUT_DIR]     (default docs/pictures)
+#   MISCHIEF_SHOTS="failed garage" scripts/screenshots.sh   takes only those pictures
 # Needs xvfb, xauth and libgl1-mesa-dri (installed here when run as root) and python3.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -71,6 +72,7 @@ sim.setdefault("network", {})["realProbe"] = True
 PY
 
 shots=(splash menu garage play_mission mission ad failed)
+if [ -n "${MISCHIEF_SHOTS:-}" ]; then read -r -a shots <<<"$MISCHIEF_SHOTS"; fi
 for shot in "${shots[@]}"; do
   data=$(mktemp -d -p "$work")
   echo "picture: $shot"
@@ -79,4 +81,4 @@ for shot in "${shots[@]}"; do
     fail "the scenario scripts/screenshots/$shot.json failed (its picture was not taken, or shows the no-internet panel)"
   fi
 done
-ls -l "$out"/splash.png "$out"/menu.png "$out"/garage.png "$out"/play.png "$out"/mission.png "$out"/ad.png "$out"/failed.png
+ls -l "$out"/*.png

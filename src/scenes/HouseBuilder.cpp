@@ -137,6 +137,46 @@ void BuildWall(const HouseWall& w, GameObject* parent) {
     box(cursor, length, 0, w.height, false);
 }
 
+// Ground wherever the fence encloses no room: a kick throws the player over the yard's low
+// fences, and it must land on something. Off the navigation mesh, so the characters keep to the
+// rooms. The fenced rectangle is cut along every room's edges; each run of uncovered cells along
+// x is one slab, level with the rooms' floors.
+void BuildGround(const HouseLayout& house, engine::Vector2 lo, engine::Vector2 hi, GameObject* parent) {
+    std::vector<float> xs{lo.x, hi.x}, zs{lo.y, hi.y};
+    for (const HouseRoom& r : house.rooms) {
+        xs.insert(xs.end(), {r.min.x, r.max.x});
+        zs.insert(zs.end(), {r.min.y, r.max.y});
+    }
+    for (std::vector<float>* cuts : {&xs, &zs}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    auto covered = [&](float x, float z) {
+        return std::any_of(house.rooms.begin(), house.rooms.end(), [&](const HouseRoom& r) {
+            return x > r.min.x && x < r.max.x && z > r.min.y && z < r.max.y;
+        });
+    };
+    const float t = 0.2f;
+    const engine::Color grass{0.3f, 0.55f, 0.25f, 1};
+    int piece = 0;
+    for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+        const float z0 = zs[j], z1 = zs[j + 1], zm = (z0 + z1) * 0.5f;
+        for (std::size_t i = 0; i + 1 < xs.size();) {
+            if (covered((xs[i] + xs[i + 1]) * 0.5f, zm)) {
+                ++i;
+                continue;
+            }
+            const float x0 = xs[i];
+            while (i + 1 < xs.size() && !covered((xs[i] + xs[i + 1]) * 0.5f, zm)) ++i;
+            const float x1 = xs[i];
+            Solid("Ground" + std::to_string(piece++), {(x0 + x1) * 0.5f, -t * 0.5f, zm}, {x1 - x0, t, z1 - z0}, grass,
+                  false)
+                ->transform()
+                .SetParent(&parent->transform());
+        }
+    }
+}
+
 // A fence around everything the rooms cover: a low rail to see, and a collider far taller than a
 // kick throws the player (10 m/s up is 5 m), so nothing thrown leaves the play area.
 void BuildBoundary(const HouseLayout& house, GameObject* parent) {
@@ -163,6 +203,7 @@ void BuildBoundary(const HouseLayout& house, GameObject* parent) {
     side("BoundarySouth", {cx, 0, lo.y - t * 0.5f}, {w, 0, t});
     side("BoundaryEast", {hi.x + t * 0.5f, 0, cz}, {t, 0, d});
     side("BoundaryWest", {lo.x - t * 0.5f, 0, cz}, {t, 0, d});
+    BuildGround(house, lo, hi, parent);
 }
 
 void BuildShell(const HouseLayout& house, const ModelLibrary& models) {

@@ -3,11 +3,14 @@
 // through the scene's own buttons and physics; a refused house file falls back to the bare room.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "game_flow/PlayerPrefsHolder.h"
 #include "gameplay/CarEnterExitSystem.h"
@@ -22,6 +25,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameScenes.h"
@@ -130,6 +135,44 @@ TEST_F(HouseSceneTest, TheHouseLoadsAndItsMeshCoversTheRoomsAndDoors) {
     }
     Advance(2);
     EXPECT_FALSE(engine::Time::IsFrozen());
+}
+
+// Wherever a kick can throw the player inside the fence there is floor to land on: a ray cast
+// down at every point of a fine grid over the fenced area, as far in as the player's body can
+// reach, meets a static floor at floor level. The strips beside the house, behind the yard's low
+// fences, once had none, and a player thrown there fell out of the world.
+TEST_F(HouseSceneTest, ThereIsFloorUnderEveryPointInsideTheFence) {
+    Load();
+    auto inner = [](const char* side) {
+        GameObject* go = GameObject::Find(side);
+        EXPECT_NE(go, nullptr) << side;
+        return go ? go->GetComponent<engine::Collider>()->bounds() : engine::Bounds();
+    };
+    const float lowX = inner("BoundaryWest").max().x, highX = inner("BoundaryEast").min().x;
+    const float lowZ = inner("BoundarySouth").max().z, highZ = inner("BoundaryNorth").min().z;
+    ASSERT_LT(lowX, highX);
+    ASSERT_LT(lowZ, highZ);
+    const float reach = player->GetComponent<engine::Collider>()->bounds().extents.x;
+    const float step = 0.25f;
+    std::vector<std::pair<float, float>> holes;
+    int points = 0;
+    for (float x = lowX + reach; x <= highX - reach; x += step)
+        for (float z = lowZ + reach; z <= highZ - reach; z += step) {
+            ++points;
+            // From a metre up: a ray starting inside a wall or the fence passes through it.
+            bool floor = false;
+            for (const engine::RaycastHit& hit :
+                 engine::Physics::RaycastAll({x, 1, z}, Vector3::down(), 2, engine::Physics::DefaultRaycastLayers,
+                                             engine::QueryTriggerInteraction::Ignore))
+                floor = floor || (!hit.rigidbody && std::fabs(hit.point.y) < 0.01f && hit.normal.y > 0.9f);
+            if (!floor) holes.emplace_back(x, z);
+        }
+    EXPECT_GT(points, 10000);
+    std::ostringstream where;
+    for (std::size_t i = 0; i < holes.size() && i < 8; ++i)
+        where << " (" << holes[i].first << ", " << holes[i].second << ")";
+    EXPECT_TRUE(holes.empty()) << holes.size() << " of " << points << " points (x, z) have no floor, among them"
+                               << where.str();
 }
 
 TEST_F(HouseSceneTest, ACarryMissionIsCompletedByDroppingItsObjectInTheZone) {

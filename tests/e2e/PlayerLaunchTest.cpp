@@ -64,10 +64,16 @@ protected:
         man->gameObject().SetActive(false);
         for (AIController* c : engine::FindObjectsOfType<AIController>()) c->gameObject().SetActive(false);
     }
+    // The old man is off while the player settles, wherever he was left: he could stand by the
+    // new spot and kick it before the caller counts kicks, or land a kick wound up beside the
+    // old one. Off ends a kick under way; he is back as he was for the caller to place.
     void StandAt(const Vector3& at) {
+        const bool manOn = man->gameObject().activeSelf();
+        man->gameObject().SetActive(false);
         player->transform().SetPosition(at);
         body->SetVelocity({});
         Advance(1);  // settles on the floor
+        man->gameObject().SetActive(manOn);
     }
     void PutOldMan(const Vector3& at) {
         auto* agent = man->GetComponent<engine::NavMeshAgent>();

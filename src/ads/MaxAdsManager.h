@@ -14,6 +14,9 @@
 // the full-screen formats wait 2^e seconds of game time, e starting at 4 (2 once a load has
 // succeeded), the wait capped at 256 s; the banner cycles 16, 32, 64 s.
 //
+// The interstitial and the rewarded ad load, report ready, show and raise their events through
+// MaxAdapter alone; the network's start-up, mediation debugger and banner are still called here.
+//
 // Threads: the network raises its events on the main thread, and every handler still hops there
 // (through the dispatcher) when one arrives on another. All state is main-thread state.
 #pragma once

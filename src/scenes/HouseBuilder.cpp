@@ -338,7 +338,7 @@ GameObject* MakeFleeing(const HouseObject& o, HouseContext& ctx) {
     return go;
 }
 
-GameObject* MakeDoor(const HouseObject& o, HouseContext&) {
+GameObject* MakeDoor(const HouseObject& o, HouseContext& ctx) {
     // size: the doorway's width, height and the depth of the trigger in front and behind.
     GameObject* go = GameObject::Create(o.name);
     go->transform().SetPositionAndRotation(o.position, Quaternion::Euler(0, o.yaw, 0));
@@ -349,7 +349,10 @@ GameObject* MakeDoor(const HouseObject& o, HouseContext&) {
     GameObject* leaf = Child(hinge, "Leaf", {o.size.x * 0.5f, o.size.y * 0.5f, 0});
     const Vector3 leafSize(o.size.x - 0.05f, o.size.y - 0.05f, 0.05f);
     leaf->AddComponent<engine::BoxCollider>()->SetSize(leafSize);
-    AddLook(Child(leaf, "Look"), leafSize)->sharedMaterial()->SetColor({0.5f, 0.32f, 0.18f, 1});
+    if (auto look = ctx.models.Find("Door"))
+        AddModelLook(Child(leaf, "Look"), look, leafSize, ModelFit::Stretch);
+    else
+        AddLook(Child(leaf, "Look"), leafSize)->sharedMaterial()->SetColor({0.5f, 0.32f, 0.18f, 1});
     auto* swing = hinge->AddComponent<engine::TweenAnimation>();
     swing->property = engine::TweenProperty::LocalRotation;
     swing->from = {0, 0, 0};

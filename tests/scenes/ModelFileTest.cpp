@@ -61,7 +61,7 @@ TEST_F(ModelFileTest, TheRepositorysModelsHoldWhatTheHouseAndTheGarageName) {
         EXPECT_LE(m->bounds().size().z, 0.32f);
     }
     for (const std::string& name : scenes::GarageVehicles()) EXPECT_TRUE(lib->Find(name)) << name;
-    for (const char* name : {"Television", "CeilingLamp", "Parcel", "Cat", "OldMan", "Character"})
+    for (const char* name : {"Television", "CeilingLamp", "Parcel", "Cat", "OldMan", "Character", "Door"})
         EXPECT_TRUE(lib->Find(name)) << name;
 }
 

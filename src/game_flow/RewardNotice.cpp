@@ -10,28 +10,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiChild.h"
 
 using namespace engine;
-
-namespace {
-RectTransform* Part(GameObject* parent, const char* name, Vector2 anchor, Vector2 offset, Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(5);  // "UI"
-    go->transform().SetParent(&parent->transform(), false);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor, anchor);
-    rt->anchoredPosition = offset;
-    rt->sizeDelta = size;
-    return rt;
-}
-Text* Words(GameObject* go, const std::string& words, float size, const Color& colour) {
-    auto* t = go->AddComponent<Text>();
-    t->SetText(words);
-    t->fontSize = size;
-    t->color = colour;
-    return t;
-}
-}  // namespace
 
 void RewardNotice::Show(const std::string& paid) {
     RewardNotice* n = instance.Get();
@@ -46,15 +27,15 @@ void RewardNotice::Show(const std::string& paid) {
         n = root->AddComponent<RewardNotice>();
         instance.Register(n);
         // Below the small banner's strip and the play screen's timer.
-        GameObject* card = &Part(root, "RewardCard", {0.5f, 1}, {0, -330}, {900, 190})->gameObject();
+        GameObject* card = &MakeUiChild(root, "RewardCard", {0.5f, 1}, {0, -330}, {900, 190})->gameObject();
         auto* look = card->AddComponent<Image>();
         look->color = Color{0.1f, 0.32f, 0.16f, 1};
         look->cornerRadius = 34;
         look->raycastTarget = false;
-        Words(&Part(card, "RewardTitle", {0.5f, 1}, {0, -18}, {860, 56})->gameObject(), "REWARD", 40,
-              Color{0.75f, 1, 0.75f, 1});
-        n->line_ =
-            Words(&Part(card, "RewardText", {0.5f, 0}, {0, 22}, {860, 84})->gameObject(), "", 60, Color{1, 1, 1, 1});
+        AddLabel(&MakeUiChild(card, "RewardTitle", {0.5f, 1}, {0, -18}, {860, 56})->gameObject(), "REWARD", 40,
+                 Color{0.75f, 1, 0.75f, 1});
+        n->line_ = AddLabel(&MakeUiChild(card, "RewardText", {0.5f, 0}, {0, 22}, {860, 84})->gameObject(), "", 60,
+                            Color{1, 1, 1, 1});
         n->card_ = card;
     }
     if (n->line_) n->line_->SetText(paid);

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiChild.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/SimulatedAdmob.h"
 #include "sdk/SimulatedMax.h"
@@ -33,27 +34,6 @@ void SimulatedBannerScreen::Ensure() {
     root->AddComponent<SimulatedBannerScreen>();
 }
 
-namespace {
-// A child of `parent` at `anchor` (0..1 of the parent), offset and sized in canvas units.
-RectTransform* Part(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 offset, Vector2 size) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(5);
-    go->transform().SetParent(&parent->transform(), false);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor, anchor);
-    rt->anchoredPosition = offset;
-    rt->sizeDelta = size;
-    return rt;
-}
-Text* Words(GameObject* go, const std::string& words, float size, const Color& colour) {
-    auto* text = go->AddComponent<Text>();
-    text->SetText(words);
-    text->fontSize = size;
-    text->color = colour;
-    return text;
-}
-}  // namespace
-
 // A test banner as the networks' test units draw one: a light strip with a framed edge, a
 // "Test Ad" badge in its top-left corner, the serving network's name in the middle and the words
 // "Test banner" in its bottom-right corner.
@@ -66,18 +46,19 @@ GameObject* SimulatedBannerScreen::Panel(const BannerOnScreen& b) {
     go->AddComponent<RectTransform>();
     go->AddComponent<Image>()->color = Color{0.55f, 0.6f, 0.7f, 1};
     // The face inside a 4-unit frame.
-    RectTransform* face = Part(go, "BannerFace", {0.5f, 0.5f}, {}, {});
+    RectTransform* face = MakeUiChild(go, "BannerFace", {0.5f, 0.5f}, {}, {});
     face->SetAnchors({0, 0}, {1, 1}, {0.5f, 0.5f});
     face->sizeDelta = {-8, -8};
     face->gameObject().AddComponent<Image>()->color = Color{0.96f, 0.96f, 0.98f, 1};
-    RectTransform* badge = Part(go, "BannerTestBadge", {0, 1}, {80, -28}, {130, 40});
+    RectTransform* badge = MakeUiChild(go, "BannerTestBadge", {0, 1}, {80, -28}, {130, 40});
     badge->gameObject().AddComponent<Image>()->color = Color{1.0f, 0.8f, 0.1f, 1};
-    Words(&Part(&badge->gameObject(), "Label", {0.5f, 0.5f}, {}, {130, 40})->gameObject(), "Test Ad", 26, ink);
-    RectTransform* label = Part(go, "BannerNetworkText", {0.5f, 0.5f}, {}, {});
+    AddLabel(&MakeUiChild(&badge->gameObject(), "Label", {0.5f, 0.5f}, {}, {130, 40})->gameObject(), "Test Ad", 26,
+             ink);
+    RectTransform* label = MakeUiChild(go, "BannerNetworkText", {0.5f, 0.5f}, {}, {});
     label->SetAnchors({0, 0}, {1, 1}, {0.5f, 0.5f});
-    Words(&label->gameObject(), "", 40, ink);
-    Words(&Part(go, "BannerKindText", {1, 0}, {-110, 22}, {200, 36})->gameObject(), "Test banner", 24,
-          Color{0.35f, 0.35f, 0.4f, 1});
+    AddLabel(&label->gameObject(), "", 40, ink);
+    AddLabel(&MakeUiChild(go, "BannerKindText", {1, 0}, {-110, 22}, {200, 36})->gameObject(), "Test banner", 24,
+             Color{0.35f, 0.35f, 0.4f, 1});
     return go;
 }
 

@@ -177,14 +177,10 @@ void MainMenuManagerScript::SettingSCloas() {
     SoundManager::PlayBtnClick();
 }
 
-void MainMenuManagerScript::SwitchToCashShop() {
+void MainMenuManagerScript::OpenShopInterface(bool isShowAd) {
     if (GameConstants::CurrentOpen() != PanelName::Setting && GameConstants::CurrentOpen() != PanelName::CashShop)
         GameConstants::LastOpened() = GameConstants::CurrentOpen();
     SwitchUiPanel(PanelName::CashShop);
-}
-
-void MainMenuManagerScript::OpenShopInterface(bool isShowAd) {
-    SwitchToCashShop();
     if (ShopHandler* shop = ShopHandler::Instance())
         shop->ShopUiUpdate();
     else

@@ -29,9 +29,6 @@ public:
 
     // Hides every panel and shows the entries named `panel`; plays the click once per entry.
     static void SwitchUiPanel(PanelName panel);
-    // Switches to the cash shop, first remembering the panel it was opened from (unless that is
-    // the settings or the shop itself) for CloseShopInterface to return to.
-    static void SwitchToCashShop();
 
     void LoadGamePlay();
     void LoadGameScene();

@@ -3,11 +3,9 @@
 #include <string>
 
 #include "ads/AdCallController.h"
-#include "game_flow/GameConstants.h"
 #include "game_flow/PlayerPrefsHolder.h"
 #include "game_flow/SoundManager.h"
 #include "menus/Currency.h"
-#include "menus/MainMenuManagerScript.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Time.h"
 
@@ -53,11 +51,6 @@ void ShopHandler::ShopUiUpdate() {
 }
 
 void ShopHandler::OpenShopPanel() {
-    // Opened over a menu panel (the store sends the player here when a price is too high): the
-    // menu shows the shop alone, and closing it returns there. The switch comes first: it hides
-    // and shows this panel again, which would end a pause taken before it.
-    if (MainMenuManagerScript::Instance() && GameConstants::CurrentOpen() != PanelName::CashShop)
-        MainMenuManagerScript::SwitchToCashShop();
     engine::Time::Freeze(this);
     ShopUiUpdate();
     if (shopPanel) {

@@ -1,9 +1,7 @@
 // The cash shop: packs that pay out a fixed amount of a currency once the player has watched
 // the pack's number of rewarded videos. The component sits on the shop panel's host object:
 // opening the shop through OpenShopPanel pauses the game in the shop's own name, and the pause
-// ends whenever the panel stops showing, whichever way it was closed. Opened that way over
-// another menu panel, the shop becomes the menu's one shown panel (MainMenuManagerScript::
-// SwitchToCashShop), so it never opens behind the panel that sent the player to it.
+// ends whenever the panel stops showing, whichever way it was closed.
 #pragma once
 
 #include <vector>

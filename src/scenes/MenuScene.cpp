@@ -10,6 +10,7 @@
 #include "game_flow/GameConstants.h"
 #include "game_flow/GameSettingsHandler.h"
 #include "game_flow/LoadingScript.h"
+#include "game_flow/SoundManager.h"
 #include "menus/DigitalCurrencyDisplayer.h"
 #include "menus/GameStoreHandler.h"
 #include "menus/GameVehicleSelection.h"
@@ -350,8 +351,15 @@ void BuildMainMenu(Scene&) {
     MakeButton(settings, "BackButton", "BACK", [mm] { mm->SettingSCloas(); });
 
     // Cash shop: video packs that pay Cash. The shop sits on its panel's canvas, so its pause
-    // ends whenever the panel is hidden.
+    // ends whenever the panel is hidden. The store opens it over itself when a price is too
+    // high, so its canvas draws above the other panels (under the note), and a shade over the
+    // whole screen takes the pointer, so nothing of the panel under it can be pressed meanwhile.
     MenuPanel cash = AddPanel(panels, PanelName::CashShop, "CashShopCanvas", "CashShopPanel");
+    cash.canvas->GetComponent<Canvas>()->sortingOrder = 1;
+    GameObject* shade = Child(cash.canvas, "CashShopShade");
+    Place(shade, Anchor::Stretch, {}, {0, 0});
+    Look(shade, {0, 0, 0, 0.6f});
+    cash.panel->transform().SetAsLastSibling();
     auto* shopCtl = cash.canvas->AddComponent<ShopHandler>();
     shopCtl->shopPanel = cash.canvas->GetComponent<Canvas>();
     AddEntrance(panels, &MakeText(cash.panel, "CashShopTitle", "CASH SHOP")->gameObject(), 0.1f);
@@ -378,7 +386,16 @@ void BuildMainMenu(Scene&) {
         shopCtl->shopPacks.push_back(p);
     }
     shopCtl->shopPackCount = 3;
-    MakeButton(cash.panel, "ShopCloseButton", "CLOSE", [mm] { mm->CloseShopInterface(); });
+    // Shown as the menu's panel, the shop goes back where it was opened from; opened over the
+    // store, it closes alone and leaves the store as it was.
+    MakeButton(cash.panel, "ShopCloseButton", "CLOSE", [mm, shopCtl] {
+        if (GameConstants::CurrentOpen() == PanelName::CashShop) {
+            mm->CloseShopInterface();
+        } else {
+            shopCtl->CloseShopPanel();
+            SoundManager::PlayBtnClick();
+        }
+    });
 
     // Store: packs of props for the house, by video or for a price; the mega pack also removes
     // the ads.

@@ -4,12 +4,16 @@
 
 #include "game_flow/GameConstants.h"
 #include "game_flow/PlayerPrefsHolder.h"
+#include "game_flow/SoundManager.h"
+#include "menus/GameStoreHandler.h"
 #include "platform/app/Application.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 #include "scenes/GameScenes.h"
 #include "sdk/ServiceHub.h"
 #include "sdk/ServiceTestSupport.h"
@@ -241,17 +245,53 @@ TEST_F(MainMenuSceneTest, NotesAndCardsAreSolid) {
     }
 }
 
-// One panel on top at a time: a price too high in the store sends the player to the cash shop,
-// which shows alone (paused), and closing it returns to the store.
-TEST_F(MainMenuSceneTest, TheStoreSendsThePlayerToTheCashShopInItsPlace) {
+// A price too high in the store opens the cash shop over it: the shop draws on top and takes
+// the pointer, the store stays open and paused under it with the menu's panel unchanged, and
+// closing the shop leaves the store as it was.
+TEST_F(MainMenuSceneTest, TheStoreOpensTheCashShopOnTopOfItself) {
+    {
+        ConstructionScope scope;  // plain lines are written while the debug-log switch is on
+        GameObject* go = GameObject::Create("EnableDisableDebugsLogs");
+        go->AddComponent<EnableDisableDebugsLogs>()->enableGameDebugLogs = true;
+    }
+    SoundManager* sound = SoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    auto clicks = [sound] { return sound->sfxSoundSource->PlayCount(sound->clickAudioClip->name()); };
+    // What a press lands on at the middle of `name`, or at its left edge's middle.
+    auto topmostAt = [](const std::string& name, bool leftEdge = false) {
+        UiElement e;
+        if (!UiLayout::RectOf(*Named(name), e)) return std::string("<" + name + " not laid out>");
+        const float x = leftEdge ? e.rect.x + 10 : e.rect.x + e.rect.width / 2;
+        GameObject* hit = EventSystem::RaycastTopmost({x, e.rect.y + e.rect.height / 2});
+        return hit ? hit->name() : std::string("<nothing>");
+    };
     Click("StoreButton");
+    GameStoreHandler::Instance()->OpenStorePanel();
+    const PanelName lastOpened = GameConstants::LastOpened();
+    const int clicksBefore = clicks();
+    const int switchLines = log->Count(LogType::Log, " CashShop <<  Opening panel!  ");
+
     Click("StorePack0ClaimButton");  // 300 Cash, with 50
-    EXPECT_EQ(ShownPanels(), "CashShopPanel");
-    EXPECT_EQ(GameConstants::CurrentOpen(), PanelName::CashShop);
+    EXPECT_EQ(ShownPanels(), "CashShopPanel StorePanel");
+    EXPECT_EQ(GameConstants::CurrentOpen(), PanelName::Store);
+    EXPECT_EQ(GameConstants::LastOpened(), lastOpened);
+    EXPECT_EQ(log->Count(LogType::Log, " CashShop <<  Opening panel!  "), switchLines) << "no panel switch";
+    EXPECT_EQ(clicks() - clicksBefore, 2) << "the claim's two clicks, none for every panel of a switch";
     EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_TRUE(Time::HoldsFreeze(GameStoreHandler::Instance())) << "the store is still paused under the shop";
     EXPECT_TRUE(Named("NotePopup")->activeInHierarchy()) << "the note stays over it";
+    EXPECT_GT(Named("CashShopCanvas")->GetComponent<Canvas>()->sortingOrder,
+              Named("StoreCanvas")->GetComponent<Canvas>()->sortingOrder);
+    EXPECT_EQ(topmostAt("StoreCloseButton"), "ShopCloseButton") << "the shop is on top";
+    EXPECT_EQ(topmostAt("StorePanel", true), "CashShopShade") << "the store under the shop takes no press";
+
     Click("ShopCloseButton");
     EXPECT_EQ(ShownPanels(), "StorePanel");
+    EXPECT_EQ(GameConstants::CurrentOpen(), PanelName::Store);
+    EXPECT_TRUE(Time::HoldsFreeze(GameStoreHandler::Instance())) << "the store is still paused";
+    EXPECT_EQ(topmostAt("StoreCloseButton"), "StoreCloseButton");
+    EXPECT_EQ(topmostAt("StorePanel", true), "StorePanel");
+    GameStoreHandler::Instance()->CloseStorePanel();
     EXPECT_FALSE(Time::IsFrozen());
     Click("StoreCloseButton");
     EXPECT_EQ(ShownPanels(), "MainMenu");

@@ -3,13 +3,16 @@
 // of its error, as the managers' log lines and traces write it, beside its reason from the one list.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ads/AdRequests.h"
 
 namespace BrimCode::AdsManager {
 
-enum class AdEventKind { Loaded, LoadFailed, Opened, ShowFailed, Reward, Closed, Paid };
+// Impression and Clicked are the first network's own reports; the mediation network's adapter
+// raises neither.
+enum class AdEventKind { Loaded, LoadFailed, Opened, ShowFailed, Reward, Closed, Paid, Impression, Clicked };
 
 struct AdNetworkEvent {
     AdEventKind kind = AdEventKind::Loaded;
@@ -23,6 +26,12 @@ struct AdNetworkEvent {
     std::string currency;
     std::string adUnitName;
     std::string adFormat;
+    std::int64_t valueMicros = 0;  // the first network's value, in micros of the currency
+    // Reward: what the viewer earned.
+    std::string rewardType;
+    double rewardAmount = 0;
+    // Loaded: the network's description of the response that brought the ad (the first network).
+    std::string response;
 };
 
 }  // namespace BrimCode::AdsManager

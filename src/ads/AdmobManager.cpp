@@ -246,40 +246,32 @@ void AdmobManager::Load(Kind k) {
     const FormatInfo& f = kFormats[i];
     AdmobShared& s = Shared();
     if (s.requested[i]) return;
-    if (s.ads[i]) {
-        s.ads[i]->Destroy();
-        s.ads[i].reset();
-    }
+    s.network.Drop(i);
     Log(f.loadLog);
     s.requested[i] = true;
     const std::string unit = UnitOf(i);
     _loads[i].Started(unit);
     Ref<AdmobManager> self(this);
-    ServiceHub::Get().admob().Load(f.sdkFormat, unit, AdRequest{},
-                                   [self, k](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-                                       OnMain([self, k, ad, error] {
-                                           if (self) self->OnLoaded(k, ad, error);
-                                       });
-                                   });
+    s.network.Load(
+        i, f.sdkFormat, unit, [self] { return static_cast<bool>(self); },
+        [self, k](const AdNetworkEvent& e) { OnNetworkEvent(self, k, e); });
 }
 
-void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+void AdmobManager::OnLoaded(Kind k, const AdNetworkEvent& e) {
     const int i = static_cast<int>(k);
     const FormatInfo& f = kFormats[i];
     AdmobShared& s = Shared();
     const std::string unit = UnitOf(i);
-    if (!error && ad) {
+    if (e.kind == AdEventKind::Loaded) {
         const std::string event = f.loadedEvent;
         Queue([event] { AdLinks::FirebaseRegisterEvent(event); });
-        Log(k == Kind::Rewarded ? std::string(f.loadedLog) + ad->GetResponseInfo() : std::string(f.loadedLog));
-        s.ads[i] = ad;
-        RegisterEvents(k, ad);
+        Log(k == Kind::Rewarded ? std::string(f.loadedLog) + e.response : std::string(f.loadedLog));
         _loads[i].Loaded(unit);
         return;
     }
     const std::string event = f.failEvent;
     Queue([event] { AdLinks::FirebaseRegisterEvent(event); });
-    const std::string reason = error ? error->GetMessage() : "no ad";
+    const std::string& reason = e.error;
     if (f.failedIsError)
         ErrorLog(std::string(f.failedLog) + reason);
     else
@@ -309,44 +301,42 @@ void AdmobManager::OnLoaded(Kind k, std::shared_ptr<FullScreenAd> ad, std::optio
 
 // ---------------------------------------------------------------- ad events
 
-void AdmobManager::RegisterEvents(Kind k, const std::shared_ptr<FullScreenAd>& ad) {
-    const int i = static_cast<int>(k);
-    const FormatInfo* f = &kFormats[i];
-    const std::string unit = UnitOf(i);
-    Ref<AdmobManager> self(this);
-    ad->OnAdPaid.Add([f, unit](AdValue v) {
-        OnMain([f, unit, v] {
-            Log(Format2(f->paidLog, std::to_string(v.Value), v.CurrencyCode));
-            AdTrace::Record("paid", kNetwork, f->trace, unit, "",
-                            {{"valueMicros", std::int64_t{v.Value}}, {"currency", v.CurrencyCode}});
-            Send_Revenu(v, f->revenueName);
-        });
-    });
-    ad->OnAdImpressionRecorded.Add([self, k, f] {
-        OnMain([self, k, f] {
-            Log(f->impressionLog);
+void AdmobManager::OnNetworkEvent(Ref<AdmobManager> self, Kind k, const AdNetworkEvent& e) {
+    const FormatInfo& f = kFormats[static_cast<int>(k)];
+    switch (e.kind) {
+        case AdEventKind::Loaded:
+        case AdEventKind::LoadFailed:
+            // The adapter hands a load's answer over only while this manager lives.
+            if (self) self->OnLoaded(k, e);
+            return;
+        case AdEventKind::Paid:
+            Log(Format2(f.paidLog, std::to_string(e.valueMicros), e.currency));
+            AdTrace::Record("paid", kNetwork, f.trace, e.unit, "",
+                            {{"valueMicros", std::int64_t{e.valueMicros}}, {"currency", e.currency}});
+            Send_Revenu(AdValue{e.valueMicros, e.currency, 0}, f.revenueName);
+            return;
+        case AdEventKind::Impression:
+            Log(f.impressionLog);
             if (!self) return;
             if (k == Kind::Interstitial || k == Kind::Static) self->_loads[static_cast<int>(k)].retry()->Restart();
-        });
-    });
-    ad->OnAdClicked.Add([f] { OnMain([f] { Log(f->clickedLog); }); });
-    ad->OnAdFullScreenContentOpened.Add([f, unit] {
-        OnMain([f, unit] {
-            Log(f->openedLog);
-            AdTrace::Record("open", kNetwork, f->trace, unit, "");
+            return;
+        case AdEventKind::Clicked:
+            Log(f.clickedLog);
+            return;
+        case AdEventKind::Opened:
+            Log(f.openedLog);
+            AdTrace::Record("open", kNetwork, f.trace, e.unit, "");
             ResetAdBreaks();
-        });
-    });
-    ad->OnAdFullScreenContentClosed.Add([self, k] {
-        OnMain([self, k] {
+            return;
+        case AdEventKind::Closed:
             if (self) self->OnClosed(k);
-        });
-    });
-    ad->OnAdFullScreenContentFailed.Add([self, k](AdError e) {
-        OnMain([self, k, e] {
-            if (self) self->OnFailedToOpen(k, e);
-        });
-    });
+            return;
+        case AdEventKind::ShowFailed:
+            if (self) self->OnFailedToOpen(k, e.error);
+            return;
+        case AdEventKind::Reward:
+            return;  // heard by the show that asked for it
+    }
 }
 
 void AdmobManager::OnClosed(Kind k) {
@@ -370,15 +360,15 @@ void AdmobManager::OnClosed(Kind k) {
     if (!AdsStaticVariable::OnFullScreenAdClose().empty()) AdsStaticVariable::OnFullScreenAdClose().Invoke();
 }
 
-void AdmobManager::OnFailedToOpen(Kind k, const AdError& error) {
+void AdmobManager::OnFailedToOpen(Kind k, const std::string& error) {
     const int i = static_cast<int>(k);
     const FormatInfo& f = kFormats[i];
     AdmobShared& s = Shared();
     // The caller may have paused the game for the ad: its own scale goes back to 1, while
     // freezes that panels hold stay in force.
     if (k != Kind::Rewarded) Time::SetTimeScale(1.0f);
-    ErrorLog(std::string(f.failOpenLog) + error.GetMessage());
-    AdTrace::Record("show_failed", kNetwork, f.trace, UnitOf(i), "", {{"error", error.GetMessage()}});
+    ErrorLog(std::string(f.failOpenLog) + error);
+    AdTrace::Record("show_failed", kNetwork, f.trace, UnitOf(i), "", {{"error", error}});
     s.rewardGuards[i].Close();
     // The ad did not open, so its request is owed nothing by a later ad.
     const AdRequestPtr request = std::exchange(s.showing[i], nullptr);
@@ -388,18 +378,18 @@ void AdmobManager::OnFailedToOpen(Kind k, const AdError& error) {
     AdLinks::Outcome(request, AdOutcome::FailedToShow, AdReason::DisplayFailed);
 }
 
-void AdmobManager::Reward(Kind k, std::uint64_t showId, const AdReward& reward) {
+void AdmobManager::Reward(Kind k, std::uint64_t showId, const AdNetworkEvent& reward) {
     const int i = static_cast<int>(k);
     if (!Shared().rewardGuards[i].Accept(showId, kNetwork, kFormats[i].trace, UnitOf(i))) return;
     const AdRequestPtr request = Shared().showing[i];
-    const std::string amount = NumberText(reward.Amount);
+    const std::string amount = NumberText(reward.rewardAmount);
     AdTrace::Record("reward", kNetwork, kFormats[i].trace, UnitOf(i), "",
-                    {{"rewardType", reward.Type}, {"amount", reward.Amount}});
+                    {{"rewardType", reward.rewardType}, {"amount", reward.rewardAmount}});
     if (k == Kind::Rewarded) {
-        Log(Format2("Rewarded ad rewarded the user. Type: {0}, amount: {1}.", reward.Type, amount));
+        Log(Format2("Rewarded ad rewarded the user. Type: {0}, amount: {1}.", reward.rewardType, amount));
         AdLinks::RewardEarned(request);
     } else {
-        Log(Format2("Rewarded interstitial ad rewarded the user. Type: {0}, amount: {1}.", reward.Type, amount));
+        Log(Format2("Rewarded interstitial ad rewarded the user. Type: {0}, amount: {1}.", reward.rewardType, amount));
         AdLinks::RewardEarned(request);
         ResetAdBreaks();
     }
@@ -452,9 +442,9 @@ void AdmobManager::ShowFullScreen(Kind k, const AdRequestPtr& request) {
     AdTrace::Record("show", kNetwork, kFormats[i].trace, UnitOf(i),
                     rewardedFormat || request->rewardOnClose ? "rewarded" : "");
     if (rewardedFormat)
-        s.ads[i]->Show([k, id](AdReward r) { OnMain([k, id, r] { Reward(k, id, r); }); });
+        s.network.ShowRewarded(i, [k, id](const AdNetworkEvent& reward) { Reward(k, id, reward); });
     else
-        s.ads[i]->Show();
+        s.network.Show(i);
 }
 
 void AdmobManager::ServeInterstitial(const AdRequestPtr& request) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ads/AdLoadCycle.h"
+#include "ads/AdNetworkEvent.h"
 #include "ads/AdRequests.h"
 #include "platform/core/MonoBehaviour.h"
 #include "platform/core/StaticHandle.h"
@@ -171,11 +172,12 @@ protected:
 private:
     enum class Kind { Interstitial, Static, RewardedInter, Rewarded };
     void Load(Kind k);
-    void OnLoaded(Kind k, std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error);
-    void RegisterEvents(Kind k, const std::shared_ptr<sdk::FullScreenAd>& ad);
+    // Every event of a format's loads and ads; those that change this manager's state need it alive.
+    static void OnNetworkEvent(engine::Ref<AdmobManager> self, Kind k, const AdNetworkEvent& e);
+    void OnLoaded(Kind k, const AdNetworkEvent& e);
     void OnClosed(Kind k);
-    void OnFailedToOpen(Kind k, const sdk::AdError& error);
-    static void Reward(Kind k, std::uint64_t showId, const sdk::AdReward& reward);
+    void OnFailedToOpen(Kind k, const std::string& error);
+    static void Reward(Kind k, std::uint64_t showId, const AdNetworkEvent& reward);
     static void ShowFullScreen(Kind k, const AdRequestPtr& request);
     engine::Routine StartTimer();
     void RunIn(AdTimeBase base, std::function<void()> action, float delayTime);

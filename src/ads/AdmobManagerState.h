@@ -14,6 +14,7 @@
 #include "ads/AdMainThread.h"
 #include "ads/AdRetry.h"
 #include "ads/AdRewardGuard.h"
+#include "ads/AdmobAdapter.h"
 #include "ads/AdmobManager.h"
 #include "platform/core/Debug.h"
 #include "platform/core/PerRun.h"
@@ -84,7 +85,8 @@ inline const FormatInfo kFormats[] = {
 struct AdmobShared {
     std::string appId, interstitialId, staticInterstitialId, rewardedInterId, rewardedAdId, appOpenId,
         appOpenAfterInterId, bannerId, bigBannerId;
-    std::shared_ptr<FullScreenAd> ads[4];
+    // The full-screen formats' loaded ads, one slot per format; loads and shows go through it alone.
+    AdmobAdapter network;
     bool requested[4] = {false, false, false, false};
     bool isInterstialAdPresent = false;
     bool admobInitialzed = false;
@@ -131,9 +133,6 @@ inline void OnMain(std::function<void()> fn) { AdMainThread::Run(std::move(fn));
 
 inline void ResetAdBreaks() { AdLinks::ResetAdBreaks(); }
 
-inline bool Ready(int k) {
-    const auto& ad = Shared().ads[k];
-    return ad && ad->CanShowAd();
-}
+inline bool Ready(int k) { return Shared().network.IsReady(k); }
 
 }  // namespace BrimCode::AdsManager::admob_detail

@@ -212,6 +212,9 @@ void MaxAdsManager::OnNetworkEvent(Format f, const AdNetworkEvent& e) {
         case AdEventKind::Closed:
             if (f == Format::Interstitial) return OnInterstitialHidden(e.servedBy);
             return OnRewardedHidden();
+        case AdEventKind::Impression:
+        case AdEventKind::Clicked:
+            return;  // not raised by this network's adapter
         case AdEventKind::Paid:
             return OnAdRevenuePaidEvent(e.unit,
                                         MaxAdInfo{e.adUnitName, e.adFormat, e.servedBy, e.placement, e.revenue});

@@ -1,0 +1,92 @@
+#include "ads/AdmobAdapter.h"
+
+#include <optional>
+#include <utility>
+
+#include "ads/AdMainThread.h"
+#include "sdk/ServiceHub.h"
+
+namespace BrimCode::AdsManager {
+
+using namespace sdk;
+
+namespace {
+
+AdNetworkEvent Of(AdEventKind kind, const std::string& unit) {
+    AdNetworkEvent e;
+    e.kind = kind;
+    e.unit = unit;
+    return e;
+}
+
+// Each callback hops to the main thread, where the handler runs.
+void Deliver(const AdmobAdapter::Handler& handler, AdNetworkEvent e) {
+    AdMainThread::Run([handler, e = std::move(e)] { handler(e); });
+}
+
+}  // namespace
+
+void AdmobAdapter::Drop(int slot) {
+    if (!_ads[slot]) return;
+    _ads[slot]->Destroy();
+    _ads[slot].reset();
+}
+
+void AdmobAdapter::Load(int slot, AdFormat format, const std::string& unit, std::function<bool()> alive,
+                        Handler handler) {
+    ServiceHub::Get().admob().Load(format, unit, AdRequest{},
+                                   [this, slot, unit, alive = std::move(alive), handler = std::move(handler)](
+                                       std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+                                       AdMainThread::Run([this, slot, unit, alive, handler, ad, error] {
+                                           // Whoever asked is gone (and this slot with it): the answer is dropped.
+                                           if (!alive()) return;
+                                           if (!error && ad) {
+                                               _ads[slot] = ad;
+                                               Listen(*ad, unit, handler);
+                                               AdNetworkEvent e = Of(AdEventKind::Loaded, unit);
+                                               e.response = ad->GetResponseInfo();
+                                               handler(e);
+                                               return;
+                                           }
+                                           AdNetworkEvent e = Of(AdEventKind::LoadFailed, unit);
+                                           e.reason = AdReason::NothingReady;
+                                           e.error = error ? error->GetMessage() : "no ad";
+                                           handler(e);
+                                       });
+                                   });
+}
+
+bool AdmobAdapter::IsReady(int slot) const { return _ads[slot] && _ads[slot]->CanShowAd(); }
+
+void AdmobAdapter::Show(int slot) { _ads[slot]->Show(); }
+
+void AdmobAdapter::ShowRewarded(int slot, Handler onReward) {
+    const std::string unit = _ads[slot]->unitId();
+    _ads[slot]->Show([onReward = std::move(onReward), unit](AdReward r) {
+        AdNetworkEvent e = Of(AdEventKind::Reward, unit);
+        e.rewardType = r.Type;
+        e.rewardAmount = r.Amount;
+        Deliver(onReward, std::move(e));
+    });
+}
+
+void AdmobAdapter::Listen(FullScreenAd& ad, const std::string& unit, const Handler& handler) {
+    ad.OnAdPaid.Add([handler, unit](AdValue v) {
+        AdNetworkEvent e = Of(AdEventKind::Paid, unit);
+        e.valueMicros = v.Value;
+        e.currency = v.CurrencyCode;
+        Deliver(handler, std::move(e));
+    });
+    ad.OnAdImpressionRecorded.Add([handler, unit] { Deliver(handler, Of(AdEventKind::Impression, unit)); });
+    ad.OnAdClicked.Add([handler, unit] { Deliver(handler, Of(AdEventKind::Clicked, unit)); });
+    ad.OnAdFullScreenContentOpened.Add([handler, unit] { Deliver(handler, Of(AdEventKind::Opened, unit)); });
+    ad.OnAdFullScreenContentClosed.Add([handler, unit] { Deliver(handler, Of(AdEventKind::Closed, unit)); });
+    ad.OnAdFullScreenContentFailed.Add([handler, unit](AdError error) {
+        AdNetworkEvent e = Of(AdEventKind::ShowFailed, unit);
+        e.reason = AdReason::DisplayFailed;
+        e.error = error.GetMessage();
+        Deliver(handler, std::move(e));
+    });
+}
+
+}  // namespace BrimCode::AdsManager

@@ -119,6 +119,15 @@ std::string ParseAdFault(const std::string& text, AdFaultKnob& knob) {
     return "";
 }
 
+std::string CheckAdFault(const std::string& text, const sdk::BuildSettings& build) {
+    AdFaultKnob k;
+    if (std::string err = ParseAdFault(text, k); !err.empty()) return err;
+    AdFaultTarget t;
+    std::string err = ResolveAdFaultScope(k.network, k.scope, &build, t);
+    if (err.empty()) err = CheckValue(k, t);
+    return err.empty() ? "" : "'" + text + "': " + err;
+}
+
 sdk::AdFaultScopes& AdFaultScopesOf(const std::string& network) {
     sdk::ServiceHub& hub = sdk::ServiceHub::Get();
     return network == "max" ? hub.maxSimulator().faultScopes() : hub.admobSimulator().faultScopes();

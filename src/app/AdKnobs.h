@@ -63,6 +63,10 @@ struct AdFaultKnob {
 // option's forms, e.g. max.rewarded.noFill=true, admob.staticInterstitial.reward=twice),
 // checked without a running game: the problem, or "" with the parts in `knob`.
 std::string ParseAdFault(const std::string& text, AdFaultKnob& knob);
+// ParseAdFault, with a unit's scope resolved against `build` as well: a scope that names no
+// unit of the network there (a misspelt format or unit) is a problem before anything runs,
+// rather than a fault refused once the game is up.
+std::string CheckAdFault(const std::string& text, const sdk::BuildSettings& build);
 
 // Sets the knob on the running simulators. Returns the problem, naming the knob, or "" when it
 // was set; on a problem nothing changes.

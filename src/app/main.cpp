@@ -299,6 +299,22 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A fault's unit is known only from the build settings: one they do not list is as much a
+    // usage error as a malformed fault, and the run would otherwise go on without it.
+    if (!o.faults.empty()) {
+        const std::filesystem::path dir = o.configDir.empty() ? sdk::DefaultConfigDir() : o.configDir;
+        const sdk::BuildSettings build = sdk::LoadBuildSettings(dir / "build_settings.json");
+        bool bad = false;
+        for (const std::string& f : o.faults)
+            if (std::string err = app::CheckAdFault(f, build); !err.empty()) {
+                std::fprintf(stderr, "mischief: --fault: %s\n", err.c_str());
+                bad = true;
+            }
+        if (bad) {
+            std::fputs("Run 'mischief --help' for the options.\n", stderr);
+            return 2;
+        }
+    }
     engine::GetLogger().AddSink(std::make_shared<FilteredConsole>(o.verbose));
     app::StopSignals::Install();
     // The data folder is this run's alone; taken before the trace file is started afresh, so a

@@ -99,6 +99,11 @@ TEST(ExecutableTest, CommandLineMistakesSayWhatIsWrongAndEndWithStatusTwo) {
          "mischief: --config: there is no folder " + (dir.path() / "nowhere").string() + "\n"},
         {{"--headless", "--data-dir", data, "--config", dir.path() / "empty-config"},
          "mischief: --config: the folder " + (dir.path() / "empty-config").string() + " has no build_settings.json\n"},
+        // Misspelt, the format reads as a unit id until the build settings say there is none.
+        {{"--headless", "--data-dir", data, "--fault", "admob.intersitial.noFill=true"},
+         "mischief: --fault: 'admob.intersitial.noFill=true': 'intersitial' is not a full-screen format "
+         "(interstitial, rewarded, rewardedInterstitial, appOpen), a unit's name or a unit id of admob\n" +
+             help},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -10,14 +10,18 @@
 void HitFeedback::Show(Hit hit) {
     flashLeft_ = flashSeconds;
     lineLeft_ = lineSeconds;
-    if (flash) {
-        flash->color.a = flashAlpha;
-        flash->gameObject().SetActive(true);
-    }
-    // One line at a time: the newest hit's.
-    if (kickLine) kickLine->SetActive(hit == Hit::Kick);
-    if (biteLine) biteLine->SetActive(hit == Hit::Bite);
+    hit_ = hit;
+    if (flash) flash->color.a = flashAlpha;
+    hidden_ = engine::Time::IsFrozen();
+    SetShown(!hidden_);
     SoundManager::PlaySfxClipSound(ClipsContainer::Punch(), true);
+}
+
+// Shows what has time left (one line at a time: the newest hit's), or hides all of it.
+void HitFeedback::SetShown(bool shown) {
+    if (flash) flash->gameObject().SetActive(shown && flashLeft_ > 0);
+    if (kickLine) kickLine->SetActive(shown && lineLeft_ > 0 && hit_ == Hit::Kick);
+    if (biteLine) biteLine->SetActive(shown && lineLeft_ > 0 && hit_ == Hit::Bite);
 }
 
 engine::GameObject* HitFeedback::shownLine() const {
@@ -28,6 +32,11 @@ engine::GameObject* HitFeedback::shownLine() const {
 
 void HitFeedback::Update() {
     if (flashLeft_ <= 0 && lineLeft_ <= 0) return;
+    if (engine::Time::IsFrozen() != hidden_) {
+        hidden_ = !hidden_;
+        SetShown(!hidden_);
+    }
+    if (hidden_) return;
     const float dt = engine::Time::deltaTime();
     if (flashLeft_ > 0) {
         flashLeft_ = std::max(0.0f, flashLeft_ - dt);

@@ -173,6 +173,18 @@ TEST_F(PlayerLaunchTest, AKickAndABiteShowAFlashAndALine) {
     EXPECT_TRUE(hits->flash->gameObject().activeInHierarchy());
     EXPECT_TRUE(hits->shownLine());
     EXPECT_EQ(hits->shownLine(), GameObject::Find("KickText"));
+    // A card that freezes the game (here a stand-in owner) hides the flash and the line, which
+    // come back with their time left once it goes.
+    {
+        GameObject* card = GameObject::Create("FreezingCard");
+        engine::Time::Freeze(card);
+        Advance(3);
+        EXPECT_FALSE(hits->flash->gameObject().activeInHierarchy());
+        EXPECT_FALSE(hits->shownLine());
+        engine::Time::ReleaseFreeze(card);
+        Step();
+        EXPECT_EQ(hits->shownLine(), GameObject::Find("KickText"));
+    }
     Advance(2);  // both fade
     EXPECT_FALSE(hits->flash->gameObject().activeInHierarchy());
     EXPECT_FALSE(hits->shownLine());

@@ -10,9 +10,21 @@
 
 namespace BrimCode::AdsManager {
 
-// Impression and Clicked are the first network's own reports; the mediation network's adapter
-// raises neither.
-enum class AdEventKind { Loaded, LoadFailed, Opened, ShowFailed, Reward, Closed, Paid, Impression, Clicked };
+// Impression and Clicked are the first network's own reports, Collapsed and Expanded the
+// mediation network's banner's.
+enum class AdEventKind {
+    Loaded,
+    LoadFailed,
+    Opened,
+    ShowFailed,
+    Reward,
+    Closed,
+    Paid,
+    Impression,
+    Clicked,
+    Collapsed,
+    Expanded
+};
 
 struct AdNetworkEvent {
     AdEventKind kind = AdEventKind::Loaded;

@@ -336,6 +336,9 @@ void AdmobManager::OnNetworkEvent(Ref<AdmobManager> self, Kind k, const AdNetwor
             return;
         case AdEventKind::Reward:
             return;  // heard by the show that asked for it
+        case AdEventKind::Collapsed:
+        case AdEventKind::Expanded:
+            return;  // not raised for a full-screen ad
     }
 }
 

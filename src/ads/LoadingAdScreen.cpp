@@ -2,13 +2,12 @@
 
 #include "ads/AdmobManager.h"
 #include "ads/AdsStaticVariable.h"
+#include "ads/MaxAdapter.h"
 #include "ads/MaxAdsManager.h"
 #include "analytics/AnalyticsReadiness.h"
 #include "platform/app/Network.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
-#include "sdk/MaxSdk.h"
-#include "sdk/ServiceHub.h"
 #include "services/BRIM_MethodDispatcher/MainThreadDispatcher.h"
 #include "services/EnableDisableDebugsLogs.h"
 
@@ -104,4 +103,4 @@ Routine LoadingAdScreen::InternetPopupRoutine() {
 
 void LoadingAdScreen::HideNoInternetPopup() { Show(noInternetPopup, false); }
 
-void LoadingAdScreen::ApplovineMax_EnableDebugger() { sdk::ServiceHub::Get().max().ShowMediationDebugger(); }
+void LoadingAdScreen::ApplovineMax_EnableDebugger() { BrimCode::AdsManager::MaxAdapter::ShowMediationDebugger(); }

@@ -1,6 +1,5 @@
 #include "ads/MaxAdapter.h"
 
-#include "sdk/MaxSdk.h"
 #include "sdk/ServiceHub.h"
 
 namespace BrimCode::AdsManager {
@@ -42,7 +41,52 @@ AdNetworkEvent Paid(const std::string& unit, const MaxAdInfo& info) {
     return e;
 }
 
+AdReason LoadFailureReason(const MaxErrorInfo& error) {
+    return error.Code == kNoNetworkCode ? AdReason::NoNetwork : AdReason::NothingReady;
+}
+
 }  // namespace
+
+void MaxAdapter::Initialize(const std::string& sdkKey, bool verboseLogging) {
+    MaxSdk& sdk = Sdk();
+    sdk.SetVerboseLogging(verboseLogging);
+    sdk.SetSdkKey(sdkKey);
+    sdk.InitializeSdk();
+}
+
+void MaxAdapter::ShowMediationDebugger() { Sdk().ShowMediationDebugger(); }
+
+void MaxAdapter::ListenInitialized(std::function<void()> sink) {
+    if (_initSubscribed) return;
+    _initSubscribed = true;
+    Sdk().OnSdkInitializedEvent.Add([sink = std::move(sink)](MaxSdkConfiguration) { sink(); });
+}
+
+void MaxAdapter::CreateBanner(const std::string& unit, MaxBannerPosition position) {
+    MaxSdk& sdk = Sdk();
+    sdk.DestroyBanner(unit);
+    sdk.CreateBanner(unit, position);
+    sdk.SetBannerExtraParameter(unit, "adaptive_banner", "true");
+    sdk.SetBannerBackgroundColor(unit, MaxColor{0, 0, 0, 1});
+}
+
+void MaxAdapter::ShowBanner(const std::string& unit) { Sdk().ShowBanner(unit); }
+
+void MaxAdapter::HideBanner(const std::string& unit) { Sdk().HideBanner(unit); }
+
+void MaxAdapter::ListenBanner(Sink sink) {
+    if (_bannerSubscribed) return;
+    _bannerSubscribed = true;
+    MaxBannerEvents& ev = Sdk().Banner;
+    ev.OnAdLoadedEvent.Add([sink](std::string unit, MaxAdInfo info) { sink(Of(AdEventKind::Loaded, unit, info)); });
+    ev.OnAdLoadFailedEvent.Add([sink](std::string unit, MaxErrorInfo error) {
+        sink(Failure(AdEventKind::LoadFailed, unit, error, LoadFailureReason(error)));
+    });
+    ev.OnAdRevenuePaidEvent.Add([sink](std::string unit, MaxAdInfo info) { sink(Paid(unit, info)); });
+    ev.OnAdCollapsedEvent.Add(
+        [sink](std::string unit, MaxAdInfo info) { sink(Of(AdEventKind::Collapsed, unit, info)); });
+    ev.OnAdExpandedEvent.Add([sink](std::string unit, MaxAdInfo info) { sink(Of(AdEventKind::Expanded, unit, info)); });
+}
 
 void MaxAdapter::Load(Format f, const std::string& unit) {
     if (f == Format::Interstitial)
@@ -69,8 +113,7 @@ void MaxAdapter::Listen(Format f, Sink sink) {
     MaxFullScreenEvents& ev = f == Format::Interstitial ? Sdk().Interstitial : Sdk().Rewarded;
     ev.OnAdLoadedEvent.Add([sink](std::string unit, MaxAdInfo info) { sink(Of(AdEventKind::Loaded, unit, info)); });
     ev.OnAdLoadFailedEvent.Add([sink](std::string unit, MaxErrorInfo error) {
-        const AdReason reason = error.Code == kNoNetworkCode ? AdReason::NoNetwork : AdReason::NothingReady;
-        sink(Failure(AdEventKind::LoadFailed, unit, error, reason));
+        sink(Failure(AdEventKind::LoadFailed, unit, error, LoadFailureReason(error)));
     });
     ev.OnAdDisplayFailedEvent.Add([sink](std::string unit, MaxErrorInfo error, MaxAdInfo) {
         sink(Failure(AdEventKind::ShowFailed, unit, error, AdReason::DisplayFailed));

@@ -1,7 +1,8 @@
-// The mediation network's full-screen formats behind one small surface: load, ready and show by
-// format and unit, and the network's callbacks turned into AdNetworkEvent and handed to their owner
-// on the main thread (AdMainThread), never to an owner gone by then. The only code that calls the
-// network's full-screen operations.
+// The mediation network behind one small surface: its start-up and mediation debugger; load, ready
+// and show of the full-screen formats by format and unit; the banner's creation, show and hide; and
+// the network's callbacks turned into AdNetworkEvent and handed to their owner on the main thread
+// (AdMainThread), never to an owner gone by then. The only code of the ad managers that calls the
+// network.
 #pragma once
 
 #include <functional>
@@ -9,12 +10,17 @@
 
 #include "ads/AdMainThread.h"
 #include "ads/AdNetworkEvent.h"
+#include "sdk/MaxSdk.h"
 
 namespace BrimCode::AdsManager {
 
 class MaxAdapter {
 public:
     enum class Format { Interstitial, Rewarded };
+
+    // Sets the key (a secret: never logged) and the network's own logging, then starts it.
+    void Initialize(const std::string& sdkKey, bool verboseLogging);
+    static void ShowMediationDebugger();
 
     void Load(Format f, const std::string& unit);
     bool IsReady(Format f, const std::string& unit) const;
@@ -31,12 +37,35 @@ public:
     }
     bool IsSubscribed(Format f) const { return _subscribed[static_cast<int>(f)]; }
 
+    // The network's report of its start-up, heard once as the formats are.
+    template <class T>
+    void SubscribeInitialized(engine::Ref<T> owner, void (T::*handler)()) {
+        const auto on = AdMainThread::For(owner);
+        ListenInitialized([on, handler] { on([handler](T& target) { (target.*handler)(); }); });
+    }
+
+    // The banner, made anew: adaptive, on a black background.
+    void CreateBanner(const std::string& unit, sdk::MaxBannerPosition position);
+    void ShowBanner(const std::string& unit);
+    void HideBanner(const std::string& unit);
+    // The banner's events (loaded, failed to load, paid, collapsed, expanded), heard once.
+    template <class T>
+    void SubscribeBanner(engine::Ref<T> owner, void (T::*handler)(const AdNetworkEvent&)) {
+        const auto on = AdMainThread::For(owner);
+        ListenBanner(
+            [on, handler](AdNetworkEvent e) { on([handler, e = std::move(e)](T& target) { (target.*handler)(e); }); });
+    }
+
 private:
     // Called on the thread the network raised its event on.
     using Sink = std::function<void(AdNetworkEvent)>;
     void Listen(Format f, Sink sink);
+    void ListenInitialized(std::function<void()> sink);
+    void ListenBanner(Sink sink);
 
     bool _subscribed[2] = {false, false};
+    bool _initSubscribed = false;
+    bool _bannerSubscribed = false;
 };
 
 }  // namespace BrimCode::AdsManager

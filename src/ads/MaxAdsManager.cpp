@@ -61,7 +61,8 @@ bool IsGoogleNetwork(const std::string& name) {
     return false;
 }
 
-MaxSdk& Sdk() { return ServiceHub::Get().max(); }
+// The network's ad information of a paid impression, as its revenue report reads it.
+MaxAdInfo PaidInfo(const AdNetworkEvent& e) { return {e.adUnitName, e.adFormat, e.servedBy, e.placement, e.revenue}; }
 
 // Failed loads of the full-screen formats wait 2^e seconds of game time, e starting at 4 and set
 // to 2 by a successful load, the wait capped at 2^8 s; the banner cycles 2^4, 2^5, 2^6 s.
@@ -132,17 +133,9 @@ void MaxAdsManager::Max_Intitialize() {
         return;
     }
     Log("Max Initializing");
-    MaxSdk& sdk = Sdk();
-    if (!_initSubscribed) {
-        _initSubscribed = true;
-        sdk.OnSdkInitializedEvent.Add([on = AdMainThread::For(Ref<MaxAdsManager>(this))](MaxSdkConfiguration) {
-            on([](MaxAdsManager& m) { m.OnSdkInitialized(); });
-        });
-    }
-    sdk.SetVerboseLogging(EnableDisableDebugsLogs::EnableDebugLogs());
+    _max.SubscribeInitialized(Ref<MaxAdsManager>(this), &MaxAdsManager::OnSdkInitialized);
     if (maxSdkKey.empty()) Debug::LogError("MaxAdsManager: no SDK key in the build settings (max.sdkKey)");
-    sdk.SetSdkKey(maxSdkKey);
-    sdk.InitializeSdk();
+    _max.Initialize(maxSdkKey, EnableDisableDebugsLogs::EnableDebugLogs());
     Log("Max Initializing....");
 }
 
@@ -150,7 +143,7 @@ void MaxAdsManager::OnSdkInitialized() {
     if (_maxInitialized()) return;  // a second report of the same start
     Log("Max Init Successfully");
     Shared().maxInitialized = true;
-    if (isTestEnable) Sdk().ShowMediationDebugger();
+    if (isTestEnable) _max.ShowMediationDebugger();
     // The full-screen callbacks are heard whatever the switches say now: a format switched off at
     // start still loads later (the third-request rule, a switch turned on), and an ad shown unheard
     // would never clear its flags, reload, reset the ad breaks or pay the reward it stood in for.
@@ -214,10 +207,11 @@ void MaxAdsManager::OnNetworkEvent(Format f, const AdNetworkEvent& e) {
             return OnRewardedHidden();
         case AdEventKind::Impression:
         case AdEventKind::Clicked:
-            return;  // not raised by this network's adapter
+        case AdEventKind::Collapsed:
+        case AdEventKind::Expanded:
+            return;  // not raised for a full-screen ad of this network
         case AdEventKind::Paid:
-            return OnAdRevenuePaidEvent(e.unit,
-                                        MaxAdInfo{e.adUnitName, e.adFormat, e.servedBy, e.placement, e.revenue});
+            return OnAdRevenuePaidEvent(e.unit, PaidInfo(e));
     }
 }
 
@@ -370,20 +364,29 @@ bool MaxAdsManager::IsMaxRewardedReady() const {
 // ---------------------------------------------------------------- banner
 
 void MaxAdsManager::MaxBannersCallBacksRegistering() {
-    if (_bannerSubscribed) return;
-    _bannerSubscribed = true;
-    MaxBannerEvents& ev = Sdk().Banner;
-    const auto on = AdMainThread::For(Ref<MaxAdsManager>(this));
-    ev.OnAdLoadedEvent.Add([on](std::string, MaxAdInfo) { on([](MaxAdsManager& m) { m.OnBannerLoaded(); }); });
-    ev.OnAdLoadFailedEvent.Add(
-        [on](std::string, MaxErrorInfo e) { on([e](MaxAdsManager& m) { m.OnBannerLoadFailed(e); }); });
-    ev.OnAdRevenuePaidEvent.Add([on](std::string unit, MaxAdInfo info) {
-        on([unit, info](MaxAdsManager& m) { m.OnBannerRevenuePaid(unit, info); });
-    });
-    ev.OnAdCollapsedEvent.Add(
-        [on](std::string, MaxAdInfo) { on([](MaxAdsManager&) { Log(" #Max Max banner CollapsedEvent"); }); });
-    ev.OnAdExpandedEvent.Add(
-        [on](std::string, MaxAdInfo) { on([](MaxAdsManager&) { Log(" #Max Max banner ExpandedEvent"); }); });
+    _max.SubscribeBanner(Ref<MaxAdsManager>(this), &MaxAdsManager::OnBannerEvent);
+}
+
+void MaxAdsManager::OnBannerEvent(const AdNetworkEvent& e) {
+    switch (e.kind) {
+        case AdEventKind::Loaded:
+            return OnBannerLoaded();
+        case AdEventKind::LoadFailed:
+            return OnBannerLoadFailed(e.error);
+        case AdEventKind::Paid:
+            return OnBannerRevenuePaid(e.unit, PaidInfo(e));
+        case AdEventKind::Collapsed:
+            return Log(" #Max Max banner CollapsedEvent");
+        case AdEventKind::Expanded:
+            return Log(" #Max Max banner ExpandedEvent");
+        case AdEventKind::Opened:
+        case AdEventKind::ShowFailed:
+        case AdEventKind::Reward:
+        case AdEventKind::Closed:
+        case AdEventKind::Impression:
+        case AdEventKind::Clicked:
+            return;  // not raised for a banner
+    }
 }
 
 void MaxAdsManager::InitializeBannerAds() {
@@ -391,11 +394,7 @@ void MaxAdsManager::InitializeBannerAds() {
     if (S::IsAllAdsRemoved() || !S::IsBannerAllow() || !S::IsAdsEnabled() || !S::IsMaxBannerAllow() ||
         IsMaxBannerRequested())
         return;
-    MaxSdk& sdk = Sdk();
-    sdk.DestroyBanner(bannerAdUnitId);
-    sdk.CreateBanner(bannerAdUnitId, maxBannerPosition);
-    sdk.SetBannerExtraParameter(bannerAdUnitId, "adaptive_banner", "true");
-    sdk.SetBannerBackgroundColor(bannerAdUnitId, MaxColor{0, 0, 0, 1});
+    _max.CreateBanner(bannerAdUnitId, maxBannerPosition);
     Shared().bannerRequested = true;
     _bannerLoads.Started(bannerAdUnitId);
 }
@@ -405,12 +404,12 @@ void MaxAdsManager::ShowBanner() {
     if (!Network::IsReachable() || S::IsAllAdsRemoved() || !S::IsBannerAllow() || !S::IsAdsEnabled() ||
         !S::IsMaxBannerAllow() || !_maxInitialized())
         return;
-    Sdk().ShowBanner(bannerAdUnitId);
+    _max.ShowBanner(bannerAdUnitId);
     Log(" #MAX ShowMaxBanner");
 }
 
 void MaxAdsManager::HideBanner() {
-    Sdk().HideBanner(bannerAdUnitId);
+    _max.HideBanner(bannerAdUnitId);
     Log(" #MAX _HideMaxBanner");
 }
 
@@ -421,10 +420,10 @@ void MaxAdsManager::OnBannerLoaded() {
     Log(" #Max Max banner is loaded");
 }
 
-void MaxAdsManager::OnBannerLoadFailed(const MaxErrorInfo& error) {
+void MaxAdsManager::OnBannerLoadFailed(const std::string& error) {
     QueueEvent("Max_Baner_Fail");
     Shared().bannerRequested = false;
-    const float delay = *_bannerLoads.Failed(bannerAdUnitId, error.ToString());
+    const float delay = *_bannerLoads.Failed(bannerAdUnitId, error);
     LoadLater(&MaxAdsManager::InitializeBannerAds, delay, _bannerLoads.retry()->policy().timeBase);
     AdmobManager::ShowBanner();
     Log(" #Max Max banner is failed");

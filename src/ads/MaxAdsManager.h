@@ -14,8 +14,7 @@
 // the full-screen formats wait 2^e seconds of game time, e starting at 4 (2 once a load has
 // succeeded), the wait capped at 256 s; the banner cycles 16, 32, 64 s.
 //
-// The interstitial and the rewarded ad load, report ready, show and raise their events through
-// MaxAdapter alone; the network's start-up, mediation debugger and banner are still called here.
+// Every call to the network and every event from it goes through MaxAdapter.
 //
 // Threads: the network raises its events on the main thread, and every handler still hops there
 // (through the dispatcher) when one arrives on another. All state is main-thread state.
@@ -128,8 +127,9 @@ private:
     void OnInterstitialHidden(const std::string& servedBy);
     void OnRewardedHidden();
     void OnRewardReceived();
+    void OnBannerEvent(const AdNetworkEvent& e);
     void OnBannerLoaded();
-    void OnBannerLoadFailed(const sdk::MaxErrorInfo& error);
+    void OnBannerLoadFailed(const std::string& error);
     void OnBannerRevenuePaid(const std::string& unit, const sdk::MaxAdInfo& info);
     bool IsMaxInterstitialReady() const;
     bool IsMaxRewardedReady() const;
@@ -150,10 +150,8 @@ private:
     AdRequestPtr _rewardedShowing;
     // Listener ids on the network's events, removed when the manager goes.
     std::vector<std::function<void()>> _unsubscribe;
-    // The network's full-screen formats; this manager's loads and shows go through it alone.
+    // The network; every call to it and every event from it go through here.
     MaxAdapter _max;
-    bool _bannerSubscribed = false;
-    bool _initSubscribed = false;
 };
 
 }  // namespace BrimCode::AdsManager

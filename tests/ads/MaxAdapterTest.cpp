@@ -30,6 +30,7 @@ public:
         events.push_back(e);
         if (heard) ++*heard;
     }
+    void OnBanner(const AdNetworkEvent& e) { events.push_back(e); }
     int* heard = nullptr;  // counts past the owner's end
     std::vector<MaxAdapter::Format> formats;
     std::vector<AdNetworkEvent> events;
@@ -128,6 +129,22 @@ TEST_F(MaxAdapterTest, AFormatIsHeardOnceAndNotByAnOwnerThatIsGone) {
     max().Rewarded.OnAdLoadedEvent.Invoke("u", kInfo);
     Step();
     EXPECT_EQ(heard, 1);
+}
+
+TEST_F(MaxAdapterTest, TheBannersEventsArriveInTheSameShapeHeardOnce) {
+    EventLog* log = NewLog();
+    adapter.SubscribeBanner(Ref<EventLog>(log), &EventLog::OnBanner);
+    adapter.SubscribeBanner(Ref<EventLog>(log), &EventLog::OnBanner);
+    max().Banner.OnAdLoadFailedEvent.Invoke("b", MaxErrorInfo{-1009, "Offline"});
+    max().Banner.OnAdCollapsedEvent.Invoke("b", kInfo);
+    max().Banner.OnAdRevenuePaidEvent.Invoke("b", kInfo);
+    ASSERT_EQ(log->events.size(), 3u);
+    EXPECT_EQ(log->events[0].kind, AdEventKind::LoadFailed);
+    EXPECT_EQ(log->events[0].reason, AdReason::NoNetwork);
+    EXPECT_EQ(log->events[0].error, "Code: -1009, Message: Offline");
+    EXPECT_EQ(log->events[1].kind, AdEventKind::Collapsed);
+    EXPECT_EQ(log->events[2].kind, AdEventKind::Paid);
+    EXPECT_EQ(log->events[2].servedBy, "AppLovin");
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ D3 operator*(const D3& a, double s) { return {{a[0] * s, a[1] * s, a[2] * s}}; }
 double Dot(const D3& a, const D3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// Bullet's sweep advances until the shapes are this close (metres) and calls that contact; a
+// start already within it is contact at fraction 0, which the world's queries drop as a start
+// inside the shape.
+constexpr double kContactTolerance = 0.001;
 
 // The point of the box of half extents `h` (centred on the origin) nearest to `p`.
 D3 ClampToBox(const D3& p, const D3& h) {
@@ -160,7 +164,7 @@ SweepOutcome SweepSphere(const btCollisionShape& shape, const btTransform& pose,
     auto nearest = [&](const D3& p) { return isBox ? ClampToBox(p, half) : ClampToSegment(p, a, b); };
 
     const D3 gap = o - nearest(o);
-    if (Dot(gap, gap) <= grown * grown) return SweepOutcome::StartsInside;
+    if (Dot(gap, gap) <= (grown + kContactTolerance) * (grown + kContactTolerance)) return SweepOutcome::StartsInside;
     const double t = isBox ? RayRoundedBox(o, u, length, half, grown) : RayCapsule(o, u, a, b, grown);
     if (!(t <= length)) return SweepOutcome::Miss;
 

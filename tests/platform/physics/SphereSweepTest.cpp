@@ -98,6 +98,70 @@ TEST(SphereSweepTest, KnownContactsOnFacesEdgesCornersAndRoundShapes) {
          0,
          {}},
         {"starts in the box", box, At({0, 0, 0}), {0.5f, 0, 0}, {5, 0, 0}, 0.25f, SweepOutcome::StartsInside, 0, {}},
+        // Within Bullet's millimetre of touching at the start is touching; just beyond it is a hit.
+        {"starts half a millimetre from the box",
+         box,
+         At({0, 0, 0}),
+         {0, 0, -1.2505f},
+         {0, 0, 5},
+         0.25f,
+         SweepOutcome::StartsInside,
+         0,
+         {}},
+        {"starts just inside a millimetre from the box",
+         box,
+         At({0, 0, 0}),
+         {0, 0, -1.2509f},
+         {0, 0, 5},
+         0.25f,
+         SweepOutcome::StartsInside,
+         0,
+         {}},
+        {"starts just over a millimetre from the box",
+         box,
+         At({0, 0, 0}),
+         {0, 0, -1.2515f},
+         {0, 0, 5},
+         0.25f,
+         SweepOutcome::Hit,
+         0.0015f,
+         {0, 0, -1}},
+        {"starts half a millimetre from the box's corner",
+         box,
+         At({0, 0, 0}),
+         btVector3(1, 1, 1) * (1 - m + (0.2505f + m) / std::sqrt(3.0f)),
+         {-5, -5, -5},
+         0.25f,
+         SweepOutcome::StartsInside,
+         0,
+         {}},
+        {"starts half a millimetre from the sphere",
+         sphere,
+         At({0, 0, 0}),
+         {0, 0, -0.7505f},
+         {0, 0, 5},
+         0.25f,
+         SweepOutcome::StartsInside,
+         0,
+         {}},
+        {"starts half a millimetre from the capsule's side",
+         capsule,
+         At({0, 0, 0}),
+         {-0.7505f, 0.5f, 0},
+         {5, 0.5f, 0},
+         0.25f,
+         SweepOutcome::StartsInside,
+         0,
+         {}},
+        {"starts half a millimetre from the capsule's end",
+         capsule,
+         At({0, 0, 0}),
+         {0, 1.7505f, 0},
+         {0, -5, 0},
+         0.25f,
+         SweepOutcome::StartsInside,
+         0,
+         {}},
         {"sphere", sphere, At({0, 1, 0}), {0, 1, -5}, {0, 1, 5}, 0.25f, SweepOutcome::Hit, 4.25f, {0, 0, -1}},
         {"sphere off centre",
          sphere,
@@ -208,10 +272,8 @@ TEST(SphereSweepTest, AgreesWithBulletsSweepOnRandomShapesAndWays) {
 
         SweepContact exact, larger, smaller;
         const SweepOutcome outcome = SweepSphere(*shape, pose, from, to, radius, exact);
-        // Within Bullet's millimetre of touching at the start, it may call that a contact at once.
-        if (outcome == SweepOutcome::StartsInside ||
-            SweepSphere(*shape, pose, from, to, radius + 0.002f, larger) == SweepOutcome::StartsInside)
-            continue;
+        // A start within Bullet's millimetre of touching is touching, for both.
+        if (outcome == SweepOutcome::StartsInside) continue;
 
         btCollisionObject target;
         target.setCollisionShape(shape.get());
@@ -220,7 +282,10 @@ TEST(SphereSweepTest, AgreesWithBulletsSweepOnRandomShapesAndWays) {
         btCollisionWorld::ClosestConvexResultCallback reference(from, to);
         btCollisionWorld::objectQuerySingle(&probe, At(from), At(to), &target, shape.get(), pose, reference, 0);
 
-        const bool grownHits = SweepSphere(*shape, pose, from, to, radius + 0.002f, larger) == SweepOutcome::Hit;
+        // A sphere a hair larger may start touching: its first contact is then the start.
+        const SweepOutcome grown = SweepSphere(*shape, pose, from, to, radius + 0.002f, larger);
+        if (grown == SweepOutcome::StartsInside) larger.fraction = 0;
+        const bool grownHits = grown != SweepOutcome::Miss;
         const bool shrunkHits = SweepSphere(*shape, pose, from, to, radius - 0.0005f, smaller) == SweepOutcome::Hit;
         if (!reference.hasHit()) {
             // Bullet misses: so does the sphere, or it only grazes.

@@ -16,7 +16,8 @@ namespace engine {
 enum class SweepOutcome {
     Miss,          // the sphere passes without touching the shape
     Hit,           // it first touches the shape at the fraction given
-    StartsInside,  // it overlaps the shape where it starts (not a hit: Bullet's sweep skips such shapes too)
+    StartsInside,  // it overlaps the shape where it starts, or is within Bullet's millimetre of touching it
+                   // (not a hit: Bullet's sweep skips such shapes too)
     Unsupported,   // not a shape this knows: ask Bullet
 };
 

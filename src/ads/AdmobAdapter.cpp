@@ -26,6 +26,19 @@ void Deliver(const AdmobAdapter::Handler& handler, AdNetworkEvent e) {
 
 }  // namespace
 
+void AdmobAdapter::Configure(const std::vector<std::string>& testDevices) {
+    AdmobSdk& sdk = ServiceHub::Get().admob();
+    sdk.SetRequestConfiguration(RequestConfiguration{testDevices});
+    sdk.SetiOSAppPauseOnBackground(true);
+    sdk.SetRaiseAdEventsOnMainThread(true);
+}
+
+void AdmobAdapter::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+    ServiceHub::Get().admob().Initialize([onComplete = std::move(onComplete)](InitializationStatus status) {
+        AdMainThread::Run([onComplete, status] { onComplete(status); });
+    });
+}
+
 void AdmobAdapter::Drop(int slot) {
     if (!_ads[slot]) return;
     _ads[slot]->Destroy();

@@ -136,19 +136,13 @@ Routine AdmobManager::StartTimer() {
 
 void AdmobManager::Initializer() {
     Log("ADMOB Initializing....");
-    AdmobSdk& sdk = ServiceHub::Get().admob();
-    sdk.SetRequestConfiguration(RequestConfiguration{ServiceHub::Get().build().admob.testDevices});
-    sdk.SetiOSAppPauseOnBackground(true);
-    sdk.SetRaiseAdEventsOnMainThread(true);
+    AdmobAdapter::Configure(ServiceHub::Get().build().admob.testDevices);
     if (AdmobInitialzed()) return;
     // A second call before completion starts a second initialisation; the load guards keep the
     // formats from loading twice.
     Ref<AdmobManager> self(this);
-    sdk.Initialize([self](InitializationStatus status) {
-        // Completion arrives on the network's thread; the manager's state lives on the main one.
-        OnMain([self, status] {
-            if (self) self->HandleInitCompleteAction(status);
-        });
+    AdmobAdapter::Initialize([self](const InitializationStatus& status) {
+        if (self) self->HandleInitCompleteAction(status);
     });
 }
 

@@ -133,7 +133,6 @@ private:
     void OnBannerRevenuePaid(const std::string& unit, const sdk::MaxAdInfo& info);
     bool IsMaxInterstitialReady() const;
     bool IsMaxRewardedReady() const;
-    void Unsubscribe();
 
     static engine::StaticHandle<MaxAdsManager> _instance;
     // The loads of each format with their retry counters (_reLoadInterDelay, _reLoadRewardDelay,
@@ -148,8 +147,6 @@ private:
     // to show; whether the interstitial pays a reward on close is its request's.
     AdRequestPtr _interstitialShowing;
     AdRequestPtr _rewardedShowing;
-    // Listener ids on the network's events, removed when the manager goes.
-    std::vector<std::function<void()>> _unsubscribe;
     // The network; every call to it and every event from it go through here.
     MaxAdapter _max;
 };

@@ -102,4 +102,68 @@ void AdmobAdapter::Listen(FullScreenAd& ad, const std::string& unit, const Handl
     });
 }
 
+void AdmobAdapter::CreateBanner(Banner b, const std::string& unit, AdSize size, AdPosition position, Handler handler,
+                                std::function<void()> onReplaced) {
+    DestroyBanner(b);
+    auto view = ServiceHub::Get().admob().CreateBannerView(unit, size, position);
+    _banners->views[static_cast<int>(b)] = view;
+    std::weak_ptr<sdk::BannerView> weakView = view;
+    std::weak_ptr<BannerSlots> weakSlots = _banners;
+    const int i = static_cast<int>(b);
+    // A view replaced or destroyed while its load was in flight may still report, and must not
+    // mark its successor as loaded or shown.
+    auto deliver = [weakView, weakSlots, i, handler = std::move(handler),
+                    onReplaced = std::move(onReplaced)](AdNetworkEvent e) {
+        AdMainThread::Run([weakView, weakSlots, i, handler, onReplaced, e = std::move(e)] {
+            auto v = weakView.lock();
+            auto slots = weakSlots.lock();
+            if (!v || !slots || v != slots->views[i]) {
+                onReplaced();
+                return;
+            }
+            handler(e);
+        });
+    };
+    view->OnBannerAdLoaded.Add([deliver, unit] { deliver(Of(AdEventKind::Loaded, unit)); });
+    view->OnBannerAdLoadFailed.Add([deliver, unit](AdError error) {
+        AdNetworkEvent e = Of(AdEventKind::LoadFailed, unit);
+        e.reason = AdReason::NothingReady;
+        e.error = error.GetMessage();
+        deliver(std::move(e));
+    });
+    view->OnAdPaid.Add([deliver, unit](AdValue v) {
+        AdNetworkEvent e = Of(AdEventKind::Paid, unit);
+        e.valueMicros = v.Value;
+        e.currency = v.CurrencyCode;
+        deliver(std::move(e));
+    });
+    view->OnAdImpressionRecorded.Add([deliver, unit] { deliver(Of(AdEventKind::Impression, unit)); });
+    view->OnAdClicked.Add([deliver, unit] { deliver(Of(AdEventKind::Clicked, unit)); });
+    view->OnAdFullScreenContentOpened.Add([deliver, unit] { deliver(Of(AdEventKind::Opened, unit)); });
+    view->OnAdFullScreenContentClosed.Add([deliver, unit] { deliver(Of(AdEventKind::Closed, unit)); });
+}
+
+void AdmobAdapter::LoadBanner(Banner b) {
+    if (auto& v = _banners->views[static_cast<int>(b)]) v->LoadAd(AdRequest{});
+}
+
+void AdmobAdapter::ShowBanner(Banner b) {
+    if (auto& v = _banners->views[static_cast<int>(b)]) v->Show();
+}
+
+void AdmobAdapter::HideBanner(Banner b) {
+    if (auto& v = _banners->views[static_cast<int>(b)]) v->Hide();
+}
+
+void AdmobAdapter::DestroyBanner(Banner b) {
+    auto& v = _banners->views[static_cast<int>(b)];
+    if (!v) return;
+    v->Destroy();
+    v.reset();
+}
+
+std::shared_ptr<sdk::BannerView> AdmobAdapter::BannerView(Banner b) const {
+    return _banners->views[static_cast<int>(b)];
+}
+
 }  // namespace BrimCode::AdsManager

@@ -67,8 +67,12 @@ bool AdmobManager::IsAdmobBannerLoaded() { return Shared().bannerLoaded; }
 bool AdmobManager::IsBigBannerRequested() { return Shared().bigBannerRequested; }
 bool AdmobManager::IsBigBannerLoaded() { return Shared().bigBannerLoaded; }
 int AdmobManager::_maxBannerShowCounter() { return Shared().maxBannerShowCounter; }
-std::shared_ptr<BannerView> AdmobManager::bannerView() { return Shared().bannerView; }
-std::shared_ptr<BannerView> AdmobManager::bigBannerView() { return Shared().bigBannerView; }
+std::shared_ptr<BannerView> AdmobManager::bannerView() {
+    return Shared().network.BannerView(AdmobAdapter::Banner::Small);
+}
+std::shared_ptr<BannerView> AdmobManager::bigBannerView() {
+    return Shared().network.BannerView(AdmobAdapter::Banner::Big);
+}
 bool AdmobManager::IsAdmobInterstitialRequested() { return Shared().requested[0]; }
 bool AdmobManager::IsAdmobStaticInterstitialRequested() { return Shared().requested[1]; }
 bool AdmobManager::IsAdmobRewardedInterstitialRequested() { return Shared().requested[2]; }

@@ -3,8 +3,8 @@
 // format, retries failed loads after 2^e seconds of real time, shows on request, reloads 1 s of
 // game time after a close or a failure to open, grants rewards through the facade and reports
 // every paid impression. Stands alone, and is the mediation manager's fallback. The full-screen
-// formats and the network's start-up go through AdmobAdapter alone; the banners still call the
-// network here, and the app-open ads through AppOpenSlot.
+// formats, the two banners and the network's start-up go through AdmobAdapter alone; the app-open
+// ads still call the network through AppOpenSlot.
 //
 // Threads: the network is asked to raise its ad events on the main thread; every handler still
 // hops there first (through the dispatcher) when one arrives on another thread, and drops what
@@ -126,9 +126,7 @@ public:
     void LoadAdmobRewardedInterstitial();
     void CreateAndLoadRewardedAd();
     void RequestBanner();
-    void ListenBannerAdEvents();
     void RequestBigBanner();
-    void ListenToBigBannerAdEvents();
 
     // Readiness: a stored ad the network says can be shown. The interstitial and rewarded-video
     // queries start a load when they answer false; the other two have no side effect.
@@ -176,6 +174,9 @@ private:
     void Load(Kind k);
     // Every event of a format's loads and ads; those that change this manager's state need it alive.
     static void OnNetworkEvent(engine::Ref<AdmobManager> self, Kind k, const AdNetworkEvent& e);
+    // The two banners' events, those of a replaced view already dropped.
+    static void OnBannerEvent(engine::Ref<AdmobManager> self, const AdNetworkEvent& e);
+    static void OnBigBannerEvent(engine::Ref<AdmobManager> self, const AdNetworkEvent& e);
     void OnLoaded(Kind k, const AdNetworkEvent& e);
     void OnClosed(Kind k);
     void OnFailedToOpen(Kind k, const std::string& error);

@@ -1,14 +1,11 @@
 // The AdMob manager's two banners: the small banner, which shares its slot with the mediation
 // network's banner, and the medium rectangle.
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "ads/AdmobManager.h"
 #include "ads/AdmobManagerState.h"
 #include "ads/AdsStaticVariable.h"
 #include "platform/app/Network.h"
-#include "sdk/ServiceHub.h"
 
 namespace BrimCode::AdsManager {
 
@@ -39,25 +36,9 @@ AdPosition ToSdkPosition(BannerPosition p) {
 namespace {
 void HideMaxBanner() { AdLinks::HideMediationBanner(); }
 void ShowMaxBanner() { AdLinks::ShowMediationBanner(); }
-// Subscribes `fn` to a banner event so that it runs on the main thread, and only while `view` is
-// still the view in `slot`: a view replaced or destroyed while its load was in flight may still
-// report, and must not mark its successor as loaded or shown.
-template <class... Args>
-void OnBannerEvent(ServiceEvent<Args...>& event, const std::shared_ptr<BannerView>& view,
-                   std::shared_ptr<BannerView> AdmobShared::*slot,
-                   std::type_identity_t<std::function<void(Args...)>> fn) {
-    std::weak_ptr<BannerView> weak = view;
-    event.Add([weak, slot, fn](Args... args) {
-        OnMain([weak, slot, fn, args...] {
-            auto v = weak.lock();
-            if (!v || v != Shared().*slot) {
-                Log(" #AD event of a banner that has been replaced: ignored");
-                return;
-            }
-            fn(args...);
-        });
-    });
-}
+void OnReplacedBanner() { Log(" #AD event of a banner that has been replaced: ignored"); }
+constexpr auto kSmall = AdmobAdapter::Banner::Small;
+constexpr auto kBig = AdmobAdapter::Banner::Big;
 }  // namespace
 
 void AdmobManager::RequestBanner() {
@@ -70,52 +51,55 @@ void AdmobManager::RequestBanner() {
     AdmobShared& s = Shared();
     if (s.bannerRequested) return;
     const AdPosition position = ToSdkPosition(SmallBannerPosition());
-    if (s.bannerView) {
-        s.bannerView->Destroy();
-        s.bannerView.reset();
-    }
     const AdSize size = AdSize::LandscapeAnchoredAdaptive(AdSize::FullWidth);
-    s.bannerView = ServiceHub::Get().admob().CreateBannerView(BannerID(), size, position);
-    ListenBannerAdEvents();
+    Ref<AdmobManager> self(this);
+    s.network.CreateBanner(
+        kSmall, BannerID(), size, position, [self](const AdNetworkEvent& e) { OnBannerEvent(self, e); },
+        OnReplacedBanner);
     Log(" #Ad_Banners loading.. ");
     s.bannerLoads.Started(BannerID());
-    s.bannerView->LoadAd(AdRequest{});
+    s.network.LoadBanner(kSmall);
     s.bannerRequested = true;
 }
 
-void AdmobManager::ListenBannerAdEvents() {
-    AdmobShared& s = Shared();
-    if (!s.bannerView) return;
-    auto& view = s.bannerView;
-    auto slot = &AdmobShared::bannerView;
-    Ref<AdmobManager> self(this);
-    OnBannerEvent<>(view->OnBannerAdLoaded, view, slot, [] {
-        Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_Loaded"); });
-        Log(" #AD Handle Banner AdLoaded event received.");
-        Shared().bannerLoads.Loaded(BannerID());
-        Shared().bannerLoaded = true;
-        ShowBanner();
-    });
-    OnBannerEvent<AdError>(view->OnBannerAdLoadFailed, view, slot, [self](AdError e) {
-        Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_Fail"); });
-        Log(" #AD Banner Failed event received " + e.GetMessage());
-        Shared().bannerLoads.Failed(BannerID(), e.GetMessage());  // no retry: the slot's rule requests it again
-        Shared().bannerLoaded = false;
-        Shared().bannerRequested = false;
-        if (self) AdLinks::EnsureMediationManager();
-        ShowBanner();
-    });
-    OnBannerEvent<AdValue>(view->OnAdPaid, view, slot, [](AdValue v) {
-        Send_Revenu(v, "Banner");
-        Log(Format2("Banner view paid {0} {1}.", std::to_string(v.Value), v.CurrencyCode));
-    });
-    OnBannerEvent<>(view->OnAdImpressionRecorded, view, slot, [] {
-        Log(" #AD Handle Banner Ad Record Impression");
-        Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_impression"); });
-    });
-    OnBannerEvent<>(view->OnAdClicked, view, slot, [] { Log("Banner view was clicked."); });
-    OnBannerEvent<>(view->OnAdFullScreenContentOpened, view, slot, [] { Log(" #AD Banner Ad Opened event received"); });
-    OnBannerEvent<>(view->OnAdFullScreenContentClosed, view, slot, [] { Log(" #AD Banner Ad Closed event received"); });
+void AdmobManager::OnBannerEvent(Ref<AdmobManager> self, const AdNetworkEvent& e) {
+    switch (e.kind) {
+        case AdEventKind::Loaded:
+            Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_Loaded"); });
+            Log(" #AD Handle Banner AdLoaded event received.");
+            Shared().bannerLoads.Loaded(BannerID());
+            Shared().bannerLoaded = true;
+            ShowBanner();
+            break;
+        case AdEventKind::LoadFailed:
+            Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_Fail"); });
+            Log(" #AD Banner Failed event received " + e.error);
+            Shared().bannerLoads.Failed(BannerID(), e.error);  // no retry: the slot's rule requests it again
+            Shared().bannerLoaded = false;
+            Shared().bannerRequested = false;
+            if (self) AdLinks::EnsureMediationManager();
+            ShowBanner();
+            break;
+        case AdEventKind::Paid:
+            Send_Revenu(AdValue{e.valueMicros, e.currency, 0}, "Banner");
+            Log(Format2("Banner view paid {0} {1}.", std::to_string(e.valueMicros), e.currency));
+            break;
+        case AdEventKind::Impression:
+            Log(" #AD Handle Banner Ad Record Impression");
+            Queue([] { AdLinks::FirebaseRegisterEvent("Admob_Baner_impression"); });
+            break;
+        case AdEventKind::Clicked:
+            Log("Banner view was clicked.");
+            break;
+        case AdEventKind::Opened:
+            Log(" #AD Banner Ad Opened event received");
+            break;
+        case AdEventKind::Closed:
+            Log(" #AD Banner Ad Closed event received");
+            break;
+        default:
+            break;
+    }
 }
 
 void AdmobManager::ShowBanner() {
@@ -125,8 +109,8 @@ void AdmobManager::ShowBanner() {
         HideBanner();
         Log(" #ADmob Showing Banner...");
         AdmobShared& s = Shared();
-        if (s.bannerView && s.bannerLoaded) {
-            s.bannerView->Show();
+        if (s.network.BannerView(kSmall) && s.bannerLoaded) {
+            s.network.ShowBanner(kSmall);
             HideMaxBanner();
             return;
         }
@@ -146,7 +130,7 @@ void AdmobManager::ShowBanner() {
 
 void AdmobManager::HideBanner() {
     Log(" #AD _Hide Admob Banner");
-    if (Shared().bannerView) Shared().bannerView->Hide();
+    Shared().network.HideBanner(kSmall);
     HideMaxBanner();
 }
 
@@ -159,49 +143,52 @@ void AdmobManager::RequestBigBanner() {
     AdmobShared& s = Shared();
     if (s.bigBannerRequested) return;
     Log(" <color=yellow> #AD Loading... big banner </color> ");
-    if (s.bigBannerView) {
-        s.bigBannerView->Destroy();
-        s.bigBannerView.reset();
-    }
-    s.bigBannerView = ServiceHub::Get().admob().CreateBannerView(BigBannerId(), AdSize::MediumRectangle(),
-                                                                 ToSdkPosition(BigBannerPosition()));
-    ListenToBigBannerAdEvents();
+    Ref<AdmobManager> self(this);
+    s.network.CreateBanner(
+        kBig, BigBannerId(), AdSize::MediumRectangle(), ToSdkPosition(BigBannerPosition()),
+        [self](const AdNetworkEvent& e) { OnBigBannerEvent(self, e); }, OnReplacedBanner);
     s.bigBannerLoads.Started(BigBannerId());
-    s.bigBannerView->LoadAd(AdRequest{});
+    s.network.LoadBanner(kBig);
     s.bigBannerRequested = true;
 }
 
-void AdmobManager::ListenToBigBannerAdEvents() {
-    AdmobShared& s = Shared();
-    if (!s.bigBannerView) return;
-    auto& view = s.bigBannerView;
-    auto slot = &AdmobShared::bigBannerView;
-    OnBannerEvent<>(view->OnBannerAdLoaded, view, slot, [] {
-        Log(" #AD Big BannerLoaded event received.");
-        Shared().bigBannerLoads.Loaded(BigBannerId());
-        AdmobShared& sh = Shared();
-        sh.bigBannerLoaded = true;
-        if (sh.isBigRectBannerHideCall) sh.bigBannerView->Hide();
-        Queue([] { AdLinks::FirebaseRegisterEvent("Admob_MRect_Loaded"); });
-    });
-    OnBannerEvent<AdError>(view->OnBannerAdLoadFailed, view, slot, [](AdError e) {
-        Queue([] { AdLinks::FirebaseRegisterEvent("Admob_MRect_Fail"); });
-        Log(" #AD  Big Banner Failed To ReceiveAd event received with message: " + e.GetMessage());
-        Shared().bigBannerLoads.Failed(BigBannerId(), e.GetMessage());  // no retry: the next show or hide asks again
-        Shared().bigBannerRequested = false;
-        Shared().bigBannerLoaded = false;
-    });
-    OnBannerEvent<AdValue>(view->OnAdPaid, view, slot, [](AdValue v) {
-        Log(Format2("Banner view paid {0} {1}.", std::to_string(v.Value), v.CurrencyCode));
-        BigBanner_OnPaidEvent(v);
-    });
-    OnBannerEvent<>(view->OnAdImpressionRecorded, view, slot,
-                    [] { Log(" #AD Handle BigBanner Ad Recorded Impression"); });
-    OnBannerEvent<>(view->OnAdClicked, view, slot, [] { Log(" #AD Banner view was clicked."); });
-    OnBannerEvent<>(view->OnAdFullScreenContentOpened, view, slot,
-                    [] { Log(" #AD  Big Banner Opened event received"); });
-    OnBannerEvent<>(view->OnAdFullScreenContentClosed, view, slot,
-                    [] { Log(" #AD  Big Banner Closed event received"); });
+void AdmobManager::OnBigBannerEvent(Ref<AdmobManager>, const AdNetworkEvent& e) {
+    switch (e.kind) {
+        case AdEventKind::Loaded: {
+            Log(" #AD Big BannerLoaded event received.");
+            Shared().bigBannerLoads.Loaded(BigBannerId());
+            AdmobShared& sh = Shared();
+            sh.bigBannerLoaded = true;
+            if (sh.isBigRectBannerHideCall) sh.network.HideBanner(kBig);
+            Queue([] { AdLinks::FirebaseRegisterEvent("Admob_MRect_Loaded"); });
+            break;
+        }
+        case AdEventKind::LoadFailed:
+            Queue([] { AdLinks::FirebaseRegisterEvent("Admob_MRect_Fail"); });
+            Log(" #AD  Big Banner Failed To ReceiveAd event received with message: " + e.error);
+            Shared().bigBannerLoads.Failed(BigBannerId(), e.error);  // no retry: the next show or hide asks again
+            Shared().bigBannerRequested = false;
+            Shared().bigBannerLoaded = false;
+            break;
+        case AdEventKind::Paid:
+            Log(Format2("Banner view paid {0} {1}.", std::to_string(e.valueMicros), e.currency));
+            BigBanner_OnPaidEvent(AdValue{e.valueMicros, e.currency, 0});
+            break;
+        case AdEventKind::Impression:
+            Log(" #AD Handle BigBanner Ad Recorded Impression");
+            break;
+        case AdEventKind::Clicked:
+            Log(" #AD Banner view was clicked.");
+            break;
+        case AdEventKind::Opened:
+            Log(" #AD  Big Banner Opened event received");
+            break;
+        case AdEventKind::Closed:
+            Log(" #AD  Big Banner Closed event received");
+            break;
+        default:
+            break;
+    }
 }
 
 void AdmobManager::ShowBigRectbanner() {
@@ -213,9 +200,9 @@ void AdmobManager::ShowBigRectbanner() {
     Log(" <color=yellow> Show Call Big Banner Allowed </color> ");
     AdmobShared& s = Shared();
     s.isBigRectBannerHideCall = false;
-    if (s.bigBannerView && s.bigBannerLoaded) {
+    if (s.network.BannerView(kBig) && s.bigBannerLoaded) {
         Log(" <color=yellow> I'm in Showing big banner </color> ");
-        s.bigBannerView->Show();
+        s.network.ShowBanner(kBig);
         return;
     }
     // A request still in flight is replaced by a new one.
@@ -228,11 +215,11 @@ void AdmobManager::HideBigRectBanner() {
     AdmobShared& s = Shared();
     s.isBigRectBannerHideCall = true;
     // Without a view there is nothing to hide; asking first keeps a hide from making a manager.
-    if (!s.bigBannerView) return;
+    if (!s.network.BannerView(kBig)) return;
     AdmobManager* m = Instance();
     if (AdLinks::AdsBlock() || m->isBigRectBannerNotUse) return;
     Log(" <color=yellow> I'm in Hide big banner </color> ");
-    s.bigBannerView->Hide();
+    s.network.HideBanner(kBig);
     m->RequestBigBanner();
 }
 

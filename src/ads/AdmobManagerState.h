@@ -85,7 +85,8 @@ inline const FormatInfo kFormats[] = {
 struct AdmobShared {
     std::string appId, interstitialId, staticInterstitialId, rewardedInterId, rewardedAdId, appOpenId,
         appOpenAfterInterId, bannerId, bigBannerId;
-    // The full-screen formats' loaded ads, one slot per format; loads and shows go through it alone.
+    // The full-screen formats' loaded ads, one slot per format, and the two banner views; loads and
+    // shows go through it alone.
     AdmobAdapter network;
     bool requested[4] = {false, false, false, false};
     bool isInterstialAdPresent = false;
@@ -95,7 +96,6 @@ struct AdmobShared {
     BannerPosition smallBannerPosition = BannerPosition::Top;
     BannerSize smallBannerSize = BannerSize::Adaptive;
     BannerPosition bigBannerPosition = BannerPosition::BottomLeft;
-    std::shared_ptr<BannerView> bannerView, bigBannerView;
     bool bannerRequested = false, bannerLoaded = false, bigBannerRequested = false, bigBannerLoaded = false;
     int maxBannerShowCounter = 0;
     // The banners' loads (their failures are not retried by time).

@@ -1,5 +1,6 @@
 // The first network's adapter: a load's answer in the common event shape, the loaded ad kept in its
-// format's slot, and an answer for an owner that is gone dropped with its ad.
+// format's slot, and an answer for an owner that is gone dropped with its ad; a banner's answer the
+// same way, and none for a view replaced while its load was in flight.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -54,6 +55,57 @@ TEST_F(AdmobAdapterTest, ALoadAnswersOnceAndKeepsItsAdOnlyForAnOwnerStillThere) 
             EXPECT_FALSE(adapter.IsReady(0));
         }
         adapter.Drop(0);
+    }
+}
+
+TEST_F(AdmobAdapterTest, ABannersAnswerReachesOnlyTheViewStillInItsSlot) {
+    for (double fillRate : {1.0, 0.0}) {
+        SCOPED_TRACE(fillRate > 0 ? "filled" : "no fill");
+        RestartEngine();
+        sim.admob.formats["banner"].fillRate = fillRate;
+        sim.admob.formats["banner"].loadLatency = 0.2;
+        ConfigureServices();
+        StartInitialised();
+        events.clear();
+        AdmobAdapter adapter;
+        int replaced = 0;
+        const auto make = [&](const std::string& unit) {
+            adapter.CreateBanner(
+                AdmobAdapter::Banner::Small, unit, sdk::AdSize::Banner(), sdk::AdPosition::Bottom,
+                [this](const AdNetworkEvent& e) { events.push_back(e); }, [&replaced] { ++replaced; });
+            adapter.LoadBanner(AdmobAdapter::Banner::Small);
+        };
+
+        // The first view is replaced while its load is in flight; a late report of it is nobody's.
+        make("old-banner");
+        const auto old = adapter.BannerView(AdmobAdapter::Banner::Small);
+        make("banner-unit");
+        old->OnBannerAdLoaded.Invoke();
+        Advance(2.0);
+        EXPECT_EQ(replaced, 1) << "the replaced view's report goes to the replaced handler alone";
+        ASSERT_FALSE(events.empty());
+        for (const AdNetworkEvent& e : events) EXPECT_EQ(e.unit, "banner-unit");
+        ASSERT_TRUE(adapter.BannerView(AdmobAdapter::Banner::Small));
+        if (fillRate > 0) {
+            ASSERT_EQ(events.size(), 3u) << "loaded, then its impression and its paid report";
+            EXPECT_EQ(events[0].kind, AdEventKind::Loaded);
+            EXPECT_EQ(events[1].kind, AdEventKind::Impression);
+            EXPECT_EQ(events[2].kind, AdEventKind::Paid);
+            EXPECT_GT(events[2].valueMicros, 0);
+            EXPECT_EQ(events[2].currency, "USD");
+            adapter.ShowBanner(AdmobAdapter::Banner::Small);
+            EXPECT_TRUE(adapter.BannerView(AdmobAdapter::Banner::Small)->IsVisible());
+            adapter.HideBanner(AdmobAdapter::Banner::Small);
+            EXPECT_FALSE(adapter.BannerView(AdmobAdapter::Banner::Small)->IsVisible());
+        } else {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].kind, AdEventKind::LoadFailed);
+            EXPECT_EQ(events[0].reason, AdReason::NothingReady);
+            EXPECT_FALSE(events[0].error.empty()) << "the network's own text of the failure";
+        }
+        adapter.DestroyBanner(AdmobAdapter::Banner::Small);
+        EXPECT_FALSE(adapter.BannerView(AdmobAdapter::Banner::Small));
+        EXPECT_FALSE(adapter.BannerView(AdmobAdapter::Banner::Big)) << "the other slot untouched";
     }
 }
 

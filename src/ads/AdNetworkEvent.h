@@ -31,6 +31,7 @@ struct AdNetworkEvent {
     std::string unit;                     // the ad unit the network named
     AdReason reason = AdReason::Watched;  // LoadFailed and ShowFailed
     std::string error;                    // LoadFailed and ShowFailed: the network's own text
+    int errorCode = 0;                    // ShowFailed: the first network's own code
     std::string servedBy;                 // Opened, Closed, Paid: the network that served the ad
     std::string placement;                // Opened, Closed, Paid
     // Paid: the impression's value and how the network names its unit and format.

@@ -98,8 +98,23 @@ void AdmobAdapter::Listen(FullScreenAd& ad, const std::string& unit, const Handl
         AdNetworkEvent e = Of(AdEventKind::ShowFailed, unit);
         e.reason = AdReason::DisplayFailed;
         e.error = error.GetMessage();
+        e.errorCode = error.code;
         Deliver(handler, std::move(e));
     });
+}
+
+void AdmobAdapter::LoadAppOpen(const std::string& unit, std::function<bool()> alive, AppOpenAnswer answer) {
+    ServiceHub::Get().admob().Load(AdFormat::AppOpen, unit, AdRequest{},
+                                   [alive = std::move(alive), answer = std::move(answer)](
+                                       std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
+                                       AdMainThread::Run([alive, answer, ad, error] {
+                                           if (alive()) answer(ad, error);
+                                       });
+                                   });
+}
+
+void AdmobAdapter::ListenAppOpen(FullScreenAd& ad, const std::string& unit, Handler handler) {
+    Listen(ad, unit, handler);
 }
 
 void AdmobAdapter::CreateBanner(Banner b, const std::string& unit, AdSize size, AdPosition position, Handler handler,

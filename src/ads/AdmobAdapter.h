@@ -4,12 +4,14 @@
 // reaches the handler only while `alive` holds, and only then is its ad kept; the events of a kept
 // ad always do, so the handler decides which of them need their owner. The two banner views live
 // here as well, a slot each: made, loaded, shown, hidden and destroyed by slot, their events handed
-// over the same way while the view is still its slot's. The only code that calls the network's
-// start-up, its full-screen loads and ads, and its banner views.
+// over the same way while the view is still its slot's; the app-open loads and ads, which their
+// placements hold. The only code that calls the network's start-up, its full-screen loads and ads,
+// and its banner views.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,14 @@ public:
     // Reward event.
     void Show(int slot);
     void ShowRewarded(int slot, Handler onReward);
+
+    // The app-open ads, which their placement holds itself: a load's answer (the ad, or the
+    // network's error) reaches `answer` on the main thread while `alive` holds; a held ad's events
+    // reach `handler` on the main thread, in the common shape.
+    using AppOpenAnswer = std::function<void(std::shared_ptr<sdk::FullScreenAd>, std::optional<sdk::AdError>)>;
+    static void LoadAppOpen(const std::string& unit, std::function<bool()> alive, AppOpenAnswer answer);
+    static void ListenAppOpen(sdk::FullScreenAd& ad, const std::string& unit, Handler handler);
+    static void ShowAppOpen(sdk::FullScreenAd& ad) { ad.Show(); }
 
     // Makes the banner anew in its slot (the old view destroyed first) and hears its events: each
     // reaches `handler` on the main thread while this view is still the slot's; one of a view since

@@ -3,8 +3,8 @@
 // format, retries failed loads after 2^e seconds of real time, shows on request, reloads 1 s of
 // game time after a close or a failure to open, grants rewards through the facade and reports
 // every paid impression. Stands alone, and is the mediation manager's fallback. The full-screen
-// formats, the two banners and the network's start-up go through AdmobAdapter alone; the app-open
-// ads still call the network through AppOpenSlot.
+// formats, the two banners and the network's start-up go through AdmobAdapter alone, as do the
+// app-open ads (through AppOpenSlot).
 //
 // Threads: the network is asked to raise its ad events on the main thread; every handler still
 // hops there first (through the dispatcher) when one arrives on another thread, and drops what

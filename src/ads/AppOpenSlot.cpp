@@ -3,8 +3,8 @@
 #include "ads/AdLinks.h"
 #include "ads/AdMainThread.h"
 #include "ads/AdTrace.h"
+#include "ads/AdmobAdapter.h"
 #include "ads/AdmobManager.h"
-#include "sdk/ServiceHub.h"
 
 namespace BrimCode::AdsManager {
 
@@ -26,12 +26,8 @@ AppOpenSlot::AppOpenSlot(const char* placement, bool logsEvents) : placement_(pl
 
 void AppOpenSlot::Load(const std::string& unit, LoadAnswer answer) {
     const std::weak_ptr<State> slot = state_;
-    ServiceHub::Get().admob().Load(AdFormat::AppOpen, unit, AdRequest{},
-                                   [slot, answer](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
-                                       AdMainThread::Run([slot, answer, ad, error] {
-                                           if (!slot.expired()) answer(ad, error);
-                                       });
-                                   });
+    AdmobAdapter::LoadAppOpen(
+        unit, [slot] { return !slot.expired(); }, std::move(answer));
 }
 
 void AppOpenSlot::Hold(std::shared_ptr<FullScreenAd> ad, const std::string& unit, Handlers handlers) {
@@ -39,31 +35,43 @@ void AppOpenSlot::Hold(std::shared_ptr<FullScreenAd> ad, const std::string& unit
     state_->unit = unit;
     const std::weak_ptr<State> slot = state_;
     const std::weak_ptr<FullScreenAd> weak = ad;
-    // Runs `fn` on the main thread while this slot still holds the ad that raised the event.
-    auto mine = [slot, weak](std::function<void()> fn) {
-        AdMainThread::Run([slot, weak, fn = std::move(fn)] {
-            const auto s = slot.lock();
-            const auto held = weak.lock();
-            if (s && held && held == s->ad) fn();
-        });
-    };
-    ad->OnAdFullScreenContentOpened.Add([mine, h = handlers.opened] { mine(h); });
-    ad->OnAdFullScreenContentClosed.Add([mine, h = handlers.closed] { mine(h); });
-    ad->OnAdFullScreenContentFailed.Add([mine, h = handlers.failedToShow](AdError e) { mine([h, e] { h(e); }); });
     const bool logs = logsEvents_;
     const char* placement = placement_;
-    if (logs) {
-        ad->OnAdImpressionRecorded.Add(
-            [] { AdMainThread::Run([] { AdLinks::DebugLogs("App open ad recorded an impression."); }); });
-        ad->OnAdClicked.Add([] { AdMainThread::Run([] { AdLinks::DebugLogs("App open ad recorded a click."); }); });
-    }
-    ad->OnAdPaid.Add([logs, placement, unit](AdValue v) {
-        AdMainThread::Run([logs, placement, unit, v] {
-            if (logs) AdLinks::DebugLogs(PaidLine(v));
-            AdTrace::Record("paid", kNetwork, kFormat, unit, placement,
-                            {{"valueMicros", std::int64_t{v.Value}}, {"currency", v.CurrencyCode}});
-            AdmobManager::Send_Revenu(v, "AppOpen");
-        });
+    AdmobAdapter::ListenAppOpen(*ad, unit, [slot, weak, handlers, logs, placement, unit](const AdNetworkEvent& e) {
+        // Opened, closed and failed-to-show reach the placement only while this slot still holds
+        // the ad that raised them.
+        const auto mine = [&] {
+            const auto s = slot.lock();
+            const auto held = weak.lock();
+            return s && held && held == s->ad;
+        };
+        switch (e.kind) {
+            case AdEventKind::Opened:
+                if (mine()) handlers.opened();
+                break;
+            case AdEventKind::Closed:
+                if (mine()) handlers.closed();
+                break;
+            case AdEventKind::ShowFailed:
+                if (mine()) handlers.failedToShow(AdError{e.errorCode, e.error});
+                break;
+            case AdEventKind::Impression:
+                if (logs) AdLinks::DebugLogs("App open ad recorded an impression.");
+                break;
+            case AdEventKind::Clicked:
+                if (logs) AdLinks::DebugLogs("App open ad recorded a click.");
+                break;
+            case AdEventKind::Paid: {
+                const AdValue v{e.valueMicros, e.currency, 0};
+                if (logs) AdLinks::DebugLogs(PaidLine(v));
+                AdTrace::Record("paid", kNetwork, kFormat, unit, placement,
+                                {{"valueMicros", std::int64_t{v.Value}}, {"currency", v.CurrencyCode}});
+                AdmobManager::Send_Revenu(v, "AppOpen");
+                break;
+            }
+            default:
+                break;
+        }
     });
 }
 
@@ -75,7 +83,7 @@ void AppOpenSlot::Drop() {
 
 void AppOpenSlot::Show() {
     AdTrace::Record("show", kNetwork, kFormat, state_->unit, placement_);
-    state_->ad->Show();
+    AdmobAdapter::ShowAppOpen(*state_->ad);
 }
 
 }  // namespace BrimCode::AdsManager

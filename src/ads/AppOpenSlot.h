@@ -1,9 +1,10 @@
 // One placement's app-open ad of the first network: the load, the held ad and the wiring of its
 // events, shared by the ad shown at start and on return (AppOpenAdManager) and the one shown after
-// a mediated interstitial (AppOpenAfterInter). Every answer and event hops to the main thread
-// first; the opened, closed and failed-to-show events reach the placement only while this slot
-// still holds the ad that raised them (a replaced or destroyed ad may still report). Paid events
-// are traced and reported as "AppOpen" revenue whichever ad they come from.
+// a mediated interstitial (AppOpenAfterInter). Loads, shows and events go through AdmobAdapter, so
+// every answer and event reaches the slot on the main thread, in the common shape; the opened,
+// closed and failed-to-show events reach the placement only while this slot still holds the ad
+// that raised them (a replaced or destroyed ad may still report). Paid events are traced and
+// reported as "AppOpen" revenue whichever ad they come from.
 //
 // Trace records (kind "ad", network "admob", format "appOpen", the slot's placement): "show",
 // "paid"; the placement writes the others. Main thread only.

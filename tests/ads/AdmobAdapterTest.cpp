@@ -1,8 +1,12 @@
 // The first network's adapter: a load's answer in the common event shape, the loaded ad kept in its
 // format's slot, and an answer for an owner that is gone dropped with its ad; a banner's answer the
-// same way, and none for a view replaced while its load was in flight.
+// same way, and none for a view replaced while its load was in flight; an app-open ad's answer and
+// events the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "ads/AdNetworkTestSupport.h"
@@ -107,6 +111,44 @@ TEST_F(AdmobAdapterTest, ABannersAnswerReachesOnlyTheViewStillInItsSlot) {
         EXPECT_FALSE(adapter.BannerView(AdmobAdapter::Banner::Small));
         EXPECT_FALSE(adapter.BannerView(AdmobAdapter::Banner::Big)) << "the other slot untouched";
     }
+}
+
+TEST_F(AdmobAdapterTest, AnAppOpenAnswersOnlyAnOwnerStillThereAndReportsItsShowInTheCommonShape) {
+    sdk::AdFormatSimulation appOpen;
+    appOpen.loadLatency = 0.2;
+    appOpen.watchSeconds = 3;
+    appOpen.showFailureRate = 0;
+    sim.admob.formats["appOpen"] = appOpen;
+    ConfigureServices();
+    StartInitialised();
+    std::vector<std::shared_ptr<sdk::FullScreenAd>> answers;
+    const auto load = [&](bool alive) {
+        AdmobAdapter::LoadAppOpen(
+            "open-unit", [alive] { return alive; },
+            [&answers](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
+                EXPECT_FALSE(error);
+                answers.push_back(ad);
+            });
+        Advance(2.0);
+    };
+    load(false);
+    EXPECT_TRUE(answers.empty()) << "no answer for an owner that is gone";
+    load(true);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0]);
+
+    AdmobAdapter::ListenAppOpen(*answers[0], "open-unit", [this](const AdNetworkEvent& e) { events.push_back(e); });
+    AdmobAdapter::ShowAppOpen(*answers[0]);
+    Advance(5.0);
+    std::vector<AdEventKind> kinds;
+    for (const AdNetworkEvent& e : events) {
+        EXPECT_EQ(e.unit, "open-unit");
+        kinds.push_back(e.kind);
+    }
+    for (AdEventKind k : {AdEventKind::Opened, AdEventKind::Paid, AdEventKind::Closed})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end()) << static_cast<int>(k);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.back(), AdEventKind::Closed) << "the close comes last";
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // game time after a close or a failure to open, grants rewards through the facade and reports
 // every paid impression. Stands alone, and is the mediation manager's fallback. The full-screen
 // formats, the two banners and the network's start-up go through AdmobAdapter alone, as do the
-// app-open ads (through AppOpenSlot).
+// app-open ads' loads, shows and events (through AppOpenSlot). Still reaching the network itself:
+// the app-open placements, which hold the ad object a load hands them (to ask whether it can
+// show, and to destroy a superseded one), the consent step (UmpManager) and the foreground
+// notifier (AppOpenAdLauncher).
 //
 // Threads: the network is asked to raise its ad events on the main thread; every handler still
 // hops there first (through the dispatcher) when one arrives on another thread, and drops what
